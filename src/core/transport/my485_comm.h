@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The system's only access to the bus: one serial port with an RS-485 converter, 8N1, binary,
+// at the configured speed. Synchronous, no buffer of its own; only the communication thread
+// uses it once it runs.
+//
+// On Windows the port is COM<ComPort> (through the \\.\ prefix, so COM10 and up work). On Linux
+// and macOS it is a device path (PortName); when PortName is empty, COM<n> maps to /dev/ttyS<n-1>.
+class TMy485Comm {
+public:
+    TMy485Comm();
+    ~TMy485Comm();
+    TMy485Comm(const TMy485Comm&) = delete;
+    TMy485Comm& operator=(const TMy485Comm&) = delete;
+
+    // Opens and configures the port; false, and nothing done, when it is already open.
+    // On failure LastOpenError() says why.
+    bool Open();
+    void Close();
+    // True when a received byte waits. A port found dead (converter pulled) is closed here.
+    bool CharReady();
+    // One byte; nothing when the port is closed or no byte came within 100 ms.
+    std::optional<uint8_t> ReadChar();
+    // Everything that waits in the input queue.
+    std::string ReadString();
+    // Writes all bytes; does nothing when the port is closed. Fire and forget.
+    void PutString(const std::string& bytes);
+
+    uint8_t ComPort() const { return FComPort; }
+    void SetComPort(uint8_t value) { FComPort = value; }
+    int Baud() const { return FBaud; }
+    void SetBaud(int value) { FBaud = value; }
+    const std::string& PortName() const { return FPortName; }
+    void SetPortName(const std::string& value) { FPortName = value; }
+    bool Opened() const { return FOpened; }
+    // The path or device name Open uses.
+    std::string DevicePath() const;
+    // Why the last Open failed: not found, busy, permission denied (with a hint), or the
+    // system's text. Empty after a successful Open.
+    const std::string& LastOpenError() const { return FLastOpenError; }
+
+private:
+#ifdef _WIN32
+    void* FCom;
+#else
+    int FCom = -1;
+#endif
+    bool FOpened = false;
+    uint8_t FComPort = 1;
+    int FBaud = 38400;
+    std::string FPortName;
+    std::string FLastOpenError;
+};

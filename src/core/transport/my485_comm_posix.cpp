@@ -1,0 +1,175 @@
+#include "my485_comm.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kReadCharWaitMs = 100;
+
+speed_t SpeedFor(int baud) {
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return 0;
+    }
+}
+
+std::string OpenErrorText(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return "Port " + path + " not found";
+    case EBUSY: return "Port " + path + " is busy (in use by another program)";
+    case EACCES:
+    case EPERM:
+        return "Permission denied on " + path +
+               " (add your user to the dialout group: sudo usermod -aG dialout $USER, then log in again)";
+    default: return "Cannot open " + path + ": " + std::strerror(err);
+    }
+}
+} // namespace
+
+TMy485Comm::TMy485Comm() = default;
+
+TMy485Comm::~TMy485Comm() { Close(); }
+
+std::string TMy485Comm::DevicePath() const {
+    if (!FPortName.empty())
+        return FPortName;
+    return "/dev/ttyS" + std::to_string(FComPort > 0 ? FComPort - 1 : 0);
+}
+
+bool TMy485Comm::Open() {
+    if (FOpened)
+        return false;
+    const std::string path = DevicePath();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        FLastOpenError = OpenErrorText(errno, path);
+        return false;
+    }
+    // No sharing: a second program on the same converter would garble the bus.
+    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        // Not fatal: some pseudo-terminals refuse exclusive mode.
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        FLastOpenError = "Cannot read the line settings of " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    const speed_t speed = SpeedFor(FBaud);
+    if (speed == 0) {
+        FLastOpenError = "Unsupported speed " + std::to_string(FBaud) + " bit/s";
+        ::close(fd);
+        return false;
+    }
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        FLastOpenError = "Cannot set the line settings of " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    FCom = fd;
+    FOpened = true;
+    FLastOpenError.clear();
+    return true;
+}
+
+void TMy485Comm::Close() {
+    if (FCom >= 0) {
+        ::close(FCom);
+        FCom = -1;
+        FOpened = false;
+    }
+}
+
+bool TMy485Comm::CharReady() {
+    if (!FOpened)
+        return false;
+    // A vanished device shows as POLLHUP/POLLERR here and EIO from FIONREAD; read() would only
+    // return 0, so the status is asked first.
+    pollfd pfd{FCom, POLLIN, 0};
+    const int rc = ::poll(&pfd, 1, 0);
+    if (rc < 0 && errno != EINTR) {
+        Close();
+        return false;
+    }
+    if (rc > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        Close();
+        return false;
+    }
+    int count = 0;
+    if (::ioctl(FCom, FIONREAD, &count) != 0) {
+        Close();
+        return false;
+    }
+    return count > 0;
+}
+
+std::optional<uint8_t> TMy485Comm::ReadChar() {
+    if (!FOpened)
+        return std::nullopt;
+    pollfd pfd{FCom, POLLIN, 0};
+    const int rc = ::poll(&pfd, 1, kReadCharWaitMs);
+    if (rc <= 0 || !(pfd.revents & POLLIN))
+        return std::nullopt;
+    uint8_t b = 0;
+    const ssize_t n = ::read(FCom, &b, 1);
+    if (n != 1)
+        return std::nullopt;
+    return b;
+}
+
+std::string TMy485Comm::ReadString() {
+    if (!CharReady())
+        return {};
+    int count = 0;
+    if (::ioctl(FCom, FIONREAD, &count) != 0 || count <= 0)
+        return {};
+    std::string out(static_cast<size_t>(count), '\0');
+    const ssize_t n = ::read(FCom, out.data(), out.size());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+void TMy485Comm::PutString(const std::string& bytes) {
+    if (!FOpened || bytes.empty())
+        return;
+    size_t done = 0;
+    // The descriptor is non-blocking: finish the write, waiting for room, like a synchronous one.
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(FCom, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd pfd{FCom, POLLOUT, 0};
+            if (::poll(&pfd, 1, 1000) <= 0)
+                return;
+            continue;
+        }
+        return;
+    }
+}

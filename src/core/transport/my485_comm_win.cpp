@@ -1,0 +1,128 @@
+// The Win32 serial port; compiled only on Windows.
+#include "my485_comm.h"
+
+#include <windows.h>
+
+namespace {
+HANDLE H(void* h) { return static_cast<HANDLE>(h); }
+constexpr DWORD kQueueSize = 4096;
+constexpr DWORD kCeIoe = 0x400;
+} // namespace
+
+TMy485Comm::TMy485Comm() : FCom(INVALID_HANDLE_VALUE) {}
+
+TMy485Comm::~TMy485Comm() { Close(); }
+
+std::string TMy485Comm::DevicePath() const {
+    if (!FPortName.empty())
+        return FPortName;
+    return "\\\\.\\COM" + std::to_string(FComPort);
+}
+
+bool TMy485Comm::Open() {
+    if (FOpened)
+        return false;
+    std::string path = DevicePath();
+    if (path.rfind("\\\\.\\", 0) != 0)
+        path = "\\\\.\\" + path;
+    std::wstring wide(path.begin(), path.end());
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
+            FLastOpenError = "Port " + DevicePath() + " not found";
+        else if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION)
+            FLastOpenError = "Port " + DevicePath() + " is busy (in use by another program)";
+        else
+            FLastOpenError = "Cannot open " + DevicePath() + " (error " + std::to_string(err) + ")";
+        return false;
+    }
+    FCom = h;
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    SetupComm(h, kQueueSize, kQueueSize);
+    if (!GetCommState(h, &dcb)) {
+        FLastOpenError = "Cannot read the line settings of " + DevicePath();
+        Close();
+        return false;
+    }
+    dcb.BaudRate = static_cast<DWORD>(FBaud);
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fAbortOnError = FALSE;
+    if (!SetCommState(h, &dcb)) {
+        FLastOpenError = "Cannot set the line settings of " + DevicePath();
+        Close();
+        return false;
+    }
+    // ReadChar must come back within 100 ms when no byte arrives.
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadTotalTimeoutConstant = 100;
+    SetCommTimeouts(h, &timeouts);
+    PurgeComm(h, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    DWORD errors = 0;
+    COMSTAT stat{};
+    ClearCommError(h, &errors, &stat);
+    FOpened = true;
+    FLastOpenError.clear();
+    return true;
+}
+
+void TMy485Comm::Close() {
+    if (H(FCom) != INVALID_HANDLE_VALUE) {
+        CloseHandle(H(FCom));
+        FCom = INVALID_HANDLE_VALUE;
+        FOpened = false;
+    }
+}
+
+bool TMy485Comm::CharReady() {
+    if (!FOpened)
+        return false;
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!ClearCommError(H(FCom), &errors, &stat) || (errors & kCeIoe)) {
+        Close();
+        return false;
+    }
+    return stat.cbInQue > 0;
+}
+
+std::optional<uint8_t> TMy485Comm::ReadChar() {
+    if (!FOpened)
+        return std::nullopt;
+    uint8_t b = 0;
+    DWORD read = 0;
+    if (!ReadFile(H(FCom), &b, 1, &read, nullptr) || read != 1)
+        return std::nullopt;
+    return b;
+}
+
+std::string TMy485Comm::ReadString() {
+    if (!FOpened)
+        return {};
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!ClearCommError(H(FCom), &errors, &stat) || (errors & kCeIoe)) {
+        Close();
+        return {};
+    }
+    if (stat.cbInQue == 0)
+        return {};
+    std::string out(stat.cbInQue, '\0');
+    DWORD read = 0;
+    ReadFile(H(FCom), out.data(), static_cast<DWORD>(out.size()), &read, nullptr);
+    out.resize(read);
+    return out;
+}
+
+void TMy485Comm::PutString(const std::string& bytes) {
+    if (!FOpened || bytes.empty())
+        return;
+    DWORD written = 0;
+    WriteFile(H(FCom), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}

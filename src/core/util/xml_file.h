@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+
+// The one XML layer of the program: project files, access-card files, "Config.xml" and the
+// language file. Files are written as indented UTF-16LE with a byte-order mark and the
+// declaration version="1.0" encoding="Unicode"; reading accepts UTF-16 with or without a
+// byte-order mark and UTF-8. No DTD or entity is ever expanded.
+
+// Starts an empty document with the declaration node.
+void NewXmlDocument(pugi::xml_document& doc);
+
+// Parses a file. On failure returns false with a readable reason in error.
+bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error);
+bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* error);
+
+// Writes atomically: a temporary file beside the target, renamed over it only when complete,
+// so a failed save leaves the previous file intact.
+bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error);
+QByteArray XmlToBytes(const pugi::xml_document& doc);
+
+// Child lookup by name (empty handle when missing) and attribute access in QStrings.
+inline pugi::xml_node XmlChild(const pugi::xml_node& node, const char* name) { return node.child(name); }
+QString XmlAttr(const pugi::xml_node& node, const char* name);
+bool XmlHasAttr(const pugi::xml_node& node, const char* name);
+void XmlSetAttr(pugi::xml_node node, const char* name, const QString& value);
+void XmlSetAttr(pugi::xml_node node, const char* name, long long value);
+QString XmlText(const pugi::xml_node& node);
+void XmlSetText(pugi::xml_node node, const QString& value);

@@ -1,0 +1,191 @@
+// The serial port against a real pseudo-terminal: this process holds the master side, the port
+// opens the slave device path like any serial device.
+#include "transport/my485_comm.h"
+#include "util/ticks.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+struct TPty {
+    int Master = -1;
+    std::string SlavePath;
+    bool Open() {
+        int slave = -1;
+        char name[256] = {};
+        if (::openpty(&Master, &slave, name, nullptr, nullptr) != 0)
+            return false;
+        SlavePath = name;
+        ::fcntl(Master, F_SETFL, ::fcntl(Master, F_GETFL) | O_NONBLOCK);
+        // Only the port under test keeps the slave side open, so closing the master hangs it up.
+        ::close(slave);
+        return true;
+    }
+    void CloseMaster() {
+        if (Master >= 0)
+            ::close(Master);
+        Master = -1;
+    }
+    ~TPty() { CloseMaster(); }
+    void Write(const std::string& bytes) const { QVERIFY(::write(Master, bytes.data(), bytes.size()) == ssize_t(bytes.size())); }
+    std::string ReadAll(int waitMs = 500) const {
+        std::string out;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < waitMs) {
+            char buf[256];
+            const ssize_t n = ::read(Master, buf, sizeof buf);
+            if (n > 0) {
+                out.append(buf, size_t(n));
+                waitMs = int(t.elapsed()) + 50;
+            } else
+                QThread::msleep(5);
+        }
+        return out;
+    }
+};
+
+bool WaitCharReady(TMy485Comm& port, int ms = 2000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (port.CharReady())
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
+}
+} // namespace
+
+class TstSerialPort : public QObject {
+    Q_OBJECT
+private slots:
+    void openConfiguresRaw8N1() {
+        TPty pty;
+        QVERIFY(pty.Open());
+        TMy485Comm port;
+        port.SetPortName(pty.SlavePath);
+        port.SetBaud(38400);
+        QVERIFY(!port.Opened());
+        QVERIFY(port.Open());
+        QVERIFY(port.Opened());
+        QVERIFY(port.LastOpenError().empty());
+        // Open on an open port returns false and leaves it open.
+        QVERIFY(!port.Open());
+        QVERIFY(port.Opened());
+
+        int fd = ::open(pty.SlavePath.c_str(), O_RDWR | O_NOCTTY);
+        if (fd >= 0) {
+            termios tio{};
+            QCOMPARE(::tcgetattr(fd, &tio), 0);
+            QCOMPARE(int(tio.c_cflag & CSIZE), int(CS8));
+            QVERIFY(!(tio.c_cflag & PARENB));
+            QVERIFY(!(tio.c_cflag & CSTOPB));
+            QVERIFY(!(tio.c_lflag & ICANON));
+            QCOMPARE(::cfgetospeed(&tio), speed_t(B38400));
+            ::close(fd);
+        }
+    }
+
+    void readAndWrite() {
+        TPty pty;
+        QVERIFY(pty.Open());
+        TMy485Comm port;
+        port.SetPortName(pty.SlavePath);
+        QVERIFY(port.Open());
+        QVERIFY(!port.CharReady());
+
+        // Binary bytes, including the ones a terminal would treat specially.
+        const std::string bytes("\x02\x03\x0A\x0D\x11\x13\xFF\x00", 8);
+        pty.Write(bytes);
+        QVERIFY(WaitCharReady(port));
+        std::string got;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            auto b = port.ReadChar();
+            QVERIFY(b.has_value());
+            got.push_back(char(*b));
+        }
+        QCOMPARE(QByteArray::fromStdString(got).toHex(), QByteArray::fromStdString(bytes).toHex());
+
+        port.PutString(bytes);
+        QCOMPARE(QByteArray::fromStdString(pty.ReadAll()).toHex(), QByteArray::fromStdString(bytes).toHex());
+
+        pty.Write("abc");
+        QVERIFY(WaitCharReady(port));
+        QThread::msleep(20);
+        QCOMPARE(port.ReadString(), std::string("abc"));
+    }
+
+    void emptyReadReturnsWithinTheByteLimit() {
+        TPty pty;
+        QVERIFY(pty.Open());
+        TMy485Comm port;
+        port.SetPortName(pty.SlavePath);
+        QVERIFY(port.Open());
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!port.ReadChar().has_value());
+        const qint64 ms = t.elapsed();
+        QVERIFY2(ms >= 90, qPrintable(QString::number(ms)));
+    }
+
+    void closedPortDoesNothing() {
+        TMy485Comm port;
+        QVERIFY(!port.CharReady());
+        QVERIFY(!port.ReadChar().has_value());
+        QVERIFY(port.ReadString().empty());
+        port.PutString("x");
+        port.Close();
+        QVERIFY(!port.Opened());
+    }
+
+    void openFailureSaysWhy() {
+        TMy485Comm port;
+        port.SetPortName("/dev/no-such-vuzura-port");
+        QVERIFY(!port.Open());
+        QVERIFY(!port.Opened());
+        QVERIFY(QString::fromStdString(port.LastOpenError()).contains(QStringLiteral("not found")));
+        port.SetPortName(QDir::tempPath().toStdString());
+        QVERIFY(!port.Open());
+        QVERIFY(!port.LastOpenError().empty());
+        TMy485Comm badSpeed;
+        TPty pty;
+        QVERIFY(pty.Open());
+        badSpeed.SetPortName(pty.SlavePath);
+        badSpeed.SetBaud(12345);
+        QVERIFY(!badSpeed.Open());
+        QVERIFY(!badSpeed.Opened());
+    }
+
+    void pulledConverterClosesThePortAndItReopens() {
+        TPty pty;
+        QVERIFY(pty.Open());
+        const std::string path = pty.SlavePath;
+        TMy485Comm port;
+        port.SetPortName(path);
+        QVERIFY(port.Open());
+        pty.CloseMaster();
+        QVERIFY(!port.CharReady());
+        QVERIFY(!port.Opened());
+
+        // The device path is back (a new pty under the same name via a link).
+        TPty again;
+        QVERIFY(again.Open());
+        const QString link = QDir::tempPath() + QStringLiteral("/vuzura-tst-port-%1").arg(QCoreApplication::applicationPid());
+        QFile::remove(link);
+        QVERIFY(QFile::link(QString::fromStdString(again.SlavePath), link));
+        port.SetPortName(link.toStdString());
+        QVERIFY(port.Open());
+        QVERIFY(port.Opened());
+        again.Write("x");
+        QVERIFY(WaitCharReady(port));
+        QFile::remove(link);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSerialPort)
+#include "tst_serial_port.moc"
