@@ -40,4 +40,6 @@ TDeviceCmdManager& CmdManager() {
     return manager;
 }
 
-uint8_t GetCmdClassCode(std::type_index type) { return CmdManager().GetCmdClassCode(type); }
+uint8_t GetCmdClassCode(std::type_index type) {
+    return CmdManager().GetCmdClassCode(type);
+}

@@ -16,7 +16,8 @@ struct TDeviceCmdClass {
 
 template <class T>
 TDeviceCmdClass CmdClassOf() {
-    return {std::type_index(typeid(T)), []() -> std::unique_ptr<TBaseDeviceCmd> { return std::make_unique<T>(); }};
+    return {std::type_index(typeid(T)),
+            []() -> std::unique_ptr<TBaseDeviceCmd> { return std::make_unique<T>(); }};
 }
 
 // Maps keys such as "S3A" or "RC0" (direction letter, code in two upper-case hex digits) to

@@ -37,9 +37,13 @@ QString IntToZeroPadStr(qint64 value, int width) {
     return text;
 }
 
-QByteArray IntToZeroPadAnsi(qint64 value, int width) { return IntToZeroPadStr(value, width).toLatin1(); }
+QByteArray IntToZeroPadAnsi(qint64 value, int width) {
+    return IntToZeroPadStr(value, width).toLatin1();
+}
 
-QString BytesToHexStr(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+QString BytesToHexStr(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
 
 namespace {
 int HexDigit(QChar c) {

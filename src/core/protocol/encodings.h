@@ -27,4 +27,6 @@ QByteArray RoomNoToBytes(const QString& roomNo);
 QString BytesToRoomNo(const QByteArray& bytes);
 
 // The digit byte: 0x30 + a small value.
-inline char DigitByte(int value) { return static_cast<char>(0x30 + value); }
+inline char DigitByte(int value) {
+    return static_cast<char>(0x30 + value);
+}

@@ -35,7 +35,9 @@ QByteArray BuildFrame(uint8_t code, const QByteArray& payload) {
     return frame;
 }
 
-QByteArray BuildCmdFrame(const TBaseDeviceCmd& cmd) { return BuildFrame(cmd.CmdCode(), cmd.CmdData()); }
+QByteArray BuildCmdFrame(const TBaseDeviceCmd& cmd) {
+    return BuildFrame(cmd.CmdCode(), cmd.CmdData());
+}
 
 uint8_t CalcCheckSum(const QByteArray& bytes) {
     uint8_t sum = 0;

@@ -13,16 +13,26 @@ constexpr int kReadCharWaitMs = 100;
 
 speed_t SpeedFor(int baud) {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        return 0;
     }
 }
 
@@ -30,20 +40,25 @@ std::string OpenErrorText(int err, const std::string& path) {
     switch (err) {
     case ENOENT:
     case ENODEV:
-    case ENXIO: return "Port " + path + " not found";
-    case EBUSY: return "Port " + path + " is busy (in use by another program)";
+    case ENXIO:
+        return "Port " + path + " not found";
+    case EBUSY:
+        return "Port " + path + " is busy (in use by another program)";
     case EACCES:
     case EPERM:
         return "Permission denied on " + path +
                " (add your user to the dialout group: sudo usermod -aG dialout $USER, then log in again)";
-    default: return "Cannot open " + path + ": " + std::strerror(err);
+    default:
+        return "Cannot open " + path + ": " + std::strerror(err);
     }
 }
 } // namespace
 
 TMy485Comm::TMy485Comm() = default;
 
-TMy485Comm::~TMy485Comm() { Close(); }
+TMy485Comm::~TMy485Comm() {
+    Close();
+}
 
 std::string TMy485Comm::DevicePath() const {
     if (!FPortName.empty())

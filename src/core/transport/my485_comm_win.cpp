@@ -4,14 +4,18 @@
 #include <windows.h>
 
 namespace {
-HANDLE H(void* h) { return static_cast<HANDLE>(h); }
+HANDLE H(void* h) {
+    return static_cast<HANDLE>(h);
+}
 constexpr DWORD kQueueSize = 4096;
 constexpr DWORD kCeIoe = 0x400;
 } // namespace
 
 TMy485Comm::TMy485Comm() : FCom(INVALID_HANDLE_VALUE) {}
 
-TMy485Comm::~TMy485Comm() { Close(); }
+TMy485Comm::~TMy485Comm() {
+    Close();
+}
 
 std::string TMy485Comm::DevicePath() const {
     if (!FPortName.empty())

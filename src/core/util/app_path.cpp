@@ -31,9 +31,13 @@ QString GetAppPath() {
     return WithSeparator(QDir::currentPath());
 }
 
-void SetAppPathOverride(const QString& path) { AppPathOverride() = path; }
+void SetAppPathOverride(const QString& path) {
+    AppPathOverride() = path;
+}
 
-QString GetComputerNameStr() { return QSysInfo::machineHostName(); }
+QString GetComputerNameStr() {
+    return QSysInfo::machineHostName();
+}
 
 QString SettingsWritePath(const QString& fileName) {
     QFileInfo dir(GetAppPath());

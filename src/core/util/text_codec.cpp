@@ -18,7 +18,9 @@ QString CodePage() {
 }
 } // namespace
 
-QString BusCodePage() { return CodePage(); }
+QString BusCodePage() {
+    return CodePage();
+}
 
 bool IsKnownCodePage(const QString& name) {
     if (name.isEmpty())
@@ -45,8 +47,8 @@ QByteArray TextToBusBytes(const QString& text) {
         QStringEncoder encoder(page.toLatin1().constData(), QStringConverter::Flag::Stateless);
         QByteArray bytes = encoder.encode(ch);
         if (encoder.hasError() || bytes.isEmpty())
-            throw EConvertError(QStringLiteral("The character \"%1\" cannot be sent in the code page %2")
-                                    .arg(ch, page));
+            throw EConvertError(
+                QStringLiteral("The character \"%1\" cannot be sent in the code page %2").arg(ch, page));
         out += bytes;
         i += len - 1;
     }

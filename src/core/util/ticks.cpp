@@ -13,6 +13,10 @@ uint32_t ElapsedTicks(uint32_t start, uint32_t now) {
     return (0xFFFFFFFFu - start) + now;
 }
 
-uint32_t ElapsedTicks(uint32_t start) { return ElapsedTicks(start, GetTickCount32()); }
+uint32_t ElapsedTicks(uint32_t start) {
+    return ElapsedTicks(start, GetTickCount32());
+}
 
-void SleepMs(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
+void SleepMs(std::chrono::milliseconds ms) {
+    std::this_thread::sleep_for(ms);
+}

@@ -12,8 +12,8 @@ void NewXmlDocument(pugi::xml_document& doc) {
 
 bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* error) {
     // parse_default leaves DOCTYPE out and pugixml never resolves external entities.
-    const pugi::xml_parse_result result =
-        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result result = doc.load_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_auto);
     if (!result) {
         if (error)
             *error = QStringLiteral("not well-formed XML (%1 at offset %2)")
@@ -70,7 +70,9 @@ QString XmlAttr(const pugi::xml_node& node, const char* name) {
     return QString::fromUtf8(node.attribute(name).value());
 }
 
-bool XmlHasAttr(const pugi::xml_node& node, const char* name) { return !node.attribute(name).empty(); }
+bool XmlHasAttr(const pugi::xml_node& node, const char* name) {
+    return !node.attribute(name).empty();
+}
 
 void XmlSetAttr(pugi::xml_node node, const char* name, const QString& value) {
     pugi::xml_attribute attr = node.attribute(name);
@@ -83,6 +85,10 @@ void XmlSetAttr(pugi::xml_node node, const char* name, long long value) {
     XmlSetAttr(node, name, QString::number(value));
 }
 
-QString XmlText(const pugi::xml_node& node) { return QString::fromUtf8(node.text().get()); }
+QString XmlText(const pugi::xml_node& node) {
+    return QString::fromUtf8(node.text().get());
+}
 
-void XmlSetText(pugi::xml_node node, const QString& value) { node.text().set(value.toUtf8().constData()); }
+void XmlSetText(pugi::xml_node node, const QString& value) {
+    node.text().set(value.toUtf8().constData());
+}

@@ -21,7 +21,9 @@ bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* er
 QByteArray XmlToBytes(const pugi::xml_document& doc);
 
 // Child lookup by name (empty handle when missing) and attribute access in QStrings.
-inline pugi::xml_node XmlChild(const pugi::xml_node& node, const char* name) { return node.child(name); }
+inline pugi::xml_node XmlChild(const pugi::xml_node& node, const char* name) {
+    return node.child(name);
+}
 QString XmlAttr(const pugi::xml_node& node, const char* name);
 bool XmlHasAttr(const pugi::xml_node& node, const char* name);
 void XmlSetAttr(pugi::xml_node node, const char* name, const QString& value);

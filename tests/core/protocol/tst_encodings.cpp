@@ -62,7 +62,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QCOMPARE(HexStrToBytes(text), bytes);
     }
-    void bytesToHexIsUpperCase() { QCOMPARE(BytesToHexStr(QByteArray("\x0A\xFF\x00", 3)), QStringLiteral("0AFF00")); }
+    void bytesToHexIsUpperCase() {
+        QCOMPARE(BytesToHexStr(QByteArray("\x0A\xFF\x00", 3)), QStringLiteral("0AFF00"));
+    }
 
     void roomNo_data() {
         QTest::addColumn<QString>("room");

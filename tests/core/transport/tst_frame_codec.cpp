@@ -7,14 +7,14 @@
 #include <QtTest>
 
 namespace {
-QByteArray H(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray H(const char* hex) {
+    return QByteArray::fromHex(hex);
+}
 
 // Test-only reply classes under otherwise unused codes.
 class TTestReply : public TDeviceCmdT<TTestReply> {
 public:
-    void DoParse() override {
-        Value = static_cast<char>(PayloadByte(1));
-    }
+    void DoParse() override { Value = static_cast<char>(PayloadByte(1)); }
     char Value = 0;
 };
 class TTestRequest : public TDeviceCmdT<TTestRequest> {
@@ -98,7 +98,8 @@ private slots:
         QByteArray doubled02 = BuildFrame(0xEE, QByteArray("0\x02", 2));
         const QByteArray clean02 = doubled02;
         doubled02.insert(5, '\x02');
-        doubled02[doubled02.size() - 2] = static_cast<char>(static_cast<uint8_t>(clean02.at(clean02.size() - 2)) + 2);
+        doubled02[doubled02.size() - 2] =
+            static_cast<char>(static_cast<uint8_t>(clean02.at(clean02.size() - 2)) + 2);
         QTest::newRow("02 02 undoubled") << doubled02 << clean02;
     }
     void extractFrame() {

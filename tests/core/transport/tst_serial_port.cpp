@@ -31,7 +31,9 @@ struct TPty {
         Master = -1;
     }
     ~TPty() { CloseMaster(); }
-    void Write(const std::string& bytes) const { QVERIFY(::write(Master, bytes.data(), bytes.size()) == ssize_t(bytes.size())); }
+    void Write(const std::string& bytes) const {
+        QVERIFY(::write(Master, bytes.data(), bytes.size()) == ssize_t(bytes.size()));
+    }
     std::string ReadAll(int waitMs = 500) const {
         std::string out;
         QElapsedTimer t;
@@ -175,7 +177,8 @@ private slots:
         // The device path is back (a new pty under the same name via a link).
         TPty again;
         QVERIFY(again.Open());
-        const QString link = QDir::tempPath() + QStringLiteral("/vuzura-tst-port-%1").arg(QCoreApplication::applicationPid());
+        const QString link =
+            QDir::tempPath() + QStringLiteral("/vuzura-tst-port-%1").arg(QCoreApplication::applicationPid());
         QFile::remove(link);
         QVERIFY(QFile::link(QString::fromStdString(again.SlavePath), link));
         port.SetPortName(link.toStdString());

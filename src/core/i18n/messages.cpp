@@ -1,0 +1,147 @@
+#include "messages.h"
+
+#include <QStringList>
+#include <array>
+#include <mutex>
+
+namespace {
+struct TDefault {
+    int Position;
+    const char* Text;
+};
+
+constexpr TDefault kDefaults[] = {
+    {0, "Error"},
+    {1, "Confirm"},
+    {2, "Warnning"},
+    {3, "UnNamed"},
+    {4, "Unknown"},
+    {5, "Com"},
+    {6, "Device"},
+    {11, "The device not connected"},
+    {12, "Not reading"},
+    {13, "Download success!"},
+    {14, "Upload success!"},
+    {16, "Close"},
+    {17, "Uploading"},
+    {18, "Downloading"},
+    {19, "Download failed,Please try again!"},
+    {20, "Download device params failed,Please try again!"},
+    {21, "Download password failed,Please try again!"},
+    {22, "Download advance params failed,Please try again!"},
+    {23, "Download project name failed,Please try again!"},
+    {24, "Download block failed,Please try again!"},
+    {26, "Upload failed,Please try again!"},
+    {27, "Upload device information failed,Please try again!"},
+    {28, "Upload password failed,Please try again!"},
+    {29, "Upload advance params failed,Please try again!"},
+    {30, "Upload project name failed,Please try again!"},
+    {31, "Upload block name failed,Please try again!"},
+    {32, "Upload device params failed,Please try again!"},
+    {33, "Upload user interface failed,Please try again!"},
+    {34, "The device data has changed,Do you want save?"},
+    {35, "Will delete this card,Whether to continue?"},
+    {36, "Will delete the selected cards,Whether to continue?"},
+    {37, "Will clear the list of all cards,Whether to continue?"},
+    {38, "Successed delete selected cards from device"},
+    {39, "There no card selected"},
+    {40, "This card is added to device"},
+    {41, "Backup access data completed"},
+    {42, "Restore access data successed"},
+    {43, "Successed set this manange card"},
+    {44, "Communication Failure,Please try again!"},
+    {45, "Communication error!"},
+    {47, "This card No. already exist!"},
+    {50, "Card No. length must be 8!"},
+    {51, "Card No. must be composed of numbers!"},
+    {52, "Card No. outside the normal range!"},
+    {53, "User code length must be 4!"},
+    {54, "User code must be composed of numbers!"},
+    {55, "Will have to clear the access control data, Whether to continue?"},
+    {56, "The acccess data have been removed!"},
+    {57, "Clear Access Data Failure,Please try again!"},
+    {62, "This device not support access"},
+    {63, "The access data changed,Do you want save?"},
+    {64, "Support"},
+    {65, "Not Support"},
+    {66, "Import completed, %d cards added"},
+    {67, "Please input Card No."},
+    {68, "Please input user code"},
+    {78, "The card count must be less than 1000!"},
+    {80, "Invalid file"},
+    {81, "Uploading device property...."},
+    {82, "Uploading project name"},
+    {83, "Uploading device name"},
+    {93, "Find a new device,read all info of this device or not?"},
+    {94, "[P%dP%s]"},
+    {95, "Success"},
+    {96, "Fail"},
+    {98, "None"},
+    {99, "Start trace failed,Please try again!"},
+    {100, "Stop trace failed,Please try again!"},
+    {101, "Invalid device model,Please connect valid device"},
+    {102, "Will delete this record,Whether to continue?"},
+    {103, "Please input the RoomNo."},
+    {104, "Please input the expand RoomNo."},
+    {105, "Invalid RoomNo."},
+    {106, "This RoomNo. already exist!"},
+    {107, "Please input the system password"},
+    {108, "Please input the manage password"},
+    {109, "Please input the unlock password 1"},
+    {110, "Please input the unlock password 2"},
+    {111, "The system password should be 8-digit"},
+    {112, "The manage password should be 8-digit"},
+    {113, "The unlock password 1 should be 4-digit"},
+    {114, "The unlock password 2 should be 4-digit"},
+    {115, "The system password must be composed of numbers"},
+    {116, "The manage password must be composed of numbers"},
+    {117, "The unlock password 1 must be composed of numbers"},
+    {118, "The unlock password 2 must be composed of numbers"},
+    {119, "The unlock password 1 can't start with 80,90,91"},
+    {120, "The unlock password 2 can't start with 80,90,91"},
+    {121, "There is only one row can set ground type!"},
+    {122, "Invalid Start Room No."},
+    {123, "Invalid End Room No."},
+    {124, "Invalid GL1 IP address"},
+    {125, "Invalid GL2 IP address"},
+    {126, "Invalid GL3 IP address"},
+    {127, "Invalid GL4 IP address"},
+    {128, "Invalid GL5 IP address"},
+    {129, "Invalid GL6 IP address"},
+    {130, "Invalid GL7 IP address"},
+    {132, "Invalid IP address"},
+};
+
+std::mutex tableLock;
+std::array<QString, Msg::Count>& Table() {
+    static std::array<QString, Msg::Count> table = [] {
+        std::array<QString, Msg::Count> t;
+        for (const TDefault& d : kDefaults)
+            t[d.Position] = QString::fromLatin1(d.Text);
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
+QString GetMsg(int position) {
+    if (position < 0 || position >= Msg::Count)
+        return {};
+    std::lock_guard guard(tableLock);
+    return Table()[position];
+}
+
+void SetMsg(int position, const QString& text) {
+    if (position < 0 || position >= Msg::Count)
+        return;
+    std::lock_guard guard(tableLock);
+    Table()[position] = text;
+}
+
+void ResetMessages() {
+    std::lock_guard guard(tableLock);
+    for (QString& s : Table())
+        s.clear();
+    for (const TDefault& d : kDefaults)
+        Table()[d.Position] = QString::fromLatin1(d.Text);
+}
