@@ -1,0 +1,208 @@
+#pragma once
+
+// Codes 0x30..0x40: the Pirn door station's parameters, identity, passwords, advanced settings,
+// room-number input mode and floor map, and the tag texts and model query every editor uses.
+
+#include "cmd_common.h"
+
+// The nine basic door-station parameters shared by the Pirn (0x30/0x31) and Vexa (0x50/0x51).
+class TDoorParamsCmd : public TPayloadCmd {
+protected:
+    // Version, MonTime, WaitTime, TalkTime (2 BCD bytes each), UnlockTime (1 BCD byte), then the
+    // digit bytes MonSpeak, MonUnLock, UnlockMode, MonNum, RingNum: 13 bytes.
+    QByteArray PackDoorParams() const;
+    // Decodes offsets 1..12 in payload order; a field that fails to decode leaves it and all after
+    // it at 0, and the parse goes on.
+    void ParseDoorParamsGuarded();
+
+    VZ_PROPERTY(int, UnlockTime, 0);
+    VZ_PROPERTY(int, MonTime, 0);
+    VZ_PROPERTY(int, WaitTime, 0);
+    VZ_PROPERTY(int, TalkTime, 0);
+    VZ_PROPERTY(int, MonSpeak, 0);
+    VZ_PROPERTY(int, MonUnLock, 0);
+    VZ_PROPERTY(int, RingNum, 0);
+    VZ_PROPERTY(int, MonNum, 0);
+    VZ_PROPERTY(int, UnlockMode, 0);
+};
+
+// The text block written by 0x33 (Pirn, Tolu, lift, switch, Garv) and 0x52 (Vexa). The frame type
+// chooses the text: "0" project name, "1" device name, "2" panel type (map type), other map page.
+class TTextBlockWriteCmd : public TBaseDeviceCmd {
+public:
+    void DoPacking() override;
+
+protected:
+    // The panel-type text as it travels, already filled to 20 characters with "#".
+    virtual QByteArray MapTypeToBus(const QByteArray& padded) const { return padded; }
+
+    VZ_PROPERTY(QString, ProjectName, QString());
+    VZ_PROPERTY(QString, DeviceName, QString());
+    VZ_PROPERTY(QByteArray, MapStr, QByteArray());
+    VZ_PROPERTY(QByteArray, MapType, QByteArray());
+    VZ_PROPERTY(char, FrameType, 0);
+};
+
+// The text block read back by 0x36 and 0x53: version, the frame type echoed, the text to the end.
+class TTextBlockReplyCmd : public TPayloadCmd {
+public:
+    TTextBlockReplyCmd();
+    void DoParse() override;
+
+protected:
+    virtual QByteArray MapTypeFromBus(const QByteArray& bytes) const { return bytes; }
+
+    VZ_PROPERTY(char, FrameType, 0);
+    VZ_PROPERTY(QString, ProjectName, QString());
+    VZ_PROPERTY(QString, DeviceName, QString());
+    VZ_PROPERTY(QByteArray, MapStr, QByteArray());
+    VZ_PROPERTY(QByteArray, MapType, QByteArray());
+};
+
+inline constexpr int kMapTypeLen = 20;
+inline constexpr int kMapPageLen = 70;
+
+// 0x30, Pirn basic parameters, write (no reply class).
+class TDeviceCmd_30_S : public TDeviceCmdT<TDeviceCmd_30_S, TDoorParamsCmd> {
+public:
+    void DoPacking() override;
+};
+
+// 0x31, Pirn basic parameters and identity, read.
+class TDeviceCmd_31_S : public TDeviceCmdT<TDeviceCmd_31_S, TQueryCmd> {};
+
+class TDeviceCmd_31_R : public TDeviceCmdT<TDeviceCmd_31_R, TDoorParamsCmd> {
+public:
+    static constexpr int kMinLen = 62;
+    // Rejects a reply shorter than 62 bytes.
+    void DoParse() override;
+
+    VZ_PROPERTY(QString, SoftVersion, QString());
+    VZ_PROPERTY(QString, Modal, QString());
+    VZ_PROPERTY(QString, Serial, QString());
+    VZ_PROPERTY(QString, HDVersion, QString());
+    VZ_PROPERTY(QString, RegionNo, QString());
+    VZ_PROPERTY(QString, LocationNo, QString());
+    VZ_PROPERTY(double, StandbyVoltage, 0.0);
+    VZ_PROPERTY(double, WorkVoltage, 0.0);
+};
+
+// 0x32, serial number, write (no reply class).
+class TDeviceCmd_32_S : public TDeviceCmdT<TDeviceCmd_32_S> {
+public:
+    // Characters 1-2 and 3-4 each as one byte 0x30 + their number (not BCD), then characters
+    // 5-10 as text. The serial must be ten characters, the first four digits.
+    void DoPacking() override;
+    VZ_PROPERTY(QString, Serial, QString());
+};
+
+// 0x33, text block, write (no reply class).
+class TDeviceCmd_33_S : public TDeviceCmdT<TDeviceCmd_33_S, TTextBlockWriteCmd> {};
+
+// 0x36, text block, read.
+class TDeviceCmd_36_S : public TDeviceCmdT<TDeviceCmd_36_S> {
+public:
+    // Version, frame type and the constant 0xA1.
+    void DoPacking() override;
+    VZ_PROPERTY(char, FrameType, 0);
+};
+
+class TDeviceCmd_36_R : public TDeviceCmdT<TDeviceCmd_36_R, TTextBlockReplyCmd> {};
+
+// 0x37, device model, read.
+class TDeviceCmd_37_S : public TDeviceCmdT<TDeviceCmd_37_S, TQueryCmd> {};
+
+class TDeviceCmd_37_R : public TDeviceCmdT<TDeviceCmd_37_R, TPayloadCmd> {
+public:
+    static constexpr int kModalLen = 10;
+    // Rejects a reply whose model text is not complete: a cut "DA-LIFT_V2" would read as
+    // "DA-LIFT".
+    void DoParse() override;
+    VZ_PROPERTY(QString, Modal, QString());
+};
+
+// 0x38, passwords, write; 0x39 reads them back.
+class TPasswordsCmd : public TPayloadCmd {
+protected:
+    VZ_PROPERTY(QString, SystemPass, QString());
+    VZ_PROPERTY(QString, Managepass, QString());
+    VZ_PROPERTY(QString, UnLockPass1, QString());
+    VZ_PROPERTY(QString, UnLockPass2, QString());
+};
+
+class TDeviceCmd_38_S : public TDeviceCmdT<TDeviceCmd_38_S, TPasswordsCmd> {
+public:
+    // The four passwords must be 8, 8, 4 and 4 bytes: the device finds them by position.
+    void DoPacking() override;
+};
+
+class TDeviceCmd_38_R : public TDeviceCmdT<TDeviceCmd_38_R, TDeviceCmd_Ret> {};
+
+class TDeviceCmd_39_S : public TDeviceCmdT<TDeviceCmd_39_S, TQueryCmd> {};
+
+class TDeviceCmd_39_R : public TDeviceCmdT<TDeviceCmd_39_R, TPasswordsCmd> {
+public:
+    // Rejects a reply shorter than 25 bytes.
+    void DoParse() override;
+};
+
+// 0x3A, advanced parameters, write; 0x3B reads them back. Payload order: CameraPower, AddrExtend,
+// CallMode, SDorAddr, InterCom.
+class TPirnAdvanceCmd : public TPayloadCmd {
+protected:
+    VZ_PROPERTY(int, CallMode, 0);
+    VZ_PROPERTY(int, CameraPower, 0);
+    VZ_PROPERTY(int, AddrExtend, 0);
+    VZ_PROPERTY(int, SDorAddr, 0);
+    VZ_PROPERTY(int, InterCom, 0);
+};
+
+class TDeviceCmd_3A_S : public TDeviceCmdT<TDeviceCmd_3A_S, TPirnAdvanceCmd> {
+public:
+    void DoPacking() override;
+};
+
+class TDeviceCmd_3A_R : public TDeviceCmdT<TDeviceCmd_3A_R, TDeviceCmd_Ret> {};
+
+class TDeviceCmd_3B_S : public TDeviceCmdT<TDeviceCmd_3B_S, TQueryCmd> {};
+
+class TDeviceCmd_3B_R : public TDeviceCmdT<TDeviceCmd_3B_R, TPirnAdvanceCmd> {
+public:
+    // Rejects a reply shorter than 6 bytes.
+    void DoParse() override;
+};
+
+// 0x3C, room-number input mode, write; 0x3D reads it back.
+class TDeviceCmd_3C_S : public TDeviceCmdT<TDeviceCmd_3C_S> {
+public:
+    void DoPacking() override;
+    VZ_PROPERTY(int, DoorInput, 0);
+};
+
+class TDeviceCmd_3C_R : public TDeviceCmdT<TDeviceCmd_3C_R, TDeviceCmd_Ret> {};
+
+class TDeviceCmd_3D_S : public TDeviceCmdT<TDeviceCmd_3D_S, TQueryCmd> {};
+
+class TDeviceCmd_3D_R : public TDeviceCmdT<TDeviceCmd_3D_R, TPayloadCmd> {
+public:
+    // Rejects a reply shorter than 2 bytes.
+    void DoParse() override;
+    VZ_PROPERTY(int, DoorInput, 0);
+};
+
+// 0x3E, floor map, write one frame (addresses as BCD fields); 0x3F reads one frame.
+class TDeviceCmd_3E_S : public TDeviceCmdT<TDeviceCmd_3E_S, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};
+
+class TDeviceCmd_3E_R : public TDeviceCmdT<TDeviceCmd_3E_R, TDeviceCmd_Ret> {};
+
+class TDeviceCmd_3F_S : public TDeviceCmdT<TDeviceCmd_3F_S, TFDMapFrameReadCmd> {};
+
+class TDeviceCmd_3F_R : public TDeviceCmdT<TDeviceCmd_3F_R, TFDMapFrameReplyCmd<TFDAddrCoding::Bcd>> {};
+
+// 0x40, region and location code, write (no reply class).
+class TDeviceCmd_40_S : public TDeviceCmdT<TDeviceCmd_40_S> {
+public:
+    void DoPacking() override;
+    VZ_PROPERTY(int, RegionNo, 0);
+    VZ_PROPERTY(int, LocationNo, 0);
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+// Codes 0x50..0x57: the Vexa door station's parameters, identity, tag texts, button map and
+// floor map.
+
+#include "pirn_commands.h"
+
+// The button map: 104 positions of 2 bytes, in three pages (frame types "3", "4", "5" of
+// 0x52/0x53 carry positions 0..34, 35..69 and 70..103). A slot holds a room as a BCD field, FE FE
+// for the reserved room "FEFE", or filler FF FF for no room.
+inline constexpr int kButtonPositions = 104;
+inline const QString kReservedRoomNo = QStringLiteral("FEFE");
+
+// The room of a slot: both bytes in 0x30..0xC9 give the BCD room as four digits (EConvertError
+// when a half is above 9); FE FE gives "FEFE"; anything else no room (empty).
+QString ButtonSlotToRoomNo(const QByteArray& slot);
+// The slot of a room: empty gives FF FF, "FEFE" gives FE FE, four digits the BCD field.
+QByteArray RoomNoToButtonSlot(const QString& roomNo);
+
+// 0x50, Vexa basic parameters, write (no reply class): the 13-byte layout of 0x30.
+class TDeviceCmd_50_S : public TDeviceCmdT<TDeviceCmd_50_S, TDoorParamsCmd> {
+public:
+    void DoPacking() override;
+};
+
+// 0x51, Vexa basic parameters and identity, read.
+class TDeviceCmd_51_S : public TDeviceCmdT<TDeviceCmd_51_S, TQueryCmd> {};
+
+class TDeviceCmd_51_R : public TDeviceCmdT<TDeviceCmd_51_R, TDoorParamsCmd> {
+public:
+    static constexpr int kMinLen = 58;
+    // The 0x31 layout up to the serial, then region and location; no voltages. Rejects a reply
+    // shorter than 58 bytes.
+    void DoParse() override;
+
+    VZ_PROPERTY(QString, SoftVersion, QString());
+    VZ_PROPERTY(QString, Modal, QString());
+    VZ_PROPERTY(QString, Serial, QString());
+    VZ_PROPERTY(QString, HDVersion, QString());
+    VZ_PROPERTY(QString, RegionNo, QString());
+    VZ_PROPERTY(QString, LocationNo, QString());
+};
+
+// 0x52, Vexa text block or button-map page, write (no reply class). The panel type travels with
+// every "---" as "AAA".
+class TDeviceCmd_52_S : public TDeviceCmdT<TDeviceCmd_52_S, TTextBlockWriteCmd> {
+protected:
+    QByteArray MapTypeToBus(const QByteArray& padded) const override;
+};
+
+// 0x53, Vexa text block or button-map page, read.
+class TDeviceCmd_53_S : public TDeviceCmdT<TDeviceCmd_53_S> {
+public:
+    // Version and frame type; unlike 0x36 no trailing constant.
+    void DoPacking() override;
+    VZ_PROPERTY(char, FrameType, 0);
+};
+
+class TDeviceCmd_53_R : public TDeviceCmdT<TDeviceCmd_53_R, TTextBlockReplyCmd> {
+protected:
+    QByteArray MapTypeFromBus(const QByteArray& bytes) const override;
+};
+
+// 0x54, Vexa advanced parameters, write; 0x55 reads them back. Payload order: CameraPower,
+// AddrExtend, CallMode, InterCom.
+class TVexaAdvanceCmd : public TPayloadCmd {
+protected:
+    VZ_PROPERTY(int, CallMode, 0);
+    VZ_PROPERTY(int, CameraPower, 0);
+    VZ_PROPERTY(int, AddrExtend, 0);
+    VZ_PROPERTY(int, InterCom, 0);
+};
+
+class TDeviceCmd_54_S : public TDeviceCmdT<TDeviceCmd_54_S, TVexaAdvanceCmd> {
+public:
+    void DoPacking() override;
+};
+
+class TDeviceCmd_54_R : public TDeviceCmdT<TDeviceCmd_54_R, TDeviceCmd_Ret> {};
+
+class TDeviceCmd_55_S : public TDeviceCmdT<TDeviceCmd_55_S, TQueryCmd> {};
+
+class TDeviceCmd_55_R : public TDeviceCmdT<TDeviceCmd_55_R, TVexaAdvanceCmd> {
+public:
+    // Rejects a reply shorter than 5 bytes.
+    void DoParse() override;
+};
+
+// 0x56, Vexa floor map, write one frame; 0x57 reads one frame (both as 0x3E/0x3F).
+class TDeviceCmd_56_S : public TDeviceCmdT<TDeviceCmd_56_S, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};
+
+class TDeviceCmd_56_R : public TDeviceCmdT<TDeviceCmd_56_R, TDeviceCmd_Ret> {};
+
+class TDeviceCmd_57_S : public TDeviceCmdT<TDeviceCmd_57_S, TFDMapFrameReadCmd> {};
+
+class TDeviceCmd_57_R : public TDeviceCmdT<TDeviceCmd_57_R, TFDMapFrameReplyCmd<TFDAddrCoding::Bcd>> {};
