@@ -1,0 +1,528 @@
+#include "comm_thread.h"
+
+#include "frame_codec.h"
+#include "protocol/base_cmd.h"
+#include "protocol/encodings.h"
+#include "protocol/pirn_commands.h"
+#include "protocol_consts.h"
+#include "util/errors.h"
+#include "util/ticks.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <deque>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr uint32_t kReceiveFirstWaitMs = 50;
+constexpr uint32_t kReceiveTotalWaitMs = 500;
+constexpr uint32_t kPingAnswerWaitMs = 50;
+constexpr uint32_t kLinkPingWaitMs = 200;
+constexpr uint32_t kLinkCheckIntervalMs = 500;
+constexpr uint32_t kAckWaitMs = 200;
+constexpr uint32_t kModelAckWaitMs = 500;
+constexpr uint32_t kRetryGapMs = 100;
+constexpr uint32_t kBusyPostponeMs = 20; // SendTick moved back so the next attempt follows 80 ms later
+constexpr auto kLinkRetrySleep = 20ms;
+constexpr auto kPassSleep = 1ms;
+constexpr auto kErrorSleep = 10ms;
+constexpr auto kCachePollInterval = 20ms;
+constexpr uint32_t kExecuteGraceMs = 5000;
+
+const QByteArray kHostAckFrame = QByteArray::fromHex("02B13031304403");
+const QByteArray kModelQueryFrame = QByteArray::fromHex("0237303130CA03");
+
+// Program-wide shared state: it outlives any thread object. Each lock is held for a few field
+// updates only and never together with another.
+std::mutex cacheLock;
+TCommandCache commandCache;
+std::mutex logLock;
+std::deque<QString> logList;
+std::mutex traceLock;
+std::vector<std::unique_ptr<TBaseDeviceCmd>> traceList;
+
+std::atomic<ICommandExecutor*> installedExecutor{nullptr};
+std::atomic<bool> commandRunning{false};
+
+uint8_t Code(const QByteArray& frame) {
+    return static_cast<uint8_t>(frame.at(1));
+}
+
+// The bus executor: places the frame in the command cache and polls it for the verdict.
+void ExecuteOnBus(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+    const QByteArray frame = BuildCmdFrame(cmd);
+    uint32_t placeTick = 0;
+    {
+        std::lock_guard guard(cacheLock);
+        commandCache.CacheState = ccsPlaced;
+        commandCache.CommandStr = frame;
+        commandCache.ResultStr.clear();
+        commandCache.CommandTimeout = cmd.TimeOutLen();
+        commandCache.TryCount = 0;
+        commandCache.WantReturn = cmd.WantReturnData();
+        commandCache.PlaceTick = placeTick = GetTickCount32();
+        commandCache.SendTick = 0;
+    }
+    const uint32_t limit = static_cast<uint32_t>(std::max(cmd.TimeOutLen(), 0)) + kExecuteGraceMs;
+    for (;;) {
+        SleepMs(kCachePollInterval);
+        std::lock_guard guard(cacheLock);
+        if (commandCache.CacheState == ccsReturn) {
+            result.ReturnCmd = cmd.WantReturnData() ? ParseReturnCmd(commandCache.ResultStr) : nullptr;
+            result.ExecuteSucc = true;
+            result.ExecuteTimeOut = false;
+            result.ErrorStr.clear();
+            commandCache.CacheState = ccsNone;
+            return;
+        }
+        if (commandCache.CacheState == ccsTimeOut || ElapsedTicks(placeTick) > limit) {
+            result.ReturnCmd.reset();
+            result.ExecuteSucc = false;
+            result.ExecuteTimeOut = true;
+            result.ErrorStr = QString::fromLatin1(
+                commandCache.CacheState == ccsTimeOut ? commandCache.ResultStr : QByteArray());
+            commandCache.CacheState = ccsNone;
+            return;
+        }
+    }
+}
+} // namespace
+
+TNewDeviceEvent::TNewDeviceEvent(std::unique_ptr<TBaseDeviceCmd> reply)
+    : QEvent(static_cast<QEvent::Type>(WM_NewDevice)), FReply(std::move(reply)) {}
+
+TNewDeviceEvent::~TNewDeviceEvent() = default;
+
+TRS485CommThread::TRS485CommThread() = default;
+
+TRS485CommThread::~TRS485CommThread() {
+    Terminate();
+    if (FThread.joinable())
+        FThread.join();
+    FRS485Comm.Close();
+}
+
+void TRS485CommThread::Start() {
+    if (FThread.joinable())
+        return;
+    FTerminated = false;
+    FThread = std::thread([this] { Execute(); });
+}
+
+void TRS485CommThread::Terminate() {
+    FTerminated = true;
+}
+
+bool TRS485CommThread::WaitFor(std::chrono::milliseconds limit) {
+    if (!FThread.joinable())
+        return true;
+    const uint32_t start = GetTickCount32();
+    while (FIsRunning && ElapsedTicks(start) < static_cast<uint32_t>(limit.count()))
+        SleepMs(1ms);
+    if (FIsRunning)
+        return false;
+    FThread.join();
+    return true;
+}
+
+void TRS485CommThread::SetComPort(int value) {
+    FComPort = value;
+    FRS485Comm.SetComPort(static_cast<uint8_t>(value));
+}
+
+void TRS485CommThread::SetBaud(int value) {
+    FBaud = value;
+    FRS485Comm.SetBaud(value);
+}
+
+QString TRS485CommThread::PortName() const {
+    std::lock_guard guard(FDeviceTypeLock);
+    return QString::fromStdString(FRS485Comm.PortName());
+}
+
+void TRS485CommThread::SetPortName(const QString& value) {
+    std::lock_guard guard(FDeviceTypeLock);
+    FRS485Comm.SetPortName(value.toStdString());
+}
+
+QString TRS485CommThread::DeviceType() const {
+    std::lock_guard guard(FDeviceTypeLock);
+    return FDeviceType;
+}
+
+void TRS485CommThread::SetDeviceType(const QString& value) {
+    std::lock_guard guard(FDeviceTypeLock);
+    FDeviceType = value;
+}
+
+QString TRS485CommThread::PortError() const {
+    std::lock_guard guard(FDeviceTypeLock);
+    return FPortError;
+}
+
+void TRS485CommThread::SetNewDeviceCallback(TNewDeviceCallback callback) {
+    std::lock_guard guard(FCallbackLock);
+    FNewDeviceCallback = std::move(callback);
+}
+
+void TRS485CommThread::PostNewDeviceTo(QObject* target) {
+    QPointer<QObject> guarded(target);
+    SetNewDeviceCallback([guarded](std::unique_ptr<TBaseDeviceCmd> reply) {
+        if (guarded)
+            QCoreApplication::postEvent(guarded.data(), new TNewDeviceEvent(std::move(reply)));
+    });
+}
+
+void TRS485CommThread::UpdateConnected() {
+    FConnected = FRS485Comm.Opened();
+}
+
+void TRS485CommThread::Execute() {
+    FRunningState = tsDataTrans;
+    FDeviceLinked = false;
+    SetDeviceType(QString());
+    FLastLinkCheckTick = 0;
+    FIsNewDeviceLink = false;
+    FWantDataReturnType = wdrNone;
+    FIsRunning = true;
+    while (!FTerminated) {
+        if (!FRS485Comm.Opened()) {
+            try {
+                std::lock_guard guard(FDeviceTypeLock); // the port name may be read meanwhile
+                const bool opened = FRS485Comm.Open();
+                FPortError = opened ? QString() : QString::fromStdString(FRS485Comm.LastOpenError());
+            } catch (...) {
+                SleepMs(kErrorSleep);
+            }
+            UpdateConnected();
+        }
+        if (FRS485Comm.Opened()) {
+            try {
+                PollBus();
+            } catch (...) {
+                SleepMs(kErrorSleep);
+            }
+        } else {
+            CheckTimeouts();
+        }
+        UpdateConnected();
+        SleepMs(kPassSleep);
+    }
+    FRS485Comm.Close();
+    UpdateConnected();
+    FIsRunning = false;
+}
+
+void TRS485CommThread::PollBus() {
+    ReceiveAndDispatch();
+    if (FDeviceLinked) {
+        if (HasPendingCommand())
+            SendPendingCommand();
+        else if (FIsNewDeviceLink && FDetectDev)
+            QueryDeviceModel();
+    }
+    CheckLink();
+    CheckTimeouts();
+}
+
+bool TRS485CommThread::WaitForByte(uint32_t ms) {
+    const uint32_t start = GetTickCount32();
+    for (;;) {
+        if (FRS485Comm.CharReady())
+            return true;
+        if (!FRS485Comm.Opened() || ElapsedTicks(start) >= ms)
+            return false;
+        SleepMs(1ms);
+    }
+}
+
+TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait, uint32_t totalWait) {
+    TReceived r;
+    if (!WaitForByte(firstWait))
+        return r;
+    const uint32_t t0 = GetTickCount32();
+    for (;;) {
+        // ReadChar gives up after 100 ms without a byte: the frame ends there.
+        const std::optional<uint8_t> b = FRS485Comm.ReadChar();
+        if (!b)
+            break;
+        r.Raw.append(static_cast<char>(*b));
+        if (r.Frame.isEmpty() && *b != Bus::kFrameStart)
+            break;
+        r.Frame.append(static_cast<char>(*b));
+        if (r.Frame.size() > Bus::kMaxFrameLen)
+            break;
+        if (*b == Bus::kFrameEnd) {
+            const QByteArray frame = ExtractFrame(r.Frame);
+            if (!frame.isEmpty()) {
+                r.Frame = frame;
+                break;
+            }
+        }
+        if (IsBadFrame(r.Frame))
+            break;
+        if (ElapsedTicks(t0) > totalWait)
+            break;
+    }
+    return r;
+}
+
+void TRS485CommThread::ReceiveAndDispatch() {
+    const uint32_t tick = GetTickCount32();
+    TReceived r = ReceiveFrame(kReceiveFirstWaitMs, kReceiveTotalWaitMs);
+    if (!r.Raw.isEmpty())
+        AddLogLine("recv", tick, r.Raw);
+    QByteArray frame = r.Frame;
+    if (frame.isEmpty())
+        return;
+    if (!CheckFrame(frame))
+        return;
+    const uint8_t code = Code(frame);
+    if (code != Bus::kDeviceAckCode && code != Bus::TraceCode())
+        Send(kHostAckFrame);
+    if (code == Bus::kDeviceAckCode)
+        return;
+    if (code == Bus::TraceCode()) {
+        TraceReceived(frame);
+        return;
+    }
+    switch (FWantDataReturnType) {
+    case wdrNone:
+        break;
+    case wdrCommand:
+        if (code == FWantDataReturnCode) {
+            StoreCommandReply(frame);
+            FWantDataReturnType = wdrNone;
+        }
+        break;
+    case wdrDevType:
+        if (code == FWantDataReturnCode) {
+            DeviceModelReceived(frame);
+            FWantDataReturnType = wdrNone;
+        }
+        break;
+    }
+}
+
+bool TRS485CommThread::HasPendingCommand() {
+    if (FWantDataReturnType != wdrNone)
+        return false;
+    std::lock_guard guard(cacheLock);
+    return commandCache.CacheState == ccsPlaced && commandCache.TryCount < Bus::kCommandTries &&
+           (commandCache.SendTick == 0 || ElapsedTicks(commandCache.SendTick) >= kRetryGapMs);
+}
+
+bool TRS485CommThread::PingForReady() {
+    Send(QByteArray(1, static_cast<char>(Bus::kPingByte)));
+    if (!WaitForByte(kPingAnswerWaitMs))
+        return false;
+    const std::optional<uint8_t> b = FRS485Comm.ReadChar();
+    if (!b)
+        return false;
+    AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
+    return *b == Bus::kReadyByte;
+}
+
+void TRS485CommThread::SendPendingCommand() {
+    if (!PingForReady()) {
+        std::lock_guard guard(cacheLock);
+        commandCache.SendTick = GetTickCount32() - kBusyPostponeMs;
+        return;
+    }
+    QByteArray frame;
+    bool wantReturn = false;
+    {
+        std::lock_guard guard(cacheLock);
+        frame = commandCache.CommandStr;
+        FCmdExecuteTimeOut = commandCache.CommandTimeout > 0
+                                 ? static_cast<uint32_t>(commandCache.CommandTimeout)
+                                 : static_cast<uint32_t>(Bus::kDefaultReplyWait.count());
+        commandCache.CacheState = ccsSending;
+        commandCache.TryCount += 1;
+        wantReturn = commandCache.WantReturn;
+    }
+    Send(frame);
+    if (!WaitDeviceAck(kAckWaitMs)) {
+        std::lock_guard guard(cacheLock);
+        if (commandCache.CacheState == ccsSending) {
+            commandCache.CacheState = ccsPlaced;
+            commandCache.SendTick = GetTickCount32();
+        }
+    } else if (wantReturn) {
+        FWantDataReturnType = wdrCommand;
+        FWantDataReturnCode = Code(frame);
+        FReadReturnCmdStartTime = GetTickCount32();
+    } else {
+        std::lock_guard guard(cacheLock);
+        if (commandCache.CacheState == ccsSending)
+            commandCache.CacheState = ccsReturn;
+    }
+    FLastLinkCheckTick = GetTickCount32();
+}
+
+bool TRS485CommThread::WaitDeviceAck(uint32_t firstWait) {
+    const uint32_t tick = GetTickCount32();
+    const TReceived r = ReceiveFrame(firstWait, kReceiveTotalWaitMs);
+    // Every byte on the bus is logged, stray ones included.
+    if (!r.Raw.isEmpty())
+        AddLogLine("recv", tick, r.Raw);
+    if (r.Frame.isEmpty())
+        return false;
+    return CheckFrame(r.Frame) && Code(r.Frame) == Bus::kDeviceAckCode && r.Frame.size() > 4 &&
+           r.Frame.at(4) == '0';
+}
+
+void TRS485CommThread::QueryDeviceModel() {
+    if (FWantDataReturnType == wdrDevType)
+        return;
+    Send(kModelQueryFrame);
+    if (WaitDeviceAck(kModelAckWaitMs)) {
+        FWantDataReturnType = wdrDevType;
+        FWantDataReturnCode = 0x37;
+        FReadReturnCmdStartTime = GetTickCount32();
+        FCmdExecuteTimeOut = static_cast<uint32_t>(Bus::kDefaultReplyWait.count());
+        FIsNewDeviceLink = false;
+    }
+    FLastLinkCheckTick = GetTickCount32();
+}
+
+void TRS485CommThread::CheckLink() {
+    if (FTracing || FWantDataReturnType != wdrNone || !FDetectDev ||
+        ElapsedTicks(FLastLinkCheckTick) <= kLinkCheckIntervalMs)
+        return;
+    bool found = false;
+    for (int i = 0; i < Bus::kLinkCheckPings && !found; ++i) {
+        Send(QByteArray(1, static_cast<char>(Bus::kPingByte)));
+        if (WaitForByte(kLinkPingWaitMs)) {
+            if (const std::optional<uint8_t> b = FRS485Comm.ReadChar()) {
+                AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
+                found = *b == Bus::kReadyByte || *b == Bus::kPresentByte;
+            }
+        }
+        if (!found) {
+            if (!FRS485Comm.Opened())
+                break;
+            SleepMs(kLinkRetrySleep);
+        }
+    }
+    FIsNewDeviceLink = found && !FDeviceLinked;
+    if (FIsNewDeviceLink)
+        SetDeviceType(QString());
+    FDeviceLinked = found;
+    FLastLinkCheckTick = GetTickCount32();
+}
+
+void TRS485CommThread::CheckTimeouts() {
+    switch (FWantDataReturnType) {
+    case wdrCommand: {
+        std::lock_guard guard(cacheLock);
+        if (ElapsedTicks(FReadReturnCmdStartTime) >= FCmdExecuteTimeOut ||
+            commandCache.TryCount >= Bus::kCommandTries) {
+            if (commandCache.CacheState != ccsNone) {
+                commandCache.CacheState = ccsTimeOut;
+                commandCache.ResultStr.clear();
+            }
+            FWantDataReturnType = wdrNone;
+        }
+        break;
+    }
+    case wdrDevType:
+        if (ElapsedTicks(FReadReturnCmdStartTime) >= FCmdExecuteTimeOut) {
+            FWantDataReturnType = wdrNone;
+            FIsNewDeviceLink = true;
+            SetDeviceType(QString());
+        }
+        break;
+    case wdrNone: {
+        std::lock_guard guard(cacheLock);
+        if (commandCache.CacheState == ccsPlaced &&
+            (commandCache.TryCount >= Bus::kCommandTries ||
+             ElapsedTicks(commandCache.PlaceTick) >
+                 static_cast<uint32_t>(std::max(commandCache.CommandTimeout, 0)))) {
+            commandCache.CacheState = ccsTimeOut;
+            commandCache.ResultStr.clear();
+        }
+        break;
+    }
+    }
+}
+
+void TRS485CommThread::StoreCommandReply(const QByteArray& frame) {
+    std::lock_guard guard(cacheLock);
+    commandCache.CacheState = ccsReturn;
+    commandCache.ResultStr = frame;
+}
+
+void TRS485CommThread::DeviceModelReceived(const QByteArray& frame) {
+    std::unique_ptr<TBaseDeviceCmd> reply = ParseReturnCmd(frame);
+    if (!reply)
+        return;
+    if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
+        SetDeviceType(model->Modal());
+    std::lock_guard guard(FCallbackLock);
+    if (FNewDeviceCallback)
+        FNewDeviceCallback(std::move(reply));
+}
+
+void TRS485CommThread::TraceReceived(const QByteArray& frame) {
+    if (!FTracing)
+        return;
+    std::unique_ptr<TBaseDeviceCmd> reply = ParseReturnCmd(frame);
+    if (!reply)
+        return;
+    std::lock_guard guard(traceLock);
+    traceList.push_back(std::move(reply));
+}
+
+void TRS485CommThread::Send(const QByteArray& bytes) {
+    FRS485Comm.PutString(bytes.toStdString());
+    AddLogLine("send", GetTickCount32(), bytes);
+}
+
+void TRS485CommThread::AddLogLine(const char* direction, uint32_t tick, const QByteArray& bytes) {
+    if (!FWriteLog || bytes.isEmpty())
+        return;
+    QString line = QString::fromLatin1(direction) + QLatin1Char(' ') + QString::number(tick) +
+                   QStringLiteral(":   ") + BytesToHexStr(bytes);
+    std::lock_guard guard(logLock);
+    logList.push_back(std::move(line));
+    while (logList.size() > static_cast<size_t>(kMaxLogLines))
+        logList.pop_front();
+}
+
+QStringList TakeLogLines() {
+    std::lock_guard guard(logLock);
+    QStringList lines(logList.begin(), logList.end());
+    logList.clear();
+    return lines;
+}
+
+std::vector<std::unique_ptr<TBaseDeviceCmd>> TakeTraceItems() {
+    std::lock_guard guard(traceLock);
+    std::vector<std::unique_ptr<TBaseDeviceCmd>> items = std::move(traceList);
+    traceList.clear();
+    return items;
+}
+
+ICommandExecutor* SetCommandExecutor(ICommandExecutor* executor) {
+    return installedExecutor.exchange(executor);
+}
+
+bool CommandInProgress() {
+    return commandRunning;
+}
+
+void ExecuteCommand(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+    bool expected = false;
+    if (!commandRunning.compare_exchange_strong(expected, true))
+        throw EVuzuraError(QStringLiteral("Another command is still running on the bus"));
+    struct TRelease {
+        ~TRelease() { commandRunning = false; }
+    } release;
+    result = TCmdExecuteResult();
+    if (ICommandExecutor* executor = installedExecutor.load())
+        executor->Execute(cmd, result);
+    else
+        ExecuteOnBus(cmd, result);
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "my485_comm.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TBaseDeviceCmd;
+
+enum TRunningState { tsDataTrans, tsSpyMainBus };
+enum TWantDataReturnType { wdrNone, wdrCommand, wdrDevType };
+enum TCommandChaceState { ccsNone, ccsPlaced, ccsSending, ccsReturn, ccsTimeOut };
+
+// The one-slot command cache shared by the caller of ExecuteCommand and the communication
+// thread, guarded by the cache lock.
+struct TCommandCache {
+    QByteArray CommandStr;
+    int CommandTimeout = 0;
+    TCommandChaceState CacheState = ccsNone;
+    QByteArray ResultStr;
+    int TryCount = 0;
+    bool WantReturn = false;
+    uint32_t SendTick = 0;
+    uint32_t PlaceTick = 0;
+};
+
+// The outcome of one command. ErrorStr is empty in every outcome; ExecuteSucc with no ReturnCmd
+// happens when the reply's class is unregistered or its payload did not parse.
+struct TCmdExecuteResult {
+    std::unique_ptr<TBaseDeviceCmd> ReturnCmd;
+    bool ExecuteSucc = false;
+    bool ExecuteTimeOut = false;
+    QString ErrorStr;
+};
+
+// The window message type carrying the model reply of a newly connected device to the main
+// window; the receiver owns the reply.
+inline constexpr int WM_NewDevice = 0x400 + 2009;
+
+class TNewDeviceEvent : public QEvent {
+public:
+    explicit TNewDeviceEvent(std::unique_ptr<TBaseDeviceCmd> reply);
+    ~TNewDeviceEvent() override;
+    std::unique_ptr<TBaseDeviceCmd> TakeReply() { return std::move(FReply); }
+
+private:
+    std::unique_ptr<TBaseDeviceCmd> FReply;
+};
+
+// The background thread that owns the bus: keeps the port open, watches the link with pings,
+// asks a new device for its model, carries out the placed command with acknowledgements,
+// retries and time-outs, collects trace reports, and logs every byte. Only this thread touches
+// the serial port.
+class TRS485CommThread {
+public:
+    using TNewDeviceCallback = std::function<void(std::unique_ptr<TBaseDeviceCmd>)>;
+
+    TRS485CommThread();  // created suspended; set the port, then Start
+    ~TRS485CommThread(); // terminates, waits for Execute to return, closes the port
+    TRS485CommThread(const TRS485CommThread&) = delete;
+    TRS485CommThread& operator=(const TRS485CommThread&) = delete;
+
+    void Start();
+    // Asks Execute to end after its current pass.
+    void Terminate();
+    // Waits for Execute to return; false when it did not within the time.
+    bool WaitFor(std::chrono::milliseconds limit);
+
+    int ComPort() const { return FComPort; }
+    void SetComPort(int value);
+    int Baud() const { return FBaud; }
+    void SetBaud(int value);
+    // Device path of the port on Linux and macOS (empty: derived from ComPort).
+    QString PortName() const;
+    void SetPortName(const QString& value);
+    bool IsRunning() const { return FIsRunning; }
+    TRunningState RunningState() const { return FRunningState; }
+    bool Connected() const { return FConnected; }
+    bool DeviceLinked() const { return FDeviceLinked; }
+    QString DeviceType() const;
+    bool WriteLog() const { return FWriteLog; }
+    void SetWriteLog(bool value) { FWriteLog = value; }
+    bool Tracing() const { return FTracing; }
+    void SetTracing(bool value) { FTracing = value; }
+    bool DetectDev() const { return FDetectDev; }
+    void SetDetectDev(bool value) { FDetectDev = value; }
+    // Why the port could not be opened, empty while it is open.
+    QString PortError() const;
+
+    // Called on the communication thread with the model reply of a newly connected device.
+    void SetNewDeviceCallback(TNewDeviceCallback callback);
+    // Convenience for windows: posts a TNewDeviceEvent (type WM_NewDevice) to target.
+    void PostNewDeviceTo(QObject* target);
+
+private:
+    void Execute();
+    void PollBus();
+    struct TReceived {
+        QByteArray Frame;
+        QByteArray Raw;
+    };
+    TReceived ReceiveFrame(uint32_t firstWait, uint32_t totalWait);
+    void ReceiveAndDispatch();
+    bool HasPendingCommand();
+    bool WaitForByte(uint32_t ms);
+    bool PingForReady();
+    void SendPendingCommand();
+    bool WaitDeviceAck(uint32_t firstWait);
+    void QueryDeviceModel();
+    void CheckLink();
+    void CheckTimeouts();
+    void StoreCommandReply(const QByteArray& frame);
+    void DeviceModelReceived(const QByteArray& frame);
+    void TraceReceived(const QByteArray& frame);
+    void Send(const QByteArray& bytes);
+    void AddLogLine(const char* direction, uint32_t tick, const QByteArray& bytes);
+    void SetDeviceType(const QString& value);
+    void UpdateConnected();
+
+    std::atomic<int> FBaud{38400};
+    std::atomic<int> FComPort{1};
+    std::atomic<bool> FIsRunning{false};
+    TMy485Comm FRS485Comm;
+    TRunningState FRunningState = tsDataTrans;
+    std::atomic<bool> FDeviceLinked{false};
+    uint32_t FLastLinkCheckTick = 0;
+    bool FIsNewDeviceLink = false;
+    TWantDataReturnType FWantDataReturnType = wdrNone;
+    uint8_t FWantDataReturnCode = 0;
+    uint32_t FReadReturnCmdStartTime = 0;
+    uint32_t FCmdExecuteTimeOut = 0;
+    std::atomic<bool> FWriteLog{true};
+    std::atomic<bool> FTracing{false};
+    std::atomic<bool> FDetectDev{true};
+    mutable std::mutex FDeviceTypeLock;
+    QString FDeviceType;
+    QString FPortError;
+
+    std::atomic<bool> FConnected{false};
+    std::atomic<bool> FTerminated{false};
+    std::thread FThread;
+    std::mutex FCallbackLock;
+    TNewDeviceCallback FNewDeviceCallback;
+};
+
+// The lines of the traffic log written since the last call (the caller owns the copy).
+QStringList TakeLogLines();
+// The trace reports collected since the last call (the caller owns them).
+std::vector<std::unique_ptr<TBaseDeviceCmd>> TakeTraceItems();
+// The traffic log keeps at most this many lines; the oldest go first.
+inline constexpr int kMaxLogLines = 100000;
+
+// How ExecuteCommand reaches a device: the bus (the shared command cache served by the
+// communication thread) by default; unit tests of the device operations install a scripted one.
+class ICommandExecutor {
+public:
+    virtual ~ICommandExecutor() = default;
+    virtual void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) = 0;
+};
+// Installs executor (not owned); nullptr puts the bus back. Returns the previous one.
+ICommandExecutor* SetCommandExecutor(ICommandExecutor* executor);
+
+// Carries out one packed command and returns when the exchange has ended, at the latest after
+// the command's time-out plus five seconds. One command at a time: a second call while one runs
+// (from a nested event loop) is refused with EVuzuraError rather than entering the cache twice.
+void ExecuteCommand(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result);
+// True while a command is being carried out.
+bool CommandInProgress();
