@@ -1,0 +1,199 @@
+#pragma once
+
+#include "util/errors.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// A simulated bus device: the device's side of every exchange, without any I/O of its own.
+// TSimHost (sim_host.h) runs one on a pseudo-terminal; Receive is fed the bytes the host wrote
+// and answers through a TSimLink.
+//
+// On the wire a device
+// - answers a ping 0x0A with the ready byte 0x0B (0x0C while busy);
+// - acknowledges every valid frame except the host acknowledgement 0xB1 with the frame
+//   02 B0 30 31 30 43 03, then sends the command's data reply or success-code reply (same code)
+//   where the command has one, and from then on expects the host's 0xB1;
+// - ignores invalid frames and bytes outside frames, and drops a frame whose next byte does not
+//   come within 100 ms;
+// - doubles every 0x02/0x03 inside the frames it sends, counting the extra bytes in the checksum.
+//
+// What a device type answers is a list of command sets (sim_device_types.cpp), each a handler
+// table over a plain state struct. Thread safety: state, faults and records may be read and
+// changed from any thread while the device runs; handlers run under the same lock.
+
+// One frame the device received: complete, valid, as the host sent it.
+struct TSimFrame {
+    QByteArray Bytes;
+    uint8_t Code() const { return Bytes.size() > 1 ? static_cast<uint8_t>(Bytes.at(1)) : 0; }
+    // The declared payload (after the two length bytes, before checksum and end byte).
+    QByteArray Payload() const { return Bytes.size() >= 6 ? Bytes.mid(4, Bytes.size() - 6) : QByteArray(); }
+};
+
+// Switchable faults. Counters count down as they are used; switches stay until reset.
+struct TSimFaults {
+    bool Busy = false;          // pings answered with the present byte 0x0C, never ready
+    bool Silent = false;        // nothing is answered; what arrives is still recorded
+    int DropAcks = 0;           // next N frames: recorded, but neither acknowledged nor executed
+    int BadChecksumReplies = 0; // next N replies (not acknowledgements) carry a wrong checksum
+    int StrayByteReplies = 0;   // next N replies are preceded by one stray byte (kSimStrayByte)
+    int ShortReplies = 0;       // next N data replies carry only ShortReplyKeep payload bytes
+    int ShortReplyKeep = 1;     // (a well-formed, shorter frame)
+    int AckDelayMs = 0;         // pause before each acknowledgement
+    int ReplyDelayMs = 0;       // pause between acknowledgement and reply
+    int HangUpAfterFrames = -1; // N >= 0: N more frames are handled, the next one closes the line
+                                // unanswered, as a pulled converter (host acknowledgements do not count)
+    int PaceBaud = 0;           // > 0: bytes leave at this speed, 10 bit times each
+};
+
+inline constexpr uint8_t kSimStrayByte = 0xEE;
+
+// A reply to one command: its code (the command's) and payload.
+struct TSimReply {
+    uint8_t Code = 0;
+    QByteArray Payload;
+    bool IsData = true; // false for a success-code reply ("0" plus "1" or "0")
+
+    static TSimReply Data(uint8_t code, QByteArray payload) { return {code, std::move(payload), true}; }
+    static TSimReply Success(uint8_t code, bool ok);
+};
+
+// Turns a command's payload into its reply, or nothing when the command has no reply.
+using TSimHandler = std::function<std::optional<TSimReply>(const QByteArray& payload)>;
+
+// The device's way out to the host; implemented by TSimHost over the pty master.
+class TSimLink {
+public:
+    virtual ~TSimLink() = default;
+    // Writes all bytes; paceBaud > 0 spaces them 10 bit times apart.
+    virtual void Write(const QByteArray& bytes, int paceBaud) = 0;
+    // Waits; false when the line is shutting down (the device then sends nothing more).
+    virtual bool Wait(std::chrono::milliseconds ms) = 0;
+    // Closes the line as a pulled converter does.
+    virtual void HangUp() = 0;
+};
+
+class TSimDevice;
+
+// A group of commands and the state behind them, e.g. the Pirn parameters or the floor map.
+class TSimCommandSet {
+public:
+    virtual ~TSimCommandSet() = default;
+    // The key of this set's state in the device's JSON.
+    virtual QString Name() const = 0;
+    // Adds the handlers (AddHandler); they may reach other sets' state through StateRef.
+    virtual void Register(TSimDevice& device) = 0;
+    virtual QJsonObject SaveState() const = 0;
+    // Missing keys keep their values; a bad value throws EVuzuraError naming it.
+    virtual void LoadState(const QJsonObject& json) = 0;
+};
+
+// A command set over one plain state struct S; the device finds it by S (State<S>()).
+template <class S>
+class TSimStateSet : public TSimCommandSet {
+public:
+    S& State() { return FState; }
+    const S& State() const { return FState; }
+
+protected:
+    S FState;
+};
+
+class TSimDevice {
+public:
+    // The command sets of the type (case-insensitive: "pirn" is "Pirn"); throws EVuzuraError
+    // for an unknown type.
+    explicit TSimDevice(const QString& deviceType);
+    ~TSimDevice();
+    TSimDevice(const TSimDevice&) = delete;
+    TSimDevice& operator=(const TSimDevice&) = delete;
+
+    const QString& DeviceType() const { return FDeviceType; }
+
+    // State, under the lock: a copy, or an edit in place. Throws EVuzuraError when the type has
+    // no command set with state S.
+    template <class S>
+    S State() const {
+        std::lock_guard lock(FMutex);
+        return StateRef<S>();
+    }
+    template <class S, class Fn>
+    void EditState(Fn&& fn) {
+        std::lock_guard lock(FMutex);
+        fn(StateRef<S>());
+    }
+
+    // {"Type": ..., one object per command set}. LoadState is all or nothing: on a bad value it
+    // throws EVuzuraError and the state stays as it was.
+    QJsonObject SaveState() const;
+    void LoadState(const QJsonObject& json);
+
+    TSimFaults Faults() const;
+    void SetFaults(const TSimFaults& faults);
+    template <class Fn>
+    void EditFaults(Fn&& fn) {
+        std::lock_guard lock(FMutex);
+        fn(FFaults);
+    }
+
+    // Every valid frame received, host acknowledgements included, oldest first.
+    QList<TSimFrame> ReceivedFrames() const;
+    // Received frames of one code.
+    QList<TSimFrame> ReceivedFrames(uint8_t code) const;
+    int PingCount() const;
+    // A reply was sent and the host has not acknowledged it yet.
+    bool AwaitingHostAck() const;
+    // Replies the host never acknowledged (another command came first).
+    int MissedHostAcks() const;
+    void ClearRecords();
+
+    // --- For command sets (Register) and handlers only.
+    void AddHandler(uint8_t code, TSimHandler handler);
+    // Unlocked access; handlers run under the lock already.
+    template <class S>
+    S& StateRef() const {
+        for (const auto& set : FSets)
+            if (auto* typed = dynamic_cast<TSimStateSet<S>*>(set.get()))
+                return typed->State();
+        throw EVuzuraError(QStringLiteral("The simulated %1 has no such state").arg(FDeviceType));
+    }
+
+    // --- For the line's owner, on the device's thread.
+    // Takes the bytes the host wrote and answers through link.
+    void Receive(const QByteArray& bytes, TSimLink& link);
+    // The device closed the line (HangUpAfterFrames); it takes no bytes until ResetLine.
+    bool HungUp() const;
+    // A fresh line: partial frame dropped, hang-up and pending host acknowledgement cleared.
+    void ResetLine();
+
+private:
+    void HandlePing(TSimLink& link);
+    void HandleFrame(const QByteArray& frame, TSimLink& link);
+
+    QString FDeviceType;
+    std::vector<std::unique_ptr<TSimCommandSet>> FSets;
+    std::map<uint8_t, TSimHandler> FHandlers;
+
+    mutable std::mutex FMutex; // guards everything below and the sets' state
+    TSimFaults FFaults;
+    QList<TSimFrame> FReceived;
+    int FPingCount = 0;
+    bool FAwaitingHostAck = false;
+    int FMissedHostAcks = 0;
+    bool FHungUp = false;
+
+    // Receiver, touched by the device's thread only.
+    QByteArray FFrame;
+    int FFrameLen = -1;
+    std::chrono::steady_clock::time_point FLastByte;
+};

@@ -1,0 +1,71 @@
+#include "sim_device_types.h"
+
+#include "sim_access.h"
+#include "sim_common.h"
+#include "sim_pirn.h"
+
+#include <functional>
+
+namespace {
+using TSets = std::vector<std::unique_ptr<TSimCommandSet>>;
+
+struct TSimType {
+    const char* Name;
+    // Adds the type's own command sets after the common one.
+    std::function<void(TSets&)> AddSets;
+};
+
+// One row per device type. The door stations (Vexa, Tolu, Pirn) carry the access-card module;
+// Tolu shares the Pirn floor map but sends no parameter commands of its own.
+const std::vector<TSimType>& Types() {
+    static const std::vector<TSimType> types = {
+        {"Vexa", [](TSets& s) { s.push_back(std::make_unique<TSimAccessCmds>()); }},
+        {"Tolu",
+         [](TSets& s) {
+             s.push_back(std::make_unique<TSimFloorMapCmds>());
+             s.push_back(std::make_unique<TSimAccessCmds>());
+         }},
+        {"Pirn",
+         [](TSets& s) {
+             s.push_back(std::make_unique<TSimPirnCmds>());
+             s.push_back(std::make_unique<TSimFloorMapCmds>());
+             s.push_back(std::make_unique<TSimAccessCmds>());
+         }},
+        {"Garv", [](TSets&) {}},
+        {"DA-LIFT", [](TSets&) {}},
+        {"DA-LIFT_V2", [](TSets&) {}},
+        {"QV-KLA", [](TSets&) {}},
+    };
+    return types;
+}
+} // namespace
+
+QStringList SimDeviceTypes() {
+    QStringList out;
+    for (const auto& t : Types())
+        out.append(QLatin1String(t.Name));
+    return out;
+}
+
+QString SimCanonicalType(const QString& text) {
+    for (const auto& t : Types())
+        if (text.compare(QLatin1String(t.Name), Qt::CaseInsensitive) == 0)
+            return QLatin1String(t.Name);
+    return {};
+}
+
+QByteArray SimDefaultModel(const QString& type) {
+    return SimCanonicalType(type).toLatin1();
+}
+
+std::vector<std::unique_ptr<TSimCommandSet>> CreateSimCommandSets(const QString& type) {
+    TSets sets;
+    const QString canonical = SimCanonicalType(type);
+    for (const auto& t : Types()) {
+        if (canonical != QLatin1String(t.Name))
+            continue;
+        sets.push_back(std::make_unique<TSimCommonCmds>(SimDefaultModel(canonical)));
+        t.AddSets(sets);
+    }
+    return sets;
+}

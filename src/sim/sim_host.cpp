@@ -1,0 +1,278 @@
+#include "sim_host.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+// A write the host does not drain for this long is given up, as a device's transmitter would
+// send it into the void.
+constexpr std::chrono::milliseconds kWriteStall{1000};
+// While the master reports a hang-up (cannot happen while the slave is held open) the thread
+// looks again after this pause instead of spinning.
+constexpr std::chrono::milliseconds kHangUpRetry{10};
+constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+
+QString SysError(const QString& what) {
+    return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool IsSymlink(const QString& path) {
+    struct stat st {};
+    return ::lstat(path.toLocal8Bit().constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool Exists(const QString& path) {
+    struct stat st {};
+    return ::lstat(path.toLocal8Bit().constData(), &st) == 0;
+}
+
+// Points the link at target, replacing an earlier link in one step.
+bool MakeLink(const QString& link, const QString& target, QString* error) {
+    if (link.isEmpty())
+        return true;
+    if (Exists(link) && !IsSymlink(link)) {
+        if (error)
+            *error = QStringLiteral("%1 exists and is not a symbolic link").arg(link);
+        return false;
+    }
+    const QByteArray tmp = (link + QStringLiteral(".%1.tmp").arg(::getpid())).toLocal8Bit();
+    ::unlink(tmp.constData());
+    if (::symlink(target.toLocal8Bit().constData(), tmp.constData()) != 0 ||
+        ::rename(tmp.constData(), link.toLocal8Bit().constData()) != 0) {
+        if (error)
+            *error = SysError(QStringLiteral("Cannot make the link %1").arg(link));
+        ::unlink(tmp.constData());
+        return false;
+    }
+    return true;
+}
+
+// Removes the link only while it still points to target, so a link repointed by someone else
+// (or a reused pty number) is left alone.
+void RemoveLink(const QString& link, const QString& target) {
+    if (link.isEmpty() || !IsSymlink(link))
+        return;
+    char buf[4096];
+    const ssize_t n = ::readlink(link.toLocal8Bit().constData(), buf, sizeof buf - 1);
+    if (n > 0 && QString::fromLocal8Bit(buf, n) == target)
+        ::unlink(link.toLocal8Bit().constData());
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+} // namespace
+
+// The device's line: writes to the master, waits that end early when the host object stops the
+// thread, and the hang-up that closes the pty.
+class TSimHost::TPtyLink : public TSimLink {
+public:
+    explicit TPtyLink(TSimHost& host) : FHost(host) {}
+
+    void Write(const QByteArray& bytes, int paceBaud) override {
+        if (paceBaud <= 0) {
+            WriteAll(bytes.constData(), bytes.size());
+            return;
+        }
+        const auto byteTime = std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / paceBaud);
+        const auto start = std::chrono::steady_clock::now();
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            // Every byte whose time has come goes out at once; then wait for the next one's.
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            const qsizetype due = qMin<qsizetype>(bytes.size(), elapsed / byteTime + 1);
+            if (due > sent) {
+                if (!WriteAll(bytes.constData() + sent, due - sent))
+                    return;
+                sent = due;
+            }
+            if (sent < bytes.size() && !WaitFor(start + sent * byteTime - std::chrono::steady_clock::now()))
+                return;
+        }
+    }
+
+    bool Wait(std::chrono::milliseconds ms) override { return WaitFor(ms); }
+
+    void HangUp() override {
+        std::lock_guard lock(FHost.FMutex);
+        FHost.ClosePtyLocked();
+    }
+
+private:
+    // False when the thread is being ended.
+    bool WaitFor(std::chrono::nanoseconds time) {
+        if (time.count() < 0)
+            time = {};
+        const timespec ts{static_cast<time_t>(time.count() / 1'000'000'000),
+                          static_cast<long>(time.count() % 1'000'000'000)};
+        pollfd pfd{FHost.FWake[0], POLLIN, 0};
+        int rc;
+        do
+            rc = ::ppoll(&pfd, 1, &ts, nullptr);
+        while (rc < 0 && errno == EINTR);
+        return rc == 0;
+    }
+
+    // False when the bytes could not all be written (thread ending, line gone, host stalled).
+    bool WriteAll(const char* data, qsizetype size) {
+        const int fd = FHost.FMaster; // only this thread closes it while running
+        qsizetype done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd, data + done, static_cast<size_t>(size - done));
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN)
+                return false;
+            pollfd fds[2] = {{fd, POLLOUT, 0}, {FHost.FWake[0], POLLIN, 0}};
+            if (::poll(fds, 2, int(kWriteStall.count())) <= 0 || fds[1].revents)
+                return false;
+        }
+        return true;
+    }
+
+    TSimHost& FHost;
+};
+
+TSimHost::TSimHost(const QString& deviceType) : FDevice(std::make_unique<TSimDevice>(deviceType)) {}
+
+TSimHost::~TSimHost() {
+    Stop();
+}
+
+void TSimHost::SetLinkPath(const QString& path) {
+    FLinkPath = path;
+}
+
+bool TSimHost::Start(QString* error) {
+    return Replug(error);
+}
+
+void TSimHost::Stop() {
+    CloseLine();
+}
+
+void TSimHost::Unplug() {
+    CloseLine();
+}
+
+bool TSimHost::Replug(QString* error) {
+    if (IsPlugged())
+        return true;
+    CloseLine(); // joins a thread that ended on a hang-up
+    FDevice->ResetLine();
+    return OpenLine(error);
+}
+
+bool TSimHost::IsPlugged() const {
+    return FPlugged;
+}
+
+QString TSimHost::PortPath() const {
+    std::lock_guard lock(FMutex);
+    return FSlavePath;
+}
+
+bool TSimHost::OpenLine(QString* error) {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        if (error)
+            *error = SysError(QStringLiteral("Cannot create a pseudo-terminal"));
+        return false;
+    }
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    termios tio{};
+    if (::tcgetattr(slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    if (::pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (error)
+            *error = SysError(QStringLiteral("Cannot start the simulated device"));
+        ::close(master);
+        ::close(slave);
+        return false;
+    }
+    const QString slavePath = QString::fromLocal8Bit(name);
+    if (!MakeLink(FLinkPath, slavePath, error)) {
+        ::close(master);
+        ::close(slave);
+        CloseFd(FWake[0]);
+        CloseFd(FWake[1]);
+        return false;
+    }
+    {
+        std::lock_guard lock(FMutex);
+        FMaster = master;
+        FSlave = slave;
+        FSlavePath = slavePath;
+    }
+    FPlugged = true;
+    FThread = std::thread([this] { Run(); });
+    return true;
+}
+
+void TSimHost::CloseLine() {
+    if (FWake[1] >= 0) {
+        const char b = 1;
+        [[maybe_unused]] const ssize_t n = ::write(FWake[1], &b, 1);
+    }
+    if (FThread.joinable())
+        FThread.join();
+    {
+        std::lock_guard lock(FMutex);
+        ClosePtyLocked();
+    }
+    CloseFd(FWake[0]);
+    CloseFd(FWake[1]);
+}
+
+void TSimHost::ClosePtyLocked() {
+    RemoveLink(FLinkPath, FSlavePath);
+    // The slave is closed first, so the host's descriptor is the last one when the master
+    // goes and the host sees the hang-up.
+    CloseFd(FSlave);
+    CloseFd(FMaster);
+    FSlavePath.clear();
+    FPlugged = false;
+}
+
+void TSimHost::Run() {
+    TPtyLink link(*this);
+    char buf[512];
+    while (FPlugged) {
+        pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents)
+            break;
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = ::read(FMaster, buf, sizeof buf);
+            if (n > 0)
+                FDevice->Receive(QByteArray(buf, n), link);
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            if (!link.Wait(kHangUpRetry))
+                break;
+        } else if (fds[0].revents & POLLNVAL) {
+            break;
+        }
+    }
+}
