@@ -248,8 +248,17 @@ TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait, u
         if (!b)
             break;
         r.Raw.append(static_cast<char>(*b));
-        if (r.Frame.isEmpty() && *b != Bus::kFrameStart)
+        if (r.Frame.isEmpty() && *b != Bus::kFrameStart) {
+            // A stray byte spoils the burst it arrived with: what follows it without a pause is
+            // read and logged with it, and dropped, so a frame behind a stray byte is lost whole.
+            while (r.Raw.size() <= Bus::kMaxFrameLen && ElapsedTicks(t0) <= totalWait) {
+                const std::optional<uint8_t> next = FRS485Comm.ReadChar();
+                if (!next)
+                    break;
+                r.Raw.append(static_cast<char>(*next));
+            }
             break;
+        }
         r.Frame.append(static_cast<char>(*b));
         if (r.Frame.size() > Bus::kMaxFrameLen)
             break;
