@@ -1,0 +1,101 @@
+#include "base_device.h"
+
+#include "i18n/messages.h"
+#include "project_file.h"
+#include "util/app_path.h"
+#include "util/errors.h"
+#include "util/xml_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+const char* const kXmlFileVer = "V1.0";
+
+QString InvalidFileMessage(const QString& fileName, const QString& detail) {
+    return GetMsg(Msg::InvalidFile) + QStringLiteral(": ") + QDir::toNativeSeparators(fileName) +
+           QLatin1Char('\n') + detail;
+}
+
+// The local date and time of writing in the user's regional date format.
+QString ExportTimeText() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           now.time().toString(QStringLiteral("HH:mm:ss"));
+}
+} // namespace
+
+void TBaseDevice::Init() {
+    FSoftVersion.clear();
+    FProjectName.clear();
+    FSerial.clear();
+    FHDVersion.clear();
+    FDeviceName.clear();
+    FStandbyVoltage = -1.0;
+    FWorkVoltage = -1.0;
+}
+
+void TBaseDevice::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.exists())
+        throw EVuzuraError(InvalidFileMessage(fileName, QStringLiteral("The file does not exist.")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EVuzuraError(InvalidFileMessage(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EVuzuraError(InvalidFileMessage(fileName, file.errorString()));
+    LoadFromBytes(bytes, fileName);
+}
+
+void TBaseDevice::ReadDocument(const QByteArray& bytes, const QString& fileName) {
+    pugi::xml_document doc;
+    QString error;
+    if (!LoadXmlBuffer(bytes, doc, &error))
+        throw EVuzuraError(InvalidFileMessage(fileName, error));
+    const pugi::xml_node root = doc.child("Root");
+    const pugi::xml_node fileInfo = root.child("FileInfo");
+    const pugi::xml_node device = root.child("Device");
+    if (!root || !fileInfo || !device || XmlAttr(device, "DeviceType") != FileDeviceType())
+        throw EVuzuraError(GetMsg(Msg::InvalidFile));
+
+    FDeviceFile = fileName;
+    try {
+        FProjectName = ProjectFile::ReadStr(device, "DevProjectName");
+        FDeviceName = ProjectFile::ReadStr(device, "DeviceName");
+        ReadDevice(device);
+    } catch (const EProjectFileContent& e) {
+        throw EVuzuraError(InvalidFileMessage(fileName, e.Message()));
+    }
+}
+
+void TBaseDevice::BuildDocument(pugi::xml_document& doc) const {
+    NewXmlDocument(doc);
+    pugi::xml_node root = doc.append_child("Root");
+    pugi::xml_node fileInfo = root.append_child("FileInfo");
+    ProjectFile::WriteStr(fileInfo, "PCName", GetComputerNameStr());
+    ProjectFile::WriteStr(fileInfo, "ExportTime", ExportTimeText());
+    ProjectFile::WriteStr(fileInfo, "XMLFileVer", QString::fromLatin1(kXmlFileVer));
+    pugi::xml_node device = root.append_child("Device");
+    ProjectFile::WriteStr(device, "DeviceType", FileDeviceType());
+    ProjectFile::WriteStr(device, "DevProjectName", FProjectName);
+    ProjectFile::WriteStr(device, "DeviceName", FDeviceName);
+    WriteDevice(device);
+}
+
+QByteArray TBaseDevice::SaveToBytes() const {
+    pugi::xml_document doc;
+    BuildDocument(doc);
+    return XmlToBytes(doc);
+}
+
+void TBaseDevice::SaveToFile(const QString& fileName) {
+    pugi::xml_document doc;
+    BuildDocument(doc);
+    QString error;
+    if (!SaveXmlFile(fileName, doc, &error))
+        throw EVuzuraError(
+            QStringLiteral("Cannot save %1\n%2").arg(QDir::toNativeSeparators(fileName), error));
+    FDeviceFile = fileName;
+}

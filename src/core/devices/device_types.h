@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base_device.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The seven device types by their type text: "Vexa", "Tolu", "Pirn", "Garv", "DA-LIFT",
+// "DA-LIFT_V2", "QV-KLA" (in this order).
+QStringList DeviceTypeTexts();
+
+// A new model (defaults of a new project) for a type text, compared exactly; nullptr for a
+// text that names no type.
+std::unique_ptr<TBaseDevice> CreateDeviceModel(const QString& deviceType);
+
+// The project file extension of a type, with its dot (".vexa", ".tolu", ".pirn", ".garv",
+// ".dal", ".da2", ".kla"); empty for a text that names no type.
+QString ProjectFileExtension(const QString& deviceType);
+
+// The type text whose project file extension the file name ends with (letter case
+// ignored); empty when none does.
+QString DeviceTypeForFileName(const QString& fileName);
