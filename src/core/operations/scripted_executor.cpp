@@ -1,0 +1,51 @@
+#include "scripted_executor.h"
+
+#include "protocol/base_cmd.h"
+#include "transport/frame_codec.h"
+
+TScriptedExecutor::TScriptedExecutor() {
+    FPrevious = SetCommandExecutor(this);
+}
+
+TScriptedExecutor::~TScriptedExecutor() {
+    SetCommandExecutor(FPrevious);
+}
+
+void TScriptedExecutor::QueueReply(uint8_t code, const QByteArray& payload) {
+    FScript.append({TStep::Reply, BuildFrame(code, payload)});
+}
+
+void TScriptedExecutor::QueueSuccess(int count) {
+    for (int i = 0; i < count; ++i)
+        FScript.append({TStep::Success, {}});
+}
+
+void TScriptedExecutor::QueueTimeOut() {
+    FScript.append({TStep::TimeOut, {}});
+}
+
+void TScriptedExecutor::Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+    const QByteArray frame = BuildCmdFrame(cmd);
+    FSent.append(frame);
+    TStep step;
+    if (!FScript.isEmpty())
+        step = FScript.takeFirst();
+    else if (FFallback)
+        step = FFallback(frame);
+    else
+        step.Kind = TStep::TimeOut;
+    result = TCmdExecuteResult();
+    switch (step.Kind) {
+    case TStep::Reply:
+        result.ExecuteSucc = true;
+        if (cmd.WantReturnData())
+            result.ReturnCmd = ParseReturnCmd(step.Frame);
+        break;
+    case TStep::Success:
+        result.ExecuteSucc = true;
+        break;
+    case TStep::TimeOut:
+        result.ExecuteTimeOut = true;
+        break;
+    }
+}
