@@ -12,16 +12,16 @@ TScriptedExecutor::~TScriptedExecutor() {
 }
 
 void TScriptedExecutor::QueueReply(uint8_t code, const QByteArray& payload) {
-    FScript.append({TStep::Reply, BuildFrame(code, payload)});
+    FScript.append(TStep{TStep::Reply, BuildFrame(code, payload)});
 }
 
 void TScriptedExecutor::QueueSuccess(int count) {
     for (int i = 0; i < count; ++i)
-        FScript.append({TStep::Success, {}});
+        FScript.append(TStep{TStep::Success, {}});
 }
 
 void TScriptedExecutor::QueueTimeOut() {
-    FScript.append({TStep::TimeOut, {}});
+    FScript.append(TStep{TStep::TimeOut, {}});
 }
 
 void TScriptedExecutor::Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
