@@ -108,7 +108,7 @@ public:
     // Entry i (0-based); throws std::out_of_range outside 0..NameListCount()-1.
     const TVexaNameListItem& NameList(int i) const { return FNameList.at(static_cast<std::size_t>(i)); }
     TVexaNameListItem& NameList(int i) { return FNameList.at(static_cast<std::size_t>(i)); }
-    const std::vector<TVexaNameListItem>& NameListItems() const { return FNameList; }
+    const std::vector<TVexaNameListItem>& NameList() const { return FNameList; }
 
 protected:
     void ReadDevice(const pugi::xml_node& device) override;
