@@ -12,7 +12,7 @@ cmake -S "$src" -B "$build" -DVUZURA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j2 >/dev/null
 status=0
 for target in "$build"/tests/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     echo "== $(basename "$target") for ${seconds}s"
     "$target" -max_total_time="$seconds" -seed=1 -print_final_stats=0 2>&1 | tail -n 3 || status=1
 done
