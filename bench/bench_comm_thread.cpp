@@ -1,0 +1,77 @@
+// Runs N commands with data replies through the communication thread against the simulated
+// device, which paces its bytes at the bus speed (10 bit times per byte), and prints the mean
+// time per exchange beside the wire time of the bytes that exchange puts on the bus.
+//
+//   build/bench/bench_comm_thread [N]
+#include "protocol/cmd_manager.h"
+#include "protocol/pirn_commands.h"
+#include "sim/sim_host.h"
+#include "transport/comm_thread.h"
+#include "transport/frame_codec.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    RegisterAllCommands();
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    constexpr int kBaud = 38400;
+
+    QTemporaryDir dir;
+    TSimHost sim(QStringLiteral("Pirn"));
+    sim.SetLinkPath(dir.filePath(QStringLiteral("ttyBUS")));
+    QString error;
+    if (!sim.Start(&error)) {
+        std::fprintf(stderr, "simulated device cannot start: %s\n", qPrintable(error));
+        return 1;
+    }
+    sim.Device().EditFaults([](TSimFaults& f) { f.PaceBaud = kBaud; });
+
+    TRS485CommThread thread;
+    thread.SetPortName(sim.LinkPath());
+    thread.SetBaud(kBaud);
+    thread.Start();
+    QElapsedTimer wait;
+    wait.start();
+    while (thread.DeviceType().isEmpty() && wait.elapsed() < 15000)
+        QThread::msleep(10);
+    if (thread.DeviceType().isEmpty()) {
+        std::fprintf(stderr, "the simulated device was not detected\n");
+        return 1;
+    }
+
+    qint64 totalMs = 0;
+    qint64 wireBytes = 0;
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        read.DoPacking();
+        TakeLogLines();
+        QElapsedTimer t;
+        t.start();
+        TCmdExecuteResult result;
+        ExecuteCommand(read, result);
+        totalMs += t.elapsed();
+        if (!result.ExecuteSucc) {
+            ++failures;
+            continue;
+        }
+        // Every byte of the exchange is in the traffic log: ping, ready answer, frame, device
+        // acknowledgement, reply, host acknowledgement (and any link check in between).
+        for (const QString& line : TakeLogLines())
+            wireBytes += line.section(QLatin1Char(':'), 1).trimmed().size() / 2;
+    }
+    const double meanMs = double(totalMs) / count;
+    const double wireMs = double(wireBytes) / count * 10.0 * 1000.0 / kBaud;
+    std::printf("exchanges: %d (failed %d)\n", count, failures);
+    std::printf("mean time per exchange: %.1f ms\n", meanMs);
+    std::printf("wire time of its bytes at %d bit/s: %.1f ms (%.1f bytes)\n", kBaud, wireMs,
+                double(wireBytes) / count);
+    std::printf("ratio: %.2f\n", wireMs > 0 ? meanMs / wireMs : 0.0);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,221 @@
+// The communication thread end to end: the real thread and serial port on a pty against the
+// simulated device.
+#include "bus_fixture.h"
+#include "protocol/lift_commands.h"
+#include "protocol/pirn_commands.h"
+#include "sim/sim_pirn.h"
+#include "transport/protocol_consts.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+int CountCode(const QList<TSimFrame>& frames, uint8_t code) {
+    int n = 0;
+    for (const TSimFrame& f : frames)
+        n += f.Code() == code;
+    return n;
+}
+
+#define START_BUS(bus)                                                                                       \
+    do {                                                                                                     \
+        QString error;                                                                                       \
+        QVERIFY2((bus).Start(&error),                                                                        \
+                 qPrintable(QStringLiteral("simulated device cannot start: ") + error));                     \
+        QVERIFY2((bus).WaitForNewDevice(), "the thread did not report the simulated device");                \
+    } while (0)
+} // namespace
+
+class TstCommThread : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TakeLogLines(); }
+
+    void deviceAppearsDisappearsAndReturns() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        QVERIFY(bus.Thread().Connected());
+        QVERIFY(bus.Thread().DeviceLinked());
+        QVERIFY(bus.LastModel().startsWith(QStringLiteral("Pirn")));
+        QCOMPARE(bus.Thread().DeviceType(), bus.LastModel());
+        QVERIFY(CountCode(bus.Sim().ReceivedFrames(), 0x37) >= 1);
+
+        // The device falls silent: one link check with five unanswered pings unlinks it.
+        const int pingsBefore = bus.Sim().Device().PingCount();
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.Silent = true; });
+        QVERIFY(WaitUntil([&] { return !bus.Thread().DeviceLinked(); }));
+        QVERIFY(bus.Sim().Device().PingCount() - pingsBefore >= Bus::kLinkCheckPings);
+        QCOMPARE(bus.NewDeviceCount(), 1);
+
+        // Back on the bus: linked again and asked for its model again.
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.Silent = false; });
+        QVERIFY(bus.WaitForNewDevice(2));
+        QVERIFY(bus.Thread().DeviceLinked());
+    }
+
+    void commandOutcomes() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        // A reply of a code that has no reply class: 0x32 only exists as a request.
+        bus.Sim().Device().AddHandler(0x32, [](const QByteArray&) { return TSimReply::Data(0x32, "0XYZ"); });
+        START_BUS(bus);
+
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        TCmdExecuteResult result = bus.Execute(read);
+        QVERIFY(result.ExecuteSucc);
+        QVERIFY(!result.ExecuteTimeOut);
+        QVERIFY(result.ErrorStr.isEmpty());
+        QVERIFY(dynamic_cast<TDeviceCmd_31_R*>(result.ReturnCmd.get()));
+
+        TDeviceCmd_30_S write; // acknowledged only
+        write.SetMonTime(45);
+        result = bus.Execute(write);
+        QVERIFY(result.ExecuteSucc);
+        QVERIFY(!result.ReturnCmd);
+        QCOMPARE(bus.Sim().Device().State<TSimPirnState>().MonTime, 45);
+
+        TDeviceCmd_32_S serial;
+        serial.SetSerial(QStringLiteral("2412ABC123"));
+        serial.SetWantReturnData(true);
+        result = bus.Execute(serial);
+        QVERIFY(result.ExecuteSucc);
+        QVERIFY(!result.ReturnCmd);
+        // Every reply frame was acknowledged by the host.
+        QVERIFY(WaitUntil([&] { return !bus.Sim().Device().AwaitingHostAck(); }, 2000));
+    }
+
+    void failuresEndInTimeOut_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("expectedSends");
+        QTest::newRow("no acknowledgement: three attempts") << 0 << 3;
+        QTest::newRow("busy device: never sent") << 1 << 0;
+        QTest::newRow("bad checksum reply: not acknowledged") << 2 << 1;
+        QTest::newRow("reply of another code: acknowledged, dropped") << 3 << 1;
+    }
+    void failuresEndInTimeOut() {
+        QFETCH(int, fault);
+        QFETCH(int, expectedSends);
+        TBusFixture bus(QStringLiteral("Pirn"));
+        if (fault == 3)
+            bus.Sim().Device().AddHandler(0x31, [](const QByteArray&) { return TSimReply::Data(0x39, "0"); });
+        START_BUS(bus);
+        bus.Sim().ClearReceived();
+        bus.Sim().Device().EditFaults([fault](TSimFaults& f) {
+            f.DropAcks = fault == 0 ? 3 : 0;
+            f.Busy = fault == 1;
+            f.BadChecksumReplies = fault == 2 ? 1 : 0;
+        });
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        const TCmdExecuteResult result = bus.Execute(read);
+        QVERIFY(!result.ExecuteSucc);
+        QVERIFY(result.ExecuteTimeOut);
+        QVERIFY(!result.ReturnCmd);
+        const QList<TSimFrame> frames = bus.Sim().ReceivedFrames();
+        QCOMPARE(CountCode(frames, 0x31), expectedSends);
+        QCOMPARE(CountCode(frames, Bus::kHostAckCode), fault == 3 ? 1 : 0);
+    }
+
+    void portLostWhileACommandIsPlaced() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        bus.Sim().Unplug();
+        QVERIFY(WaitUntil([&] { return !bus.Thread().Connected(); }));
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        read.SetTimeOutLen(1000);
+        QElapsedTimer timer;
+        timer.start();
+        const TCmdExecuteResult result = bus.Execute(read);
+        QVERIFY(result.ExecuteTimeOut);
+        QVERIFY(timer.elapsed() >= 1000);
+
+        // The converter is back: the thread reopens the port and finds the device again.
+        QString error;
+        QVERIFY2(bus.Sim().Replug(&error), qPrintable(error));
+        QVERIFY(WaitUntil([&] { return bus.Thread().Connected() && bus.Thread().DeviceLinked(); }));
+        const TCmdExecuteResult again = bus.Execute(read);
+        QVERIFY(again.ExecuteSucc);
+    }
+
+    void strayByteLosesTheFrameBehindIt() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        bus.Sim().ClearReceived();
+        TakeLogLines();
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.StrayByteReplies = 1; });
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        read.SetTimeOutLen(1000);
+        const TCmdExecuteResult result = bus.Execute(read);
+        QVERIFY(result.ExecuteTimeOut);
+        QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), Bus::kHostAckCode), 0);
+        const QString stray = QStringLiteral("%1").arg(kSimStrayByte, 2, 16, QLatin1Char('0')).toUpper();
+        const QRegularExpression line(QStringLiteral("^recv \\d+:   ") + stray + QStringLiteral("0231"));
+        bool found = false;
+        for (const QString& l : TakeLogLines())
+            found = found || line.match(l).hasMatch();
+        QVERIFY2(found, "stray byte and the reply frame not in one recv line");
+    }
+
+    void traceFramesOnlyWhileTracing() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        // 0x64 starts a trace; this device answers with one trace report after its acknowledgement.
+        bus.Sim().Device().AddHandler(
+            0x64, [](const QByteArray&) { return TSimReply::Data(Bus::kLiftTraceCode, "0\x12\x34"); });
+        // 0x66 is answered by a stray device acknowledgement.
+        bus.Sim().Device().AddHandler(
+            0x66, [](const QByteArray&) { return TSimReply::Data(Bus::kDeviceAckCode, "0"); });
+        START_BUS(bus);
+        Bus::SetTraceCode(Bus::kLiftTraceCode);
+        bus.Sim().ClearReceived();
+
+        TDeviceCmd_64_S start;
+        QVERIFY(bus.Execute(start).ExecuteSucc);
+        QTest::qWait(300);
+        QVERIFY(TakeTraceItems().empty());
+
+        bus.Thread().SetTracing(true);
+        QVERIFY(bus.Execute(start).ExecuteSucc);
+        std::vector<std::unique_ptr<TBaseDeviceCmd>> items;
+        QVERIFY(WaitUntil([&] {
+            for (auto& item : TakeTraceItems())
+                items.push_back(std::move(item));
+            return !items.empty();
+        }));
+        QVERIFY(dynamic_cast<TDeviceCmd_65_R*>(items.front().get()));
+        bus.Thread().SetTracing(false);
+
+        TDeviceCmd_66_S stop;
+        QVERIFY(bus.Execute(stop).ExecuteSucc);
+        QTest::qWait(300);
+        // Neither trace reports nor a stray device acknowledgement are ever acknowledged.
+        QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), Bus::kHostAckCode), 0);
+        Bus::SetTraceCode(Bus::kDefaultTraceCode);
+    }
+
+    void trafficLogLines() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        TakeLogLines();
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        QVERIFY(bus.Execute(read).ExecuteSucc);
+        const QStringList lines = TakeLogLines();
+        QVERIFY(!lines.isEmpty());
+        const QRegularExpression format(QStringLiteral("^(send|recv) \\d+:   ([0-9A-F]{2})+$"));
+        for (const QString& l : lines)
+            QVERIFY2(format.match(l).hasMatch(), qPrintable(l));
+        QVERIFY(lines.contains(QRegularExpression(QStringLiteral("^send \\d+:   0A$"))));
+        QVERIFY(lines.contains(QRegularExpression(QStringLiteral("^recv \\d+:   0B$"))));
+        QVERIFY(lines.contains(QRegularExpression(QStringLiteral("^send \\d+:   0231303130..03$"))));
+        QVERIFY(lines.contains(QRegularExpression(QStringLiteral("^send \\d+:   02B13031304403$"))));
+        // Taken once: the next call has only what came since.
+        bus.Thread().SetWriteLog(false);
+        TakeLogLines();
+        QVERIFY(TakeLogLines().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCommThread)
+#include "tst_comm_thread.moc"

@@ -1,0 +1,57 @@
+#include "bus_fixture.h"
+
+#include "protocol/base_cmd.h"
+#include "protocol/cmd_manager.h"
+#include "protocol/pirn_commands.h"
+
+TBusFixture::TBusFixture(const QString& deviceType)
+    : FSim(std::make_unique<TSimHost>(deviceType)), FThread(std::make_unique<TRS485CommThread>()) {
+    RegisterAllCommands();
+    FLinkPath = FDir.filePath(QStringLiteral("ttyBUS"));
+    FSim->SetLinkPath(FLinkPath);
+}
+
+TBusFixture::~TBusFixture() {
+    FThread.reset(); // the thread ends before the device goes
+    FSim.reset();
+}
+
+bool TBusFixture::Start(QString* error) {
+    if (!FDir.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (!FSim->Start(error))
+        return false;
+    FThread->SetPortName(FLinkPath);
+    FThread->SetBaud(38400);
+    FThread->SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
+        std::lock_guard guard(FLock);
+        ++FNewDevices;
+        if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
+            FLastModel = model->Modal();
+    });
+    FThread->Start();
+    return true;
+}
+
+int TBusFixture::NewDeviceCount() const {
+    std::lock_guard guard(FLock);
+    return FNewDevices;
+}
+
+QString TBusFixture::LastModel() const {
+    std::lock_guard guard(FLock);
+    return FLastModel;
+}
+
+bool TBusFixture::WaitForNewDevice(int count, int timeoutMs) {
+    return WaitUntil([&] { return NewDeviceCount() >= count; }, timeoutMs);
+}
+
+TCmdExecuteResult TBusFixture::Execute(TBaseDeviceCmd& cmd) {
+    cmd.DoPacking();
+    TCmdExecuteResult result;
+    ExecuteCommand(cmd, result);
+    return result;
+}

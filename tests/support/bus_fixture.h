@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sim/sim_host.h"
+#include "transport/comm_thread.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <mutex>
+
+class TBaseDeviceCmd;
+
+// The real communication thread on the slave side of a pty, a simulated device on the master
+// side. The thread opens a stable link name, so a replugged device comes back under it.
+class TBusFixture {
+public:
+    explicit TBusFixture(const QString& deviceType);
+    ~TBusFixture();
+
+    // Starts the device and the thread; false with the reason when the pty cannot be made.
+    bool Start(QString* error);
+    // Waits until the thread has reported a new device count times in all.
+    bool WaitForNewDevice(int count = 1, int timeoutMs = 10000);
+    int NewDeviceCount() const;
+    QString LastModel() const;
+
+    TSimHost& Sim() { return *FSim; }
+    TRS485CommThread& Thread() { return *FThread; }
+    QString LinkPath() const { return FLinkPath; }
+
+    // Runs a command the way an editor does.
+    TCmdExecuteResult Execute(TBaseDeviceCmd& cmd);
+
+private:
+    QTemporaryDir FDir;
+    QString FLinkPath;
+    std::unique_ptr<TSimHost> FSim;
+    std::unique_ptr<TRS485CommThread> FThread;
+    mutable std::mutex FLock;
+    int FNewDevices = 0;
+    QString FLastModel;
+};
+
+// Waits for a condition, polling every 5 ms, at most timeoutMs.
+template <class Fn>
+bool WaitUntil(Fn&& condition, int timeoutMs = 10000);
+
+#include <QElapsedTimer>
+#include <QThread>
+
+template <class Fn>
+bool WaitUntil(Fn&& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
