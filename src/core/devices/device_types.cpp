@@ -56,3 +56,14 @@ QString DeviceTypeForFileName(const QString& fileName) {
     }
     return QString();
 }
+
+QString DeviceTypeForModel(const QString& modelText) {
+    static const char* const kPrefixOrder[] = {"Vexa",       "Tolu",    "Pirn",  "Garv",
+                                               "DA-LIFT_V2", "DA-LIFT", "QV-KLA"};
+    if (modelText.isEmpty())
+        return {};
+    for (const char* prefix : kPrefixOrder)
+        if (modelText.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return QString::fromLatin1(prefix);
+    return {};
+}

@@ -21,3 +21,8 @@ QString ProjectFileExtension(const QString& deviceType);
 // The type text whose project file extension the file name ends with (letter case
 // ignored); empty when none does.
 QString DeviceTypeForFileName(const QString& fileName);
+
+// The type a device's model text belongs to: the model text compared, without regard to letter
+// case, with the prefixes "Vexa", "Tolu", "Pirn", "Garv", "DA-LIFT_V2", "DA-LIFT", "QV-KLA" in
+// this order (so a "DA-LIFT_V2" is never taken for a "DA-LIFT"); empty for no match.
+QString DeviceTypeForModel(const QString& modelText);
