@@ -55,6 +55,14 @@ private slots:
         QVERIFY(!AskYesNo("format?")); // a mismatch is answered No
         QCOMPARE(ui.Faults().size(), 1);
     }
+
+    void answerNobodyAskedForFails() {
+        QEXPECT_FAIL("", "a scripted answer left over at the end fails the test", Continue);
+        {
+            TRecordingMessageUI ui;
+            ui.ExpectYes("delete?");
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRecordingMessageUI)
