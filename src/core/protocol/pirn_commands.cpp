@@ -129,9 +129,9 @@ void TDeviceCmd_36_S::DoPacking() {
 }
 
 void TDeviceCmd_37_R::DoParse() {
-    RequirePayload(1 + kModalLen);
     ParseParamVer();
-    FModal = TextAt(1, kModalLen);
+    const QByteArray text = BytesFrom(1);
+    FModal = BusBytesToText(text.left(kModalLen));
 }
 
 void TDeviceCmd_38_S::DoPacking() {

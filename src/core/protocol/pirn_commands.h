@@ -115,8 +115,8 @@ class TDeviceCmd_37_S : public TDeviceCmdT<TDeviceCmd_37_S, TQueryCmd> {};
 class TDeviceCmd_37_R : public TDeviceCmdT<TDeviceCmd_37_R, TPayloadCmd> {
 public:
     static constexpr int kModalLen = 10;
-    // Rejects a reply whose model text is not complete: a cut "DA-LIFT_V2" would read as
-    // "DA-LIFT".
+    // The model text is cut at the end of the payload: a valid frame carries what the device sent,
+    // and the model is only compared by its leading characters.
     void DoParse() override;
     VZ_PROPERTY(QString, Modal, QString());
 };

@@ -256,7 +256,7 @@ private slots:
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("0x31 of 61 bytes") << 0x31 << Reply31().left(61);
         QTest::newRow("0x36 without frame type") << 0x36 << QByteArray("0");
-        QTest::newRow("0x37 with a cut model") << 0x37 << QByteArray("0DA-LIFT");
+        QTest::newRow("0x37 empty") << 0x37 << QByteArray();
         QTest::newRow("0x39 of 24 bytes") << 0x39 << QByteArray("012345678876543211111222");
         QTest::newRow("0x3B of 5 bytes") << 0x3B << QByteArray("01238");
         QTest::newRow("0x3D version only") << 0x3D << QByteArray("0");
@@ -304,10 +304,20 @@ private slots:
         QTEST(r->MapStr(), "mapStr");
     }
 
+    void modelReply_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("modal");
+        QTest::newRow("ten characters") << QByteArray("0DA-LIFT_V2") << "DA-LIFT_V2";
+        QTest::newRow("padded") << QByteArray("0Pirn      ") << "Pirn      ";
+        QTest::newRow("shorter text as sent") << QByteArray("0Garv") << "Garv";
+        QTest::newRow("no text") << QByteArray("0") << "";
+        QTest::newRow("bytes after the model ignored") << QByteArray("0QV-KLA    XY") << "QV-KLA    ";
+    }
     void modelReply() {
-        auto r = ParseReply<TDeviceCmd_37_R>(0x37, QByteArray("0DA-LIFT_V2"));
+        QFETCH(QByteArray, payload);
+        auto r = ParseReply<TDeviceCmd_37_R>(0x37, payload);
         QVERIFY(r);
-        QCOMPARE(r->Modal(), QStringLiteral("DA-LIFT_V2"));
+        QTEST(r->Modal(), "modal");
     }
 
     // Requests and replies that share a layout read back what was packed.
