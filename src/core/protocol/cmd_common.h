@@ -56,8 +56,8 @@ public:
 };
 
 // Base of the command classes that parse a payload (and of field sets shared with their requests):
-// decoding helpers over the guarded payload access. None of them reads
-// past the payload; a missing byte throws EConvertError.
+// decoding helpers over the guarded payload access. None of them reads past the payload; a missing
+// byte throws EConvertError.
 class TPayloadCmd : public TBaseDeviceCmd {
 protected:
     void ParseParamVer();
