@@ -100,6 +100,7 @@ public:
             if (fd >= 0)
                 ::close(fd);
     }
+    bool Ok() const { return FPipe[0] >= 0; }
     void Wait() const {
         pollfd pfd{FPipe[0], POLLIN, 0};
         while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
@@ -154,6 +155,10 @@ int RunDevSim(const QStringList& arguments) {
         host.Device().EditFaults([&](TSimFaults& f) { f.PaceBaud = args.BaudPace; });
     host.SetLinkPath(args.Link);
     TStopSignals stopSignals;
+    if (!stopSignals.Ok()) {
+        PrintErr(QStringLiteral("Cannot watch for SIGINT and SIGTERM"));
+        return 1;
+    }
     if (!host.Start(&error)) {
         PrintErr(error);
         return 1;
