@@ -2,6 +2,7 @@
 
 #include "sim_access.h"
 #include "sim_common.h"
+#include "sim_kla_fdmap.h"
 #include "sim_pirn.h"
 
 #include <functional>
@@ -34,7 +35,7 @@ const std::vector<TSimType>& Types() {
         {"Garv", [](TSets&) {}},
         {"DA-LIFT", [](TSets&) {}},
         {"DA-LIFT_V2", [](TSets&) {}},
-        {"QV-KLA", [](TSets&) {}},
+        {"QV-KLA", [](TSets& s) { s.push_back(std::make_unique<TSimKLAFloorMapCmds>()); }},
     };
     return types;
 }
