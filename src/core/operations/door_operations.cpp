@@ -1,0 +1,343 @@
+#include "door_operations.h"
+
+#include "devices/door_devices.h"
+#include "i18n/messages.h"
+#include "protocol/pirn_commands.h"
+#include "protocol/vexa_commands.h"
+
+#include <array>
+
+namespace {
+constexpr char kProjectNameFrame = '0';
+constexpr char kDeviceNameFrame = '1';
+
+// The nine general parameters travel in the same 13 bytes in 0x30/0x50 and come back at the
+// same offsets of 0x31/0x51.
+template <class TCmd>
+void PutGeneralParams(const TDevice_Dor& device, TCmd& cmd) {
+    cmd.SetMonTime(device.MonTime());
+    cmd.SetWaitTime(device.WaitTime());
+    cmd.SetRingNum(device.RingNum());
+    cmd.SetMonNum(device.MonNum());
+    cmd.SetTalkTime(device.TalkTime());
+    cmd.SetUnlockTime(device.UnLockTime());
+    cmd.SetMonSpeak(device.MonSpeak());
+    cmd.SetMonUnLock(device.MonUnLock());
+    cmd.SetUnlockMode(device.UnLockMode());
+}
+
+template <class TReply>
+void TakeGeneralParams(const TReply& reply, TDevice_Dor& device) {
+    device.SetMonTime(reply.MonTime());
+    device.SetWaitTime(reply.WaitTime());
+    device.SetRingNum(reply.RingNum());
+    device.SetMonNum(reply.MonNum());
+    device.SetTalkTime(reply.TalkTime());
+    device.SetUnLockTime(reply.UnlockTime());
+    device.SetMonSpeak(reply.MonSpeak());
+    device.SetMonUnLock(reply.MonUnLock());
+    device.SetUnLockMode(reply.UnlockMode());
+}
+
+template <class TReply>
+void TakeIdentity(const TReply& reply, TDevice_Dor& device) {
+    device.SetModel(reply.Modal());
+    device.SetHDVersion(reply.HDVersion());
+    device.SetSoftVersion(reply.SoftVersion());
+    device.SetSerial(reply.Serial());
+    device.SetRegionNo(reply.RegionNo());
+    device.SetLocationNo(reply.LocationNo());
+}
+
+void TakeVoltages(const TDeviceCmd_31_R& reply, TDevice_Pirn& device) {
+    device.SetStandbyVoltage(reply.StandbyVoltage());
+    device.SetWorkVoltage(reply.WorkVoltage());
+}
+
+std::unique_ptr<TDeviceCmd_51_R> ReadVexaParams(int failMsg) {
+    TDeviceCmd_51_S cmd;
+    return ExecuteForReply<TDeviceCmd_51_R>(cmd, failMsg);
+}
+
+std::unique_ptr<TDeviceCmd_31_R> ReadPirnParams(int failMsg) {
+    TDeviceCmd_31_S cmd;
+    return ExecuteForReply<TDeviceCmd_31_R>(cmd, failMsg);
+}
+
+std::unique_ptr<TDeviceCmd_53_R> ReadVexaTextBlock(char frameType, int failMsg) {
+    TDeviceCmd_53_S cmd;
+    cmd.SetFrameType(frameType);
+    return ExecuteForReply<TDeviceCmd_53_R>(cmd, failMsg);
+}
+
+void WriteVexaTextBlock(const TDevice_Vexa& device, char frameType, int failMsg) {
+    TDeviceCmd_52_S cmd;
+    cmd.SetFrameType(frameType);
+    cmd.SetProjectName(device.ProjectName());
+    cmd.SetDeviceName(device.DeviceName());
+    ExecuteOrAbort(cmd, failMsg);
+}
+
+bool IsBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
+
+// Without the leading and trailing blanks and control characters.
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlank(text.at(first)))
+        ++first;
+    while (last > first && IsBlank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool IsAsciiDigits(const QString& text) {
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Unlock passwords starting with these collide with the station's service codes.
+bool HasForbiddenUnlockPrefix(const QString& text) {
+    return text.startsWith(QLatin1String("80")) || text.startsWith(QLatin1String("90")) ||
+           text.startsWith(QLatin1String("91"));
+}
+
+struct TPasswordSlot {
+    QString Text;
+    int Length;
+    int EmptyMsg;
+    int LengthMsg;
+    int DigitsMsg;
+    int PrefixMsg; // -1: no rule on the leading digits
+};
+} // namespace
+
+// ---- Vexa
+
+void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
+    const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceParamsFail);
+    TakeGeneralParams(*reply, device);
+    TakeIdentity(*reply, device);
+    device.SetDataChanged(true);
+}
+
+void UploadDeviceInfo(TDevice_Vexa& device) {
+    const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceInfoFail);
+    TakeIdentity(*reply, device);
+}
+
+void UploadAdvanceParams(TDevice_Vexa& device) {
+    TDeviceCmd_55_S cmd;
+    const std::unique_ptr<TDeviceCmd_55_R> reply =
+        ExecuteForReply<TDeviceCmd_55_R>(cmd, Msg::UploadAdvanceParamsFail);
+    device.SetCallMode(reply->CallMode());
+    device.SetCameraPower(reply->CameraPower());
+    device.SetAddrExtend(reply->AddrExtend());
+    device.SetInterCom(reply->InterCom());
+}
+
+void UploadProjectName(TDevice_Vexa& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingProjectName));
+    const std::unique_ptr<TDeviceCmd_53_R> reply =
+        ReadVexaTextBlock(kProjectNameFrame, Msg::UploadProjectNameFail);
+    device.SetProjectName(reply->ProjectName());
+    device.SetDataChanged(true);
+}
+
+void UploadDeviceName(TDevice_Vexa& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingDeviceName));
+    const std::unique_ptr<TDeviceCmd_53_R> reply =
+        ReadVexaTextBlock(kDeviceNameFrame, Msg::UploadBlockNameFail);
+    device.SetDeviceName(reply->DeviceName());
+    device.SetDataChanged(true);
+}
+
+void DownloadDeviceParams(const TDevice_Vexa& device) {
+    TDeviceCmd_50_S cmd;
+    PutGeneralParams(device, cmd);
+    ExecuteOrAbort(cmd, Msg::DownloadDeviceParamsFail);
+}
+
+void DownloadAdvanceParams(const TDevice_Vexa& device) {
+    TDeviceCmd_54_S cmd;
+    cmd.SetCameraPower(device.CameraPower());
+    cmd.SetAddrExtend(device.AddrExtend());
+    cmd.SetCallMode(device.CallMode());
+    cmd.SetInterCom(device.InterCom());
+    ExecuteForSuccess(cmd, Msg::DownloadAdvanceParamsFail);
+}
+
+void DownloadProjectName(const TDevice_Vexa& device) {
+    WriteVexaTextBlock(device, kProjectNameFrame, Msg::DownloadProjectNameFail);
+}
+
+void DownloadDeviceName(const TDevice_Vexa& device) {
+    WriteVexaTextBlock(device, kDeviceNameFrame, Msg::DownloadBlockFail);
+}
+
+// ---- Pirn
+
+void UploadDeviceParams(TDevice_Pirn& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
+    const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceParamsFail);
+    TakeGeneralParams(*reply, device);
+    TakeIdentity(*reply, device);
+    TakeVoltages(*reply, device);
+    device.SetDataChanged(true);
+}
+
+void UploadDeviceInfo(TDevice_Pirn& device) {
+    const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceInfoFail);
+    TakeIdentity(*reply, device);
+    TakeVoltages(*reply, device);
+}
+
+void UploadPasswords(TDevice_Pirn& device) {
+    TDeviceCmd_39_S cmd;
+    const std::unique_ptr<TDeviceCmd_39_R> reply =
+        ExecuteForReply<TDeviceCmd_39_R>(cmd, Msg::UploadPasswordFail);
+    device.SetSystemPassword(reply->SystemPass());
+    device.SetManagePassword(reply->Managepass());
+    device.SetUnlockPassword1(reply->UnLockPass1());
+    device.SetUnlockPassword2(reply->UnLockPass2());
+}
+
+void UploadAdvanceParams(TDevice_Pirn& device) {
+    TDeviceCmd_3B_S cmd;
+    const std::unique_ptr<TDeviceCmd_3B_R> reply =
+        ExecuteForReply<TDeviceCmd_3B_R>(cmd, Msg::UploadAdvanceParamsFail);
+    device.SetCameraPower(reply->CameraPower());
+    device.SetAddrExtend(reply->AddrExtend());
+    device.SetCallMode(reply->CallMode());
+    device.SetSDorAddr(reply->SDorAddr());
+    device.SetInterCom(reply->InterCom());
+}
+
+void UploadUserInterface(TDevice_Pirn& device) {
+    TDeviceCmd_3D_S cmd;
+    const std::unique_ptr<TDeviceCmd_3D_R> reply =
+        ExecuteForReply<TDeviceCmd_3D_R>(cmd, Msg::UploadUserInterfaceFail);
+    device.SetDoorInput(reply->DoorInput());
+}
+
+void DownloadDeviceParams(const TDevice_Pirn& device) {
+    TDeviceCmd_30_S cmd;
+    PutGeneralParams(device, cmd);
+    ExecuteOrAbort(cmd, Msg::DownloadDeviceParamsFail);
+}
+
+void DownloadPasswords(const TDevice_Pirn& device) {
+    TDeviceCmd_38_S cmd;
+    cmd.SetSystemPass(device.SystemPassword());
+    cmd.SetManagepass(device.ManagePassword());
+    cmd.SetUnLockPass1(device.UnlockPassword1());
+    cmd.SetUnLockPass2(device.UnlockPassword2());
+    ExecuteForSuccess(cmd, Msg::DownloadPasswordFail);
+}
+
+void DownloadAdvanceParams(const TDevice_Pirn& device) {
+    TDeviceCmd_3A_S cmd;
+    cmd.SetCameraPower(device.CameraPower());
+    cmd.SetAddrExtend(device.AddrExtend());
+    cmd.SetCallMode(device.CallMode());
+    cmd.SetSDorAddr(device.SDorAddr());
+    cmd.SetInterCom(device.InterCom());
+    ExecuteForSuccess(cmd, Msg::DownloadAdvanceParamsFail);
+}
+
+void DownloadUserInterface(const TDevice_Pirn& device) {
+    TDeviceCmd_3C_S cmd;
+    cmd.SetDoorInput(device.DoorInput());
+    ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail);
+}
+
+// ---- "Download Parameter"
+
+void DownloadDoorParams(const TDevice_Vexa& device, IProgress&) {
+    DownloadDeviceParams(device);
+    DownloadAdvanceParams(device);
+}
+
+void DownloadDoorParams(const TDevice_Pirn& device, IProgress&) {
+    DownloadDeviceParams(device);
+    DownloadPasswords(device);
+    DownloadAdvanceParams(device);
+    DownloadUserInterface(device);
+}
+
+void DownloadDoorParams(const TDevice_Tolu&, IProgress&) {}
+
+QString DoorParamsDownloadedText(const TDevice_Vexa&) {
+    return GetMsg(Msg::DownloadSuccess);
+}
+
+QString DoorParamsDownloadedText(const TDevice_Pirn&) {
+    return GetMsg(Msg::DownloadSuccess);
+}
+
+QString DoorParamsDownloadedText(const TDevice_Tolu&) {
+    return QStringLiteral(
+        "The Tolu parameters are kept in the project file and were not sent to the station.");
+}
+
+// ---- Password rules
+
+int FirstBrokenPasswordRule(TPasswordRules rules, const TDoorPasswordTexts& texts) {
+    const bool pirn = rules == TPasswordRules::Pirn;
+    const std::array<TPasswordSlot, 4> all = {{
+        {TrimBlanks(texts.SystemPassword), 8, Msg::InputSystemPassword, Msg::SystemPasswordLength,
+         Msg::SystemPasswordDigits, -1},
+        {TrimBlanks(texts.ManagePassword), 8, Msg::InputManagePassword, Msg::ManagePasswordLength,
+         Msg::ManagePasswordDigits, -1},
+        {TrimBlanks(texts.UnlockPassword1), 4, Msg::InputUnlockPassword1, Msg::UnlockPassword1Length,
+         Msg::UnlockPassword1Digits, pirn ? int(Msg::UnlockPassword1Prefix) : -1},
+        {TrimBlanks(texts.UnlockPassword2), 4, Msg::InputUnlockPassword2, Msg::UnlockPassword2Length,
+         Msg::UnlockPassword2Digits, pirn ? int(Msg::UnlockPassword2Prefix) : -1},
+    }};
+    // The Tolu's system password is shown only, never judged.
+    const std::size_t first = pirn ? 0 : 1;
+    for (std::size_t i = first; i < all.size(); ++i)
+        if (all[i].Text.isEmpty())
+            return all[i].EmptyMsg;
+    for (std::size_t i = first; i < all.size(); ++i)
+        if (all[i].Text.size() != all[i].Length)
+            return all[i].LengthMsg;
+    for (std::size_t i = first; i < all.size(); ++i)
+        if (!IsAsciiDigits(all[i].Text))
+            return all[i].DigitsMsg;
+    for (std::size_t i = first; i < all.size(); ++i)
+        if (all[i].PrefixMsg >= 0 && HasForbiddenUnlockPrefix(all[i].Text))
+            return all[i].PrefixMsg;
+    return -1;
+}
+
+void CheckPassword(TPasswordRules rules, const TDoorPasswordTexts& texts) {
+    const int broken = FirstBrokenPasswordRule(rules, texts);
+    if (broken >= 0)
+        ShowErrorAndAbort(GetMsg(broken));
+}
+
+TDoorPasswordTexts PasswordTexts(const TDevice_Pirn& device) {
+    return {device.SystemPassword(), device.ManagePassword(), device.UnlockPassword1(),
+            device.UnlockPassword2()};
+}
+
+TDoorPasswordTexts PasswordTexts(const TDevice_Tolu& device) {
+    return {device.SystemPassword(), device.ManagePassword(), device.UnlockPassword1(),
+            device.UnlockPassword2()};
+}
+
+void ValidateDoorProject(const TDevice_Vexa&) {}
+
+void ValidateDoorProject(const TDevice_Pirn& device) {
+    CheckPassword(TPasswordRules::Pirn, PasswordTexts(device));
+}
+
+void ValidateDoorProject(const TDevice_Tolu& device) {
+    CheckPassword(TPasswordRules::Tolu, PasswordTexts(device));
+}
