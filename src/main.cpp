@@ -1,12 +1,5 @@
-#include "app/main_form.h"
-#include "protocol/cmd_manager.h"
-
-#include <QApplication>
+#include "app/app_run.h"
 
 int main(int argc, char* argv[]) {
-    RegisterAllCommands();
-    QApplication app(argc, argv);
-    TMainForm form;
-    form.show();
-    return app.exec();
+    return RunVuzura(argc, argv);
 }

@@ -1,6 +1,568 @@
 #include "main_form.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("VE-Vuzura"));
-    setFixedSize(820, 628);
+#include "app_pictures.h"
+#include "devices/device_types.h"
+#include "i18n/language_file.h"
+#include "i18n/messages.h"
+#include "protocol/pirn_commands.h"
+#include "transport/comm_thread.h"
+#include "user_action.h"
+#include "user_dialogs.h"
+#include "util/app_path.h"
+#include "util/text_codec.h"
+#include "view_log_form.h"
+#include "work_frame_factory.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kAppTitle = QStringLiteral("VE-Vuzura");
+constexpr QSize kClientSize(820, 628);
+constexpr int kSpacePanelWidth = 200;
+constexpr std::chrono::milliseconds kLinkMonitorInterval{100};
+constexpr std::chrono::milliseconds kBlinkInterval{500};
+// Stopping the thread: a first wait for its current pass to end, then a bounded poll.
+constexpr std::chrono::milliseconds kStopFirstWait{500};
+constexpr std::chrono::milliseconds kStopPollStep{100};
+constexpr std::chrono::milliseconds kStopPollLongest{500};
+
+QString ProjectTitle(const QString& text) {
+    return kAppTitle + QStringLiteral(" - ") + text;
+}
+} // namespace
+
+// ---- Status panel
+
+TStatusPanel::TStatusPanel(QWidget* parent) : QWidget(parent) {
+    FIconLabel = new QLabel(this);
+    FIconLabel->setFixedSize(kStatusIconSize, kStatusIconSize);
+    FTextLabel = new QLabel(this);
+    FTextLabel->setMinimumWidth(48);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(4);
+    layout->addWidget(FIconLabel);
+    layout->addWidget(FTextLabel);
+}
+
+void TStatusPanel::SetIcon(int index) {
+    FIcon = index;
+    FIconLabel->setPixmap(index < 0 ? QPixmap() : StatusIcon(index));
+}
+
+void TStatusPanel::SetText(const QString& text) {
+    FTextLabel->setText(text);
+}
+
+QString TStatusPanel::Text() const {
+    return FTextLabel->text();
+}
+
+// ---- Main window
+
+TMainForm::TMainForm(const QString& portOverride, QWidget* parent)
+    : QMainWindow(parent), FPortOverride(portOverride) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    FBKPanel = new QWidget(this);
+    FBKPanel->setObjectName(QStringLiteral("BKPanel"));
+    auto* panelLayout = new QVBoxLayout(FBKPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(FBKPanel);
+    BuildMenus();
+    BuildStatusBar();
+
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FRS485MonTimer.setInterval(kLinkMonitorInterval);
+    FComUnlinkTimer.setInterval(kBlinkInterval);
+    FDevUnlinkTimer.setInterval(kBlinkInterval);
+    connect(&FRS485MonTimer, &QTimer::timeout, this, &TMainForm::RS485MonTimerTimer);
+    connect(&FComUnlinkTimer, &QTimer::timeout, this, &TMainForm::ComUnlinkTimerTimer);
+    connect(&FDevUnlinkTimer, &QTimer::timeout, this, &TMainForm::DevUnlinkTimerTimer);
+
+    FSettings = LoadConfig();
+    ApplyCodePage();
+    LoadLanguageMessages();
+    FComPanel->SetText(GetMsg(Msg::Com));
+    FDevicePanel->SetText(GetMsg(Msg::Device));
+    FApplicationTitle = kAppTitle;
+    setWindowTitle(kAppTitle);
+    UpdateFileMenu();
+}
+
+TMainForm::~TMainForm() {
+    FRS485MonTimer.stop();
+    FDeviceWorkFrame.reset();
+    StopCommThread();
+}
+
+void TMainForm::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    const auto add = [this](QMenu* menu, const QString& caption, const char* name, auto handler) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    const auto newItem = [&](const QString& caption, const char* name, const char* type) {
+        const QString typeText = QString::fromLatin1(type);
+        return add(file, caption, name, [this, typeText] { NewProject(typeText); });
+    };
+    FNewVexa = newItem(QStringLiteral("New Vexa Project [&1]"), "MM_File_NewVexa", "Vexa");
+    // Tolu projects come only from a connected Tolu device (the automatic choice).
+    FNewTolu = newItem(QStringLiteral("New Tolu Project [&2]"), "MM_File_NewTolu", "Tolu");
+    FNewTolu->setVisible(false);
+    FNewPirn = newItem(QStringLiteral("New Pirn Project [&3]"), "MM_File_NewPirn", "Pirn");
+    FNewDALIFE = newItem(QStringLiteral("New DA-LIFE V1 Project [&4]"), "MM_File_NewDALIFE", "DA-LIFT");
+    FNewDALIFE2 = newItem(QStringLiteral("New DA-LIFE V2 Project [&5]"), "MM_File_NewDALIFE2", "DA-LIFT_V2");
+    FNewKLA = newItem(QStringLiteral("New KLA Project [&6]"), "MM_File_NewKLA", "QV-KLA");
+    FNewGarv = newItem(QStringLiteral("New Garv [&7]"), "MM_File_NewGarv", "Garv");
+    FOpen = add(file, QStringLiteral("&Open"), "MM_File_Open", &TMainForm::MM_File_OpenClick);
+    FSave = add(file, QStringLiteral("&Save"), "MM_File_Save", &TMainForm::MM_File_SaveClick);
+    FSaveAs = add(file, QStringLiteral("Save &As"), "Btn_SaveAs", &TMainForm::Btn_SaveAsClick);
+    FClose = add(file, QStringLiteral("&Close"), "MM_File_Close", &TMainForm::MM_File_CloseClick);
+    file->addSeparator();
+    FExit = add(file, QStringLiteral("&Exit"), "MM_File_Exit", &QWidget::close);
+
+    QMenu* setting = menuBar()->addMenu(QStringLiteral("&Setting"));
+    FSettingCom =
+        add(setting, QStringLiteral("&Com Setting"), "MM_Setting_Com", &TMainForm::MM_Setting_ComClick);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    FHelpContent = add(help, QStringLiteral("&Content"), "Btn_HelpContent", &TMainForm::Btn_HelpContentClick);
+    FLog = add(help, QStringLiteral("Log"), "Btn_Log", &TMainForm::Btn_LogClick);
+}
+
+void TMainForm::BuildStatusBar() {
+    FComPanel = new TStatusPanel(this);
+    FComPanel->setObjectName(QStringLiteral("ComPanel"));
+    FDevicePanel = new TStatusPanel(this);
+    FDevicePanel->setObjectName(QStringLiteral("DevicePanel"));
+    FSpacePanel = new QLabel(this);
+    FSpacePanel->setFixedWidth(kSpacePanelWidth);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(FComPanel);
+    statusBar()->addWidget(FDevicePanel);
+    statusBar()->addWidget(FSpacePanel);
+}
+
+void TMainForm::ApplyCodePage() {
+    if (!FSettings.CodePage.isEmpty())
+        SetBusCodePage(FSettings.CodePage);
+}
+
+TComSettings TMainForm::EffectiveSettings() const {
+    TComSettings settings = FSettings;
+    if (!FPortOverride.isEmpty())
+        settings.PortName = FPortOverride;
+    return settings;
+}
+
+TBaseDevice* TMainForm::Device() const {
+    return FDeviceWorkFrame ? FDeviceWorkFrame->Device() : nullptr;
+}
+
+bool TMainForm::DeviceLinked() const {
+    if (!F485CommThread)
+        return false;
+    if (!FDeviceWorkFrame)
+        return F485CommThread->DeviceLinked();
+    const QString type = FDeviceWorkFrame->DeviceType();
+    return F485CommThread->DeviceLinked() && F485CommThread->DeviceType().left(type.size()) == type;
+}
+
+void TMainForm::SetProjectTitle(const QString& text) {
+    FApplicationTitle = ProjectTitle(text);
+    setWindowTitle(FApplicationTitle);
+}
+
+// ---- Thread
+
+void TMainForm::StartCommThread() {
+    if (F485CommThread)
+        return;
+    const TComSettings settings = EffectiveSettings();
+    F485CommThread = std::make_unique<TRS485CommThread>();
+    F485CommThread->SetComPort(settings.PortNum);
+    F485CommThread->SetBaud(settings.BaudRate);
+    F485CommThread->SetPortName(settings.PortName);
+    F485CommThread->PostNewDeviceTo(this);
+    F485CommThread->Start();
+}
+
+void TMainForm::StopCommThread() {
+    if (!F485CommThread)
+        return;
+    F485CommThread->Terminate();
+    std::this_thread::sleep_for(kStopFirstWait);
+    for (auto waited = 0ms; F485CommThread->IsRunning() && waited < kStopPollLongest; waited += kStopPollStep)
+        std::this_thread::sleep_for(kStopPollStep);
+    F485CommThread.reset(); // waits for the end and closes the port
+}
+
+// ---- Editor
+
+void TMainForm::PlaceWorkFrame(std::unique_ptr<TBaseDeviceWorkFrame> frame) {
+    FDeviceWorkFrame = std::move(frame);
+    FBKPanel->layout()->addWidget(FDeviceWorkFrame.get());
+    FDeviceWorkFrame->show();
+}
+
+void TMainForm::CloseWorkFrame() {
+    if (!FDeviceWorkFrame)
+        return;
+    FDeviceWorkFrame->hide();
+    FDeviceWorkFrame->setParent(nullptr);
+    FDeviceWorkFrame.reset();
+    FApplicationTitle = kAppTitle;
+    setWindowTitle(kAppTitle);
+}
+
+void TMainForm::QuerySaveWorkFrame() {
+    if (FDeviceWorkFrame)
+        FDeviceWorkFrame->QuerySave();
+}
+
+void TMainForm::UpdateFileMenu() {
+    const bool open = FDeviceWorkFrame != nullptr;
+    FSave->setEnabled(open);
+    FSaveAs->setEnabled(open);
+    FClose->setEnabled(open);
+}
+
+void TMainForm::CheckNewDeviceOfEditor() {
+    struct TDropHeldBack {
+        std::unique_ptr<TBaseDeviceCmd>& Pending;
+        ~TDropHeldBack() { Pending.reset(); }
+    } drop{FPendingNewDevice};
+    FDeviceWorkFrame->CheckNewDevice();
+}
+
+// ---- File menu
+
+void TMainForm::NewProject(const QString& typeText) {
+    RunUserAction([&] {
+        if (FDeviceWorkFrame) {
+            QuerySaveWorkFrame();
+            CloseWorkFrame();
+        }
+        // The menu follows the editor on every way out: reading the new device may end the action.
+        struct TUpdateMenu {
+            TMainForm& Form;
+            ~TUpdateMenu() { Form.UpdateFileMenu(); }
+        } updateMenu{*this};
+        PlaceWorkFrame(CreateWorkFrame(typeText, FBKPanel));
+        FDeviceWorkFrame->New();
+        SetProjectTitle(GetMsg(Msg::UnNamed));
+        if (DeviceLinked())
+            CheckNewDeviceOfEditor();
+    });
+}
+
+QStringList TMainForm::OpenFileFilters() {
+    QStringList filters;
+    for (const char* type : {"Vexa", "Pirn", "DA-LIFT", "DA-LIFT_V2", "QV-KLA", "Garv"})
+        filters << ProjectFileFilter(QString::fromLatin1(type));
+    return filters;
+}
+
+QString TMainForm::DeviceTypeOfFile(const QString& fileName) {
+    static const struct {
+        const char* Extension;
+        const char* Type;
+    } kOrder[] = {{".VEXA", "Vexa"},      {".TOLU", "Tolu"}, {".PIRN", "Pirn"}, {".DAL", "DA-LIFT"},
+                  {".DA2", "DA-LIFT_V2"}, {".GARV", "Garv"}, {".KLA", "QV-KLA"}};
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return QString();
+    const QString extension = QLatin1Char('.') + suffix.toUpper();
+    for (const auto& entry : kOrder)
+        if (extension == QLatin1String(entry.Extension))
+            return QString::fromLatin1(entry.Type);
+    return QString();
+}
+
+void TMainForm::MM_File_OpenClick() {
+    RunUserAction([this] {
+        const QString fileName =
+            UserDialogs().GetOpenFileName(this, QStringLiteral("Open"), OpenFileFilters());
+        if (fileName.isEmpty())
+            return;
+        if (FDeviceWorkFrame) {
+            QuerySaveWorkFrame();
+            CloseWorkFrame();
+        }
+        UpdateFileMenu();
+        const QString type = DeviceTypeOfFile(fileName);
+        if (type.isEmpty())
+            return;
+        struct TUpdateMenu {
+            TMainForm& Form;
+            ~TUpdateMenu() { Form.UpdateFileMenu(); }
+        } updateMenu{*this};
+        PlaceWorkFrame(CreateWorkFrame(type, FBKPanel));
+        try {
+            FDeviceWorkFrame->OpenFile(fileName);
+        } catch (...) {
+            // A file that could not be read leaves no half-made project behind.
+            CloseWorkFrame();
+            throw;
+        }
+        if (DeviceLinked())
+            CheckNewDeviceOfEditor();
+    });
+}
+
+void TMainForm::MM_File_SaveClick() {
+    RunUserAction([this] {
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->Save();
+    });
+}
+
+void TMainForm::Btn_SaveAsClick() {
+    RunUserAction([this] {
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->SaveAs();
+    });
+}
+
+void TMainForm::MM_File_CloseClick() {
+    RunUserAction([this] {
+        if (FDeviceWorkFrame) {
+            QuerySaveWorkFrame();
+            CloseWorkFrame();
+        }
+        UpdateFileMenu();
+    });
+}
+
+// ---- Setting and help
+
+void TMainForm::MM_Setting_ComClick() {
+    RunUserAction([this] {
+        TComSettingForm form(EffectiveSettings(), FPortKind, this);
+        if (UserDialogs().ExecDialog(form) != QDialog::Accepted)
+            return;
+        TComSettings chosen = form.Settings();
+        if (FPortKind == TComSettingForm::TPortKind::ComNumbers)
+            chosen.PortName.clear();
+        if (!FPortOverride.isEmpty() && chosen.PortName == FPortOverride)
+            chosen.PortName = FSettings.PortName; // the run's own port stays out of the file
+        else
+            FPortOverride.clear();
+        FSettings = chosen;
+        ApplyCodePage();
+        QString error;
+        if (!SaveConfig(FSettings, &error))
+            ShowError(error);
+        if (F485CommThread) {
+            StopCommThread();
+            StartCommThread();
+        }
+    });
+}
+
+void TMainForm::Btn_HelpContentClick() {
+    RunUserAction([this] {
+        const QString path = GetAppPath() + QStringLiteral("VEVuzura.pdf");
+        if (QFileInfo::exists(path))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
+}
+
+void TMainForm::Btn_LogClick() {
+    RunUserAction([this] {
+        TViewLogForm form(this);
+        form.SetLines(TakeLogLines());
+        UserDialogs().ExecDialog(form);
+    });
+}
+
+// ---- Link monitor
+
+void TMainForm::FormActivate() {
+    StartCommThread();
+    FRS485MonTimer.start();
+}
+
+void TMainForm::UpdatePortHint() {
+    const TComSettings settings = EffectiveSettings();
+#ifdef _WIN32
+    const QString port = QStringLiteral("COM%1").arg(settings.PortNum);
+#else
+    const QString port = settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName;
+#endif
+    QString hint = QStringLiteral("%1, %2 bit/s").arg(port).arg(settings.BaudRate);
+    if (F485CommThread && !F485CommThread->Connected() && !F485CommThread->PortError().isEmpty())
+        hint += QLatin1Char('\n') + F485CommThread->PortError();
+    if (FComPanel->toolTip() != hint)
+        FComPanel->setToolTip(hint);
+}
+
+void TMainForm::RS485MonTimerTimer() {
+    UpdatePortHint();
+    if (FPendingNewDevice && !UserActionBusy())
+        HandleNewDevice(std::move(FPendingNewDevice));
+
+    if (!F485CommThread || !F485CommThread->Connected()) {
+        if (FComUnlinkTimer.isActive())
+            return;
+        FComPanel->SetIcon(siPortLost);
+        FComPanel->SetText(GetMsg(Msg::Com));
+        FDevicePanel->SetIcon(siDeviceUnlinked);
+        FDevicePanel->SetText(GetMsg(Msg::Device));
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->OnDeviceUnLink();
+        FComUnlinkTimer.start();
+        FDevUnlinkTimer.start();
+        return;
+    }
+
+    FComUnlinkTimer.stop();
+    if (FComPanel->Icon() != siPortOpen)
+        FComPanel->SetIcon(siPortOpen);
+    if (FComPanel->Text() != GetMsg(Msg::Com))
+        FComPanel->SetText(GetMsg(Msg::Com));
+
+    if (DeviceLinked()) {
+        if (FDevUnlinkTimer.isActive()) {
+            FDevUnlinkTimer.stop();
+            if (FDeviceWorkFrame)
+                FDeviceWorkFrame->OnDeviceUnLink();
+        }
+        if (FDevicePanel->Icon() != siDeviceLinked)
+            FDevicePanel->SetIcon(siDeviceLinked);
+        if (FDevicePanel->Text() != GetMsg(Msg::Device))
+            FDevicePanel->SetText(GetMsg(Msg::Device));
+        ChooseProjectByDeviceType();
+    } else {
+        if (FDevUnlinkTimer.isActive())
+            return;
+        FDevicePanel->SetIcon(siDeviceUnlinked);
+        FDevicePanel->SetText(GetMsg(Msg::Device));
+        FDevUnlinkTimer.start();
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->OnDeviceUnLink();
+    }
+}
+
+void TMainForm::ComUnlinkTimerTimer() {
+    if (FComPanel->Icon() < 0) {
+        FComPanel->SetIcon(siPortLost);
+        FComPanel->SetText(GetMsg(Msg::Com));
+    } else {
+        FComPanel->SetIcon(-1);
+        FComPanel->SetText(QString());
+    }
+}
+
+void TMainForm::DevUnlinkTimerTimer() {
+    if (FDevicePanel->Icon() < 0) {
+        FDevicePanel->SetIcon(siDeviceUnlinked);
+        FDevicePanel->SetText(GetMsg(Msg::Device));
+    } else {
+        FDevicePanel->SetIcon(-1);
+        FDevicePanel->SetText(QString());
+    }
+}
+
+QAction* TMainForm::NewProjectItemFor(const QString& deviceType) const {
+    // "DA-LIFT_V2" before "DA-LIFT", which is a prefix of it.
+    const std::pair<const char*, QAction*> kOrder[] = {
+        {"Vexa", FNewVexa},          {"Tolu", FNewTolu},      {"Pirn", FNewPirn}, {"Garv", FNewGarv},
+        {"DA-LIFT_V2", FNewDALIFE2}, {"DA-LIFT", FNewDALIFE}, {"QV-KLA", FNewKLA}};
+    if (deviceType.isEmpty())
+        return nullptr;
+    for (const auto& [prefix, item] : kOrder)
+        if (deviceType.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return item;
+    return nullptr;
+}
+
+void TMainForm::ChooseProjectByDeviceType() {
+    // A project opened meanwhile would start a second exchange inside the running action.
+    if (FDeviceWorkFrame || !F485CommThread || UserActionBusy())
+        return;
+    if (QAction* item = NewProjectItemFor(F485CommThread->DeviceType()))
+        item->trigger();
+}
+
+// ---- New device
+
+void TMainForm::WMNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
+    if (UserActionBusy()) {
+        FPendingNewDevice = std::move(reply);
+        return;
+    }
+    HandleNewDevice(std::move(reply));
+}
+
+void TMainForm::HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
+    RunUserAction([&] {
+        if (!FDeviceWorkFrame)
+            return; // the link monitor chooses a project
+        const auto* model = dynamic_cast<const TDeviceCmd_37_R*>(reply.get());
+        if (!model)
+            return;
+        const QString type = FDeviceWorkFrame->DeviceType();
+        if (model->Modal().left(type.size()) != type)
+            ShowError(GetMsg(Msg::InvalidDeviceModel));
+        else
+            CheckNewDeviceOfEditor();
+    });
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == static_cast<QEvent::Type>(WM_NewDevice)) {
+        WMNewDevice(static_cast<TNewDeviceEvent*>(event)->TakeReply());
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FSplash)
+        FSplash->hide();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (UserActionBusy()) {
+        event->ignore();
+        return;
+    }
+    const bool closed = RunUserAction([this] {
+        if (FDeviceWorkFrame) {
+            QuerySaveWorkFrame();
+            CloseWorkFrame();
+        }
+    });
+    if (!closed) {
+        event->ignore();
+        return;
+    }
+    FRS485MonTimer.stop();
+    StopCommThread();
+    event->accept();
 }

@@ -1,9 +1,167 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app_config.h"
+#include "base_work_frame.h"
+#include "com_setting_form.h"
 
-class TMainForm : public QMainWindow {
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QLabel;
+class TBaseDeviceCmd;
+class TRS485CommThread;
+
+// One panel of the status bar: an icon (or none) and a text.
+class TStatusPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TStatusPanel(QWidget* parent = nullptr);
+    // -1 for no icon.
+    void SetIcon(int index);
+    int Icon() const { return FIcon; }
+    void SetText(const QString& text);
+    QString Text() const;
+
+private:
+    int FIcon = -1;
+    QLabel* FIconLabel;
+    QLabel* FTextLabel;
+};
+
+// The program's main window. It owns the communication thread (from its first activation to
+// its close) and at most one device editor, which fills the client area; it keeps the port
+// settings in "Config.xml", shows the port and link state in the status bar, and reacts to a
+// newly connected device.
+class TMainForm : public QMainWindow, public IWorkFrameHost {
+    Q_OBJECT
+public:
+    // portOverride: a serial device path used for this run instead of the configured port, never
+    // written to "Config.xml" (demo mode, --port).
+    explicit TMainForm(const QString& portOverride = QString(), QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TRS485CommThread* CommThread() const { return F485CommThread.get(); }
+    TBaseDeviceWorkFrame* DeviceWorkFrame() const { return FDeviceWorkFrame.get(); }
+    TBaseDevice* Device() const;
+    // False without a thread; the thread's link without an editor; with one, the link to a
+    // device whose model text begins with the editor's device type.
+    bool DeviceLinked() const override;
+    void SetProjectTitle(const QString& text) override;
+    QString ApplicationTitle() const { return FApplicationTitle; }
+
+    const TComSettings& Settings() const { return FSettings; }
+    // The settings the thread uses: the configured ones with the port override applied.
+    TComSettings EffectiveSettings() const;
+    void SetPortKind(TComSettingForm::TPortKind kind) { FPortKind = kind; }
+    // Hidden when the window is shown.
+    void SetSplash(QWidget* splash) { FSplash = splash; }
+
+    // ---- Menu handlers, each a whole user action
+    void NewProject(const QString& typeText);
+    void MM_File_OpenClick();
+    void MM_File_SaveClick();
+    void Btn_SaveAsClick();
+    void MM_File_CloseClick();
+    void MM_Setting_ComClick();
+    void Btn_HelpContentClick();
+    void Btn_LogClick();
+
+    // ---- Timers and start-up
+    // First activation creates and starts the thread; every activation enables the link monitor.
+    void FormActivate();
+    void RS485MonTimerTimer();
+    void ComUnlinkTimerTimer();
+    void DevUnlinkTimerTimer();
+    void ChooseProjectByDeviceType();
+    // The new-device message: the model reply of a device that has just been linked.
+    void WMNewDevice(std::unique_ptr<TBaseDeviceCmd> reply);
+
+    void StartCommThread();
+    void StopCommThread();
+
+    // ---- Controls
+    QAction* MM_File_NewVexa() const { return FNewVexa; }
+    QAction* MM_File_NewTolu() const { return FNewTolu; }
+    QAction* MM_File_NewPirn() const { return FNewPirn; }
+    QAction* MM_File_NewDALIFE() const { return FNewDALIFE; }
+    QAction* MM_File_NewDALIFE2() const { return FNewDALIFE2; }
+    QAction* MM_File_NewKLA() const { return FNewKLA; }
+    QAction* MM_File_NewGarv() const { return FNewGarv; }
+    QAction* MM_File_Open() const { return FOpen; }
+    QAction* MM_File_Save() const { return FSave; }
+    QAction* Btn_SaveAs() const { return FSaveAs; }
+    QAction* MM_File_Close() const { return FClose; }
+    QAction* MM_File_Exit() const { return FExit; }
+    QAction* MM_Setting_Com() const { return FSettingCom; }
+    QAction* Btn_HelpContent() const { return FHelpContent; }
+    QAction* Btn_Log() const { return FLog; }
+    QWidget* BKPanel() const { return FBKPanel; }
+    TStatusPanel* ComPanel() const { return FComPanel; }
+    TStatusPanel* DevicePanel() const { return FDevicePanel; }
+    QTimer& RS485MonTimer() { return FRS485MonTimer; }
+    QTimer& ComUnlinkTimer() { return FComUnlinkTimer; }
+    QTimer& DevUnlinkTimer() { return FDevUnlinkTimer; }
+
+    // The open dialog's filter entries, in their order.
+    static QStringList OpenFileFilters();
+    // The device type whose editor opens a file, by its extension; empty for none.
+    static QString DeviceTypeOfFile(const QString& fileName);
+    // The new-project menu item a device type chooses ("DA-LIFT_V2..." -> New DA-LIFE V2).
+    QAction* NewProjectItemFor(const QString& deviceType) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildStatusBar();
+    void ApplyCodePage();
+    void PlaceWorkFrame(std::unique_ptr<TBaseDeviceWorkFrame> frame);
+    void CloseWorkFrame();
+    void QuerySaveWorkFrame();
+    void UpdateFileMenu();
+    // The editor's CheckNewDevice; a new-device message held back meanwhile is about the same
+    // device and is dropped.
+    void CheckNewDeviceOfEditor();
+    void HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply);
+    void UpdatePortHint();
+
+    std::unique_ptr<TRS485CommThread> F485CommThread;
+    std::unique_ptr<TBaseDeviceWorkFrame> FDeviceWorkFrame;
+    TComSettings FSettings;
+    QString FPortOverride;
+    TComSettingForm::TPortKind FPortKind = TComSettingForm::PlatformPortKind();
+    QString FApplicationTitle;
+    QPointer<QWidget> FSplash;
+    // A new-device message that came while a user action ran; handled when it has ended.
+    std::unique_ptr<TBaseDeviceCmd> FPendingNewDevice;
+
+    QWidget* FBKPanel = nullptr;
+    TStatusPanel* FComPanel = nullptr;
+    TStatusPanel* FDevicePanel = nullptr;
+    QLabel* FSpacePanel = nullptr;
+    QTimer FRS485MonTimer;
+    QTimer FComUnlinkTimer;
+    QTimer FDevUnlinkTimer;
+
+    QAction* FNewVexa = nullptr;
+    QAction* FNewTolu = nullptr;
+    QAction* FNewPirn = nullptr;
+    QAction* FNewDALIFE = nullptr;
+    QAction* FNewDALIFE2 = nullptr;
+    QAction* FNewKLA = nullptr;
+    QAction* FNewGarv = nullptr;
+    QAction* FOpen = nullptr;
+    QAction* FSave = nullptr;
+    QAction* FSaveAs = nullptr;
+    QAction* FClose = nullptr;
+    QAction* FExit = nullptr;
+    QAction* FSettingCom = nullptr;
+    QAction* FHelpContent = nullptr;
+    QAction* FLog = nullptr;
 };

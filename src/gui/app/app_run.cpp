@@ -1,0 +1,162 @@
+#include "app_run.h"
+
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
+#include "main_form.h"
+#include "protocol/cmd_manager.h"
+#include "qt_message_ui.h"
+#include "screenshot_script.h"
+#include "sim/sim_access.h"
+#include "sim/sim_common.h"
+#include "sim/sim_device_types.h"
+#include "sim/sim_host.h"
+#include "splash_form.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <memory>
+
+namespace {
+constexpr int kUsageExit = 2;
+constexpr int kStartFailExit = 1;
+
+// A demo device answers with believable tags and cards, so that reading it shows something.
+void SeedDemoDevice(TSimHost& host) {
+    host.Device().EditState<TSimCommonState>([](TSimCommonState& s) {
+        s.ProjectName = "Harbour View";
+        s.DeviceName = "Block A";
+        s.RegionNo = 12;
+        s.LocationNo = 3;
+    });
+    try {
+        host.Device().EditState<TSimAccessState>([](TSimAccessState& s) { s.CardCount = 24; });
+    } catch (const EVuzuraError&) {
+        // types without an access-card module
+    }
+}
+} // namespace
+
+bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("VE-Vuzura: configures building-intercom devices on an RS-485 bus."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Run against a simulated device of TYPE (%1).")
+                                      .arg(SimDeviceTypes().join(QStringLiteral(", "))),
+                                  QStringLiteral("TYPE"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Use the serial device PATH for this run instead of the configured port."),
+        QStringLiteral("PATH"));
+    QCommandLineOption script(QStringLiteral("screenshot-script"), QStringLiteral("Run a screenshot script."),
+                              QStringLiteral("FILE"));
+    script.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(help);
+    parser.addOption(demo);
+    parser.addOption(port);
+    parser.addOption(script);
+
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst());
+        return false;
+    }
+    options = TStartOptions();
+    if (parser.isSet(help)) {
+        options.Help = true;
+        options.HelpText = parser.helpText();
+        return true;
+    }
+    if (parser.isSet(demo)) {
+        options.DemoType = SimCanonicalType(parser.value(demo));
+        if (options.DemoType.isEmpty()) {
+            *error = QStringLiteral("Unknown device type \"%1\"; known types: %2")
+                         .arg(parser.value(demo), SimDeviceTypes().join(QStringLiteral(", ")));
+            return false;
+        }
+        if (parser.isSet(port)) {
+            *error = QStringLiteral("--demo and --port cannot be used together");
+            return false;
+        }
+    }
+    if (parser.isSet(port)) {
+        options.PortPath = parser.value(port).trimmed();
+        if (options.PortPath.isEmpty()) {
+            *error = QStringLiteral("--port needs a device path");
+            return false;
+        }
+    }
+    options.ScreenshotScript =
+        parser.isSet(script)
+            ? parser.value(script)
+            : QProcessEnvironment::systemEnvironment().value(QStringLiteral("VUZURA_SCREENSHOT_SCRIPT"));
+    return true;
+}
+
+int RunVuzura(int argc, char* argv[]) {
+    // Before any window: the command registry and the English message table.
+    RegisterAllCommands();
+    ResetMessages();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VE-Vuzura"));
+
+    TStartOptions options;
+    QString error;
+    if (!ParseStartOptions(QApplication::arguments(), options, &error)) {
+        std::fprintf(stderr, "vuzura: %s\n", qPrintable(error));
+        return kUsageExit;
+    }
+    if (options.Help) {
+        std::fprintf(stdout, "%s", qPrintable(options.HelpText));
+        return 0;
+    }
+
+    // Declared before the window, so that it outlives the communication thread talking to it.
+    std::unique_ptr<TSimHost> demoHost;
+    if (!options.DemoType.isEmpty()) {
+        demoHost = std::make_unique<TSimHost>(options.DemoType);
+        SeedDemoDevice(*demoHost);
+        if (!demoHost->Start(&error)) {
+            std::fprintf(stderr, "vuzura: the simulated %s did not start: %s\n", qPrintable(options.DemoType),
+                         qPrintable(error));
+            return kStartFailExit;
+        }
+        options.PortPath = demoHost->PortPath();
+    }
+
+    TQtMessageUI messageUI;
+    struct TInstallUI {
+        IMessageUI* Previous;
+        ~TInstallUI() { SetMessageUI(Previous); }
+    } installUI{SetMessageUI(&messageUI)};
+
+    TSplashForm splash;
+    splash.show();
+    QApplication::processEvents();
+
+    int exitCode = 0;
+    {
+        TMainForm form(options.PortPath);
+        form.SetSplash(&splash);
+        form.show();
+        form.activateWindow();
+        std::unique_ptr<TScreenshotScript> script;
+        if (!options.ScreenshotScript.isEmpty()) {
+            script = std::make_unique<TScreenshotScript>(form);
+            if (!script->Load(options.ScreenshotScript, &error)) {
+                std::fprintf(stderr, "vuzura: %s\n", qPrintable(error));
+                return kUsageExit;
+            }
+            script->Start();
+        }
+        exitCode = QApplication::exec();
+    }
+    return exitCode;
+}

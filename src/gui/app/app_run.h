@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of one run of the program:
+//   vuzura [--demo TYPE] [--port PATH]
+// --demo starts a simulated device of TYPE on a pseudo-terminal inside the program and connects
+// to it; --port uses a serial device path instead of the configured port. Neither touches
+// "Config.xml". The hidden --screenshot-script FILE (or VUZURA_SCREENSHOT_SCRIPT) runs a script
+// of page switches and window grabs (screenshot_script.h).
+struct TStartOptions {
+    QString DemoType; // a known device type text, as the simulator spells it
+    QString PortPath;
+    QString ScreenshotScript;
+    bool Help = false;
+    QString HelpText;
+};
+
+// False, with the reason in *error, for arguments that make no sense (exit code 2).
+bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error);
+
+// The whole program: start-up, the main window's run, shutdown. Returns the exit code.
+int RunVuzura(int argc, char* argv[]);

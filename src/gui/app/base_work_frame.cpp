@@ -1,0 +1,564 @@
+#include "base_work_frame.h"
+
+#include "app_pictures.h"
+#include "devices/base_device.h"
+#include "devices/door_devices.h"
+#include "i18n/messages.h"
+#include "operations/base_operations.h"
+#include "user_action.h"
+#include "user_dialogs.h"
+#include "util/xml_file.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <pugixml.hpp>
+
+namespace {
+constexpr int kTagMaxLength = 20;
+constexpr int kUploadProgressMax = 8;
+const QSize kDevicePictureSize(110, 160);
+
+QLabel* NewValueLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(GetMsg(Msg::Unknown), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(150);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton* NewButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+} // namespace
+
+QString TextOrUnknown(const QString& text) {
+    return text.trimmed().isEmpty() ? GetMsg(Msg::Unknown) : text;
+}
+
+QString VoltageText(double volts) {
+    return volts > 0 ? QString::asprintf("%5.2f", volts) : GetMsg(Msg::Unknown);
+}
+
+// ---- Guards
+
+TBaseDeviceWorkFrame::TDeviceOperationGuard::TDeviceOperationGuard(TBaseDeviceWorkFrame& frame)
+    : FFrame(frame) {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+TBaseDeviceWorkFrame::TDeviceOperationGuard::~TDeviceOperationGuard() {
+    FFrame.FProgressBar->hide();
+    FFrame.FTipLabel->clear();
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- Construction
+
+TBaseDeviceWorkFrame::TBaseDeviceWorkFrame(QWidget* parent) : TBaseFrame(parent) {
+    BuildControls();
+}
+
+TBaseDeviceWorkFrame::~TBaseDeviceWorkFrame() = default;
+
+void TBaseDeviceWorkFrame::Initialize() {
+    FInternalEdit = false;
+    FDataChanged = false;
+    CreateDevice();
+}
+
+void TBaseDeviceWorkFrame::BuildControls() {
+    FWorkPage = new QTabWidget(this);
+    FWorkPage->setObjectName(QStringLiteral("WorkPage"));
+    FPageInfo = BuildInfoPage();
+    FWorkPage->addTab(FPageInfo, QStringLiteral("Information"));
+    FPageParam = new QWidget(FWorkPage);
+    FPageParam->setObjectName(QStringLiteral("Page_Param"));
+    auto* paramLayout = new QVBoxLayout(FPageParam);
+    paramLayout->setContentsMargins(6, 6, 6, 6);
+    FWorkPage->addTab(FPageParam, QStringLiteral("Parameter"));
+
+    FTipLabel = new QLabel(this);
+    FTipLabel->setObjectName(QStringLiteral("TipLabel"));
+    FProgressBar = new QProgressBar(this);
+    FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    FProgressBar->setFixedWidth(260);
+    FProgressBar->setTextVisible(false);
+    FProgressBar->hide();
+    FBtnUpload = NewButton(QStringLiteral("Upload"), "Btn_Upload", this);
+    FBtnUpload->setToolTip(QStringLiteral("To upload all informations from device and display"));
+    FBtnUpload->setMinimumWidth(100);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 2, 6, 4);
+    bottom->addWidget(FTipLabel, 1);
+    bottom->addWidget(FProgressBar);
+    bottom->addWidget(FBtnUpload);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    layout->addWidget(FWorkPage, 1);
+    layout->addLayout(bottom);
+
+    connect(FBtnUpload, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_UploadClick);
+    connect(FBtnDownloadTags, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_DownloadTagsClick);
+    connect(FBtnClearTags, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_ClearTagsClick);
+    connect(FBtnWriteRegionCode, &QPushButton::clicked, this,
+            &TBaseDeviceWorkFrame::Btn_WriteRegionCodeClick);
+    WatchEdits(FPageInfo);
+}
+
+QWidget* TBaseDeviceWorkFrame::BuildInfoPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("Page_Info"));
+
+    // Installer's tags
+    auto* tags = new QGroupBox(QStringLiteral("Installer\u2019s Information Tags"), page);
+    FEditProjectName = new QLineEdit(tags);
+    FEditProjectName->setObjectName(QStringLiteral("Edit_ProjectName"));
+    FEditProjectName->setMaxLength(kTagMaxLength);
+    FEditDeviceName = new QLineEdit(tags);
+    FEditDeviceName->setObjectName(QStringLiteral("Edit_DeviceName"));
+    FEditDeviceName->setMaxLength(kTagMaxLength);
+    FBtnDownloadTags = NewButton(QStringLiteral("Download Tags"), "Btn_DownloadTags", tags);
+    FBtnClearTags = NewButton(QStringLiteral("Clear Tags"), "Btn_ClearTags", tags);
+    auto* tagGrid = new QGridLayout(tags);
+    tagGrid->addWidget(new QLabel(QStringLiteral("Project Name"), tags), 0, 0);
+    tagGrid->addWidget(FEditProjectName, 0, 1, 1, 2);
+    tagGrid->addWidget(new QLabel(QStringLiteral("Block Name"), tags), 1, 0);
+    tagGrid->addWidget(FEditDeviceName, 1, 1, 1, 2);
+    auto* tagButtons = new QHBoxLayout;
+    tagButtons->addStretch();
+    tagButtons->addWidget(FBtnDownloadTags);
+    tagButtons->addWidget(FBtnClearTags);
+    tagGrid->addLayout(tagButtons, 2, 0, 1, 3);
+    tagGrid->setColumnStretch(1, 1);
+
+    // Region codes
+    FGroupRegionInfo = new QGroupBox(QStringLiteral("Region infomation"), page);
+    FGroupRegionInfo->setObjectName(QStringLiteral("GroupBox_RegionInfo"));
+    FLabelRegionNo = NewValueLabel(FGroupRegionInfo, "Label_RegionNo");
+    FLabelLocationNo = NewValueLabel(FGroupRegionInfo, "Label_LocationNo");
+    FBtnWriteRegionCode =
+        NewButton(QStringLiteral("Test  Write  Region  Code"), "Btn_WriteRegionCode", FGroupRegionInfo);
+    auto* regionGrid = new QGridLayout(FGroupRegionInfo);
+    regionGrid->addWidget(new QLabel(QStringLiteral("Region Code"), FGroupRegionInfo), 0, 0);
+    regionGrid->addWidget(FLabelRegionNo, 0, 1);
+    regionGrid->addWidget(new QLabel(QStringLiteral("Location Code"), FGroupRegionInfo), 1, 0);
+    regionGrid->addWidget(FLabelLocationNo, 1, 1);
+    auto* regionButtons = new QHBoxLayout;
+    regionButtons->addStretch();
+    regionButtons->addWidget(FBtnWriteRegionCode);
+    regionGrid->addLayout(regionButtons, 2, 0, 1, 2);
+    regionGrid->setColumnStretch(1, 1);
+
+    // Device identity
+    FGroupDeviceInfo = new QGroupBox(QStringLiteral("Device Information"), page);
+    auto* picture = new QLabel(FGroupDeviceInfo);
+    picture->setObjectName(QStringLiteral("Image_Device"));
+    picture->setPixmap(DevicePicture(kDevicePictureSize));
+    picture->setAlignment(Qt::AlignCenter);
+    auto* connectNote = new QLabel(QStringLiteral("Please connect device"), FGroupDeviceInfo);
+    connectNote->setAlignment(Qt::AlignCenter);
+    auto* pictureColumn = new QVBoxLayout;
+    pictureColumn->addWidget(picture);
+    pictureColumn->addWidget(connectNote);
+    pictureColumn->addStretch();
+
+    FDeviceInfoGrid = new QGridLayout;
+    FDeviceInfoGrid->setVerticalSpacing(10);
+    const auto addRow = [this](const QString& caption, QLabel*& value, const char* name) {
+        const int row = FDeviceInfoGrid->rowCount();
+        auto* captionLabel = new QLabel(caption, FGroupDeviceInfo);
+        value = NewValueLabel(FGroupDeviceInfo, name);
+        FDeviceInfoGrid->addWidget(captionLabel, row, 0);
+        FDeviceInfoGrid->addWidget(value, row, 1);
+        return captionLabel;
+    };
+    addRow(QStringLiteral("Model"), FLabelModel, "Label_Model");
+    addRow(QStringLiteral("Hardware Version"), FLabelHDVer, "Label_HDVer");
+    addRow(QStringLiteral("Software Version"), FLabelSoftVer, "Label_SoftVer");
+    addRow(QStringLiteral("Serial No."), FLabelSerial, "Label_Serial");
+    FCaptionWorkVoltage = addRow(QStringLiteral("Work Voltage"), FLabelWorkVoltage, "Label_WorkVoltage");
+    FCaptionStandbyVoltage =
+        addRow(QStringLiteral("Standby Voltage"), FLabelStandbyVoltage, "Label_StandbyVoltage");
+    FCaptionAccessControl =
+        addRow(QStringLiteral("Access Control"), FLabelAccessControl, "Label_AccessControl");
+    FCaptionAccessCardNumber =
+        addRow(QStringLiteral("Access Card Number"), FLabelAccessCardNumber, "Label_AccessCardNumber");
+    FDeviceInfoGrid->setColumnStretch(1, 1);
+    auto* infoColumn = new QVBoxLayout;
+    infoColumn->addLayout(FDeviceInfoGrid);
+    infoColumn->addStretch();
+    auto* deviceLayout = new QHBoxLayout(FGroupDeviceInfo);
+    deviceLayout->addLayout(pictureColumn);
+    deviceLayout->addSpacing(12);
+    deviceLayout->addLayout(infoColumn, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(tags);
+    left->addWidget(FGroupRegionInfo);
+    left->addStretch();
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(10);
+    layout->addLayout(left, 4);
+    layout->addWidget(FGroupDeviceInfo, 5, Qt::AlignTop);
+    return page;
+}
+
+// ---- For descendants
+
+void TBaseDeviceWorkFrame::SetDevice(std::unique_ptr<TBaseDevice> device) {
+    FDevice = std::move(device);
+}
+
+void TBaseDeviceWorkFrame::SetSaveDialog(const QString& filter, const QString& defaultSuffix) {
+    FSaveFilter = filter;
+    FSaveSuffix = defaultSuffix;
+}
+
+IWorkFrameHost* TBaseDeviceWorkFrame::Host() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* host = dynamic_cast<IWorkFrameHost*>(w))
+            return host;
+    return nullptr;
+}
+
+bool TBaseDeviceWorkFrame::DeviceLinked() const {
+    const IWorkFrameHost* host = Host();
+    return host && host->DeviceLinked();
+}
+
+int TBaseDeviceWorkFrame::AddPage(QWidget* page, const QString& caption) {
+    return FWorkPage->addTab(page, caption);
+}
+
+void TBaseDeviceWorkFrame::SetVoltageRowsVisible(bool visible) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(FCaptionWorkVoltage), static_cast<QWidget*>(FLabelWorkVoltage),
+          static_cast<QWidget*>(FCaptionStandbyVoltage), static_cast<QWidget*>(FLabelStandbyVoltage)})
+        w->setVisible(visible);
+}
+
+void TBaseDeviceWorkFrame::SetAccessRowsVisible(bool visible) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(FCaptionAccessControl), static_cast<QWidget*>(FLabelAccessControl),
+          static_cast<QWidget*>(FCaptionAccessCardNumber), static_cast<QWidget*>(FLabelAccessCardNumber)})
+        w->setVisible(visible);
+}
+
+QLabel* TBaseDeviceWorkFrame::AddDeviceInfoRow(const QString& caption) {
+    const int row = FDeviceInfoGrid->rowCount();
+    auto* value = NewValueLabel(FGroupDeviceInfo, "");
+    FDeviceInfoGrid->addWidget(new QLabel(caption, FGroupDeviceInfo), row, 0);
+    FDeviceInfoGrid->addWidget(value, row, 1);
+    FExtraValueLabels << value;
+    return value;
+}
+
+void TBaseDeviceWorkFrame::NoteUserChange() {
+    if (FInternalEdit || FShowing > 0)
+        return;
+    FDataChanged = true;
+}
+
+void TBaseDeviceWorkFrame::MarkDataChanged() {
+    FDataChanged = true;
+}
+
+void TBaseDeviceWorkFrame::WatchEdits(QWidget* root) {
+    const auto note = [this] { NoteUserChange(); };
+    // Only the signals a user's edit sends: a program filling the controls is either in ShowDevice
+    // or holds FInternalEdit.
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, note);
+    for (QSpinBox* spin : root->findChildren<QSpinBox*>())
+        connect(spin, &QSpinBox::valueChanged, this, note);
+    for (QDoubleSpinBox* spin : root->findChildren<QDoubleSpinBox*>())
+        connect(spin, &QDoubleSpinBox::valueChanged, this, note);
+    for (QComboBox* combo : root->findChildren<QComboBox*>())
+        connect(combo, &QComboBox::currentIndexChanged, this, note);
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, note);
+    for (QPlainTextEdit* edit : root->findChildren<QPlainTextEdit*>())
+        connect(edit, &QPlainTextEdit::textChanged, this, note);
+    for (QTextEdit* edit : root->findChildren<QTextEdit*>())
+        connect(edit, &QTextEdit::textChanged, this, note);
+}
+
+void TBaseDeviceWorkFrame::WatchModel(QAbstractItemModel* model) {
+    const auto note = [this] { NoteUserChange(); };
+    connect(model, &QAbstractItemModel::dataChanged, this, note);
+    connect(model, &QAbstractItemModel::rowsInserted, this, note);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, note);
+    connect(model, &QAbstractItemModel::rowsMoved, this, note);
+}
+
+// ---- Project lifecycle
+
+void TBaseDeviceWorkFrame::ShowProjectTitle(const QString& fileName) {
+    if (IWorkFrameHost* host = Host())
+        host->SetProjectTitle(fileName);
+}
+
+void TBaseDeviceWorkFrame::New() {
+    FDevice->Init();
+    ShowDevice();
+    ShowProjectTitle(GetMsg(Msg::UnNamed));
+    FDataChanged = false;
+}
+
+void TBaseDeviceWorkFrame::OpenFile(const QString& fileName) {
+    FDevice->LoadFromFile(fileName);
+    ShowDevice();
+    ShowProjectTitle(fileName);
+    FDataChanged = false;
+}
+
+void TBaseDeviceWorkFrame::Save() {
+    if (FDevice->DeviceFile().isEmpty()) {
+        SaveAs();
+        return;
+    }
+    ReadEdits();
+    FDevice->SaveToFile(FDevice->DeviceFile());
+    FDataChanged = false;
+}
+
+void TBaseDeviceWorkFrame::SaveAs() {
+    const QString fileName = UserDialogs().GetSaveFileName(this, QStringLiteral("Save"), FSaveFilter,
+                                                           FSaveSuffix, FDevice->DeviceFile());
+    if (fileName.isEmpty())
+        throw EAbort();
+    ReadEdits();
+    FDevice->SaveToFile(fileName);
+    ShowProjectTitle(fileName);
+    FDataChanged = false;
+}
+
+void TBaseDeviceWorkFrame::QuerySave() {
+    if (FDataChanged && AskYesNo(GetMsg(Msg::DataChangedSave)))
+        Save();
+}
+
+QList<QLabel*> TBaseDeviceWorkFrame::ValueLabels() const {
+    return QList<QLabel*>{
+               FLabelModel,       FLabelHDVer,          FLabelSoftVer,       FLabelSerial,
+               FLabelWorkVoltage, FLabelStandbyVoltage, FLabelAccessControl, FLabelAccessCardNumber,
+               FLabelRegionNo,    FLabelLocationNo} +
+           FExtraValueLabels;
+}
+
+void TBaseDeviceWorkFrame::OnDeviceUnLink() {
+    for (QLabel* label : ValueLabels())
+        label->setText(GetMsg(Msg::Unknown));
+}
+
+void TBaseDeviceWorkFrame::CheckNewDevice() {
+    UploadDeviceInfo();
+    if (HasAccessModule(*FDevice))
+        UploadAccessInfo();
+    if (AskYesNo(GetMsg(Msg::FindNewDevice)))
+        RunUpload();
+}
+
+// ---- Progress
+
+void TBaseDeviceWorkFrame::SetMax(int max) {
+    FProgressBar->setMaximum(max);
+}
+
+void TBaseDeviceWorkFrame::SetTip(const QString& tip) {
+    FTipLabel->setText(tip);
+    FTipLabel->show();
+    FTipLabel->repaint();
+}
+
+void TBaseDeviceWorkFrame::UpdateProgress(int value) {
+    // A value past the maximum leaves the bar full.
+    FProgressBar->setValue(value < 0 ? FProgressBar->value() + 1 : value);
+    FProgressBar->show();
+    FProgressBar->repaint();
+    ProcessPaintEventsOnly();
+}
+
+// ---- Buttons
+
+QByteArray TBaseDeviceWorkFrame::ProjectContent() const {
+    pugi::xml_document doc;
+    if (!LoadXmlBuffer(FDevice->SaveToBytes(), doc, nullptr))
+        return QByteArray();
+    // The header names the computer and the time of writing, which say nothing about the project.
+    doc.child("Root").remove_child("FileInfo");
+    return XmlToBytes(doc);
+}
+
+void TBaseDeviceWorkFrame::RunUpload() {
+    if (!DeviceLinked())
+        return;
+    struct TNoteChanges {
+        TBaseDeviceWorkFrame& Frame;
+        QByteArray Before;
+        ~TNoteChanges() {
+            if (Frame.ProjectContent() != Before)
+                Frame.FDataChanged = true;
+        }
+    } noteChanges{*this, ProjectContent()};
+    TDeviceOperationGuard guard(*this);
+    FTipLabel->hide();
+    UploadAll();
+}
+
+void TBaseDeviceWorkFrame::Btn_UploadClick() {
+    RunUserAction([this] { RunUpload(); });
+}
+
+void TBaseDeviceWorkFrame::UploadAll() {
+    FProgressBar->setMaximum(kUploadProgressMax);
+    UpdateProgress(0);
+    UploadDeviceParams();
+    UpdateProgress(-1);
+    UploadAccessInfo();
+    UpdateProgress(-1);
+    UploadPasswords();
+    UpdateProgress(-1);
+    UploadAdvanceParams();
+    UpdateProgress(-1);
+    UploadProjectName();
+    UpdateProgress(-1);
+    UploadDeviceName();
+    UpdateProgress(-1);
+    UploadUserInterface();
+    UpdateProgress(-1);
+    UploadButtons();
+    UpdateProgress(-1);
+    UploadMapping();
+    UpdateProgress(-1);
+    FProgressBar->hide();
+    ShowInfo(GetMsg(Msg::UploadSuccess));
+}
+
+void TBaseDeviceWorkFrame::Btn_DownloadTagsClick() {
+    RunUserAction([this] {
+        if (!DeviceLinked())
+            return;
+        {
+            TDeviceOperationGuard guard(*this);
+            FDevice->SetProjectName(FEditProjectName->text());
+            FDevice->SetDeviceName(FEditDeviceName->text());
+            DownloadProjectName();
+            DownloadDeviceName();
+            FEditDeviceName->setText(FDevice->DeviceName());
+        }
+        ShowInfo(GetMsg(Msg::DownloadSuccess));
+    });
+}
+
+void TBaseDeviceWorkFrame::Btn_ClearTagsClick() {
+    RunUserAction([this] {
+        const bool hadTags = !FEditProjectName->text().isEmpty() || !FEditDeviceName->text().isEmpty() ||
+                             !FDevice->ProjectName().isEmpty() || !FDevice->DeviceName().isEmpty();
+        FEditProjectName->clear();
+        FEditDeviceName->clear();
+        FDevice->SetProjectName(QString());
+        FDevice->SetDeviceName(QString());
+        if (hadTags)
+            NoteUserChange();
+    });
+}
+
+void TBaseDeviceWorkFrame::Btn_WriteRegionCodeClick() {
+    RunUserAction([this] {
+        TDeviceOperationGuard guard(*this);
+        WriteRegionCodeTest();
+        UploadDeviceInfo();
+    });
+}
+
+// ---- Template steps with a body
+
+void TBaseDeviceWorkFrame::ShowDevice() {
+    ++FShowing;
+    struct TDone {
+        int& Showing;
+        ~TDone() { --Showing; }
+    } done{FShowing};
+    ShowDeviceInfo();
+    ShowDeviceParams();
+    ShowPasswords();
+    ShowAdvanceParams();
+    ShowUserInterface();
+    ShowButtons();
+    ShowMapping();
+}
+
+void TBaseDeviceWorkFrame::UploadProjectName() {
+    ::UploadProjectName(*FDevice, Progress());
+    FEditProjectName->setText(FDevice->ProjectName());
+}
+
+void TBaseDeviceWorkFrame::UploadDeviceName() {
+    ::UploadDeviceName(*FDevice, Progress());
+    FEditDeviceName->setText(FDevice->DeviceName());
+}
+
+void TBaseDeviceWorkFrame::UploadAccessInfo() {
+    if (!HasAccessModule(*FDevice))
+        return;
+    ::UploadAccessInfo(*FDevice);
+    ShowAccessInfo();
+}
+
+void TBaseDeviceWorkFrame::DownloadProjectName() {
+    ::DownloadProjectName(*FDevice);
+}
+
+void TBaseDeviceWorkFrame::DownloadDeviceName() {
+    ::DownloadDeviceName(*FDevice);
+}
+
+void TBaseDeviceWorkFrame::ShowAccessInfo() {
+    const auto* door = dynamic_cast<const TDevice_Dor*>(FDevice.get());
+    if (!door)
+        return;
+    if (door->HaveAccess()) {
+        FLabelAccessControl->setText(GetMsg(Msg::Support));
+        FLabelAccessCardNumber->setText(QString::number(door->CardCount()));
+    } else {
+        FLabelAccessControl->setText(GetMsg(Msg::NotSupport));
+        FLabelAccessCardNumber->setText(QStringLiteral("0"));
+    }
+}
+
+void TBaseDeviceWorkFrame::ShowDeviceInfo() {
+    FLabelModel->setText(TextOrUnknown(FDevice->Model()));
+    FLabelHDVer->setText(TextOrUnknown(FDevice->HDVersion()));
+    FLabelSoftVer->setText(TextOrUnknown(FDevice->SoftVersion()));
+    FLabelSerial->setText(TextOrUnknown(FDevice->Serial()));
+    FLabelWorkVoltage->setText(VoltageText(FDevice->WorkVoltage()));
+    FLabelStandbyVoltage->setText(VoltageText(FDevice->StandbyVoltage()));
+    FLabelRegionNo->setText(TextOrUnknown(FDevice->RegionNo()));
+    FLabelLocationNo->setText(TextOrUnknown(FDevice->LocationNo()));
+}

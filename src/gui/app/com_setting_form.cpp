@@ -1,0 +1,129 @@
+#include "com_setting_form.h"
+
+#include "util/text_codec.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kComPortCount = 12;
+constexpr int kMinBaud = 50;
+constexpr int kMaxBaud = 4000000;
+const char* const kCodePages[] = {"windows-1252", "windows-1250", "windows-1251", "GBK", "GB18030", "Big5"};
+} // namespace
+
+void TRefreshingComboBox::showPopup() {
+    emit AboutToShowPopup();
+    QComboBox::showPopup();
+}
+
+QString DefaultPortPath(int portNum) {
+    return QStringLiteral("/dev/ttyS%1").arg(portNum - 1);
+}
+
+TComSettingForm::TPortKind TComSettingForm::PlatformPortKind() {
+#ifdef _WIN32
+    return TPortKind::ComNumbers;
+#else
+    return TPortKind::DevicePaths;
+#endif
+}
+
+TComSettingForm::TComSettingForm(const TComSettings& settings, TPortKind kind, QWidget* parent)
+    : QDialog(parent), FKind(kind), FSettings(settings) {
+    setWindowTitle(QStringLiteral("Com Setting"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    FComPort = new TRefreshingComboBox(this);
+    FComPort->setObjectName(QStringLiteral("CB_ComPort"));
+    FBaudRate = new QSpinBox(this);
+    FBaudRate->setObjectName(QStringLiteral("Edit_BaudRate"));
+    FBaudRate->setRange(kMinBaud, kMaxBaud);
+    FBaudRate->setValue(settings.BaudRate);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Com Port"), FComPort);
+    if (kind == TPortKind::ComNumbers) {
+        for (int i = 1; i <= kComPortCount; ++i)
+            FComPort->addItem(QStringLiteral("COM%1").arg(i), i);
+        FComPort->setCurrentIndex(settings.PortNum - 1);
+    } else {
+        FComPort->setMinimumWidth(320);
+        FPortName = new QLineEdit(this);
+        FPortName->setObjectName(QStringLiteral("Edit_PortName"));
+        FPortName->setText(settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum)
+                                                       : settings.PortName);
+        FPortName->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+        form->addRow(QStringLiteral("Port Path"), FPortName);
+        RefreshPorts();
+        connect(FComPort, &TRefreshingComboBox::AboutToShowPopup, this, &TComSettingForm::RefreshPorts);
+        connect(FComPort, &QComboBox::activated, this, [this](int index) {
+            const QString path = FComPort->itemData(index).toString();
+            if (!path.isEmpty())
+                FPortName->setText(path);
+        });
+    }
+    form->addRow(QStringLiteral("Buad Rate"), FBaudRate);
+    if (kind == TPortKind::DevicePaths) {
+        FCodePage = new QComboBox(this);
+        FCodePage->setObjectName(QStringLiteral("CB_CodePage"));
+        for (const char* name : kCodePages)
+            if (IsKnownCodePage(QLatin1String(name)))
+                FCodePage->addItem(QLatin1String(name));
+        const QString current = settings.CodePage.isEmpty() ? BusCodePage() : settings.CodePage;
+        if (FCodePage->findText(current) < 0)
+            FCodePage->addItem(current);
+        FCodePage->setCurrentText(current);
+        form->addRow(QStringLiteral("Code Page"), FCodePage);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TComSettingForm::RefreshPorts() {
+    if (FKind != TPortKind::DevicePaths)
+        return;
+    const QString current = FPortName->text();
+    FComPort->clear();
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        const QString description = port.description().isEmpty() ? port.manufacturer() : port.description();
+        const QString text = description.isEmpty()
+                                 ? port.systemLocation()
+                                 : QStringLiteral("%1 - %2").arg(port.systemLocation(), description);
+        FComPort->addItem(text, port.systemLocation());
+    }
+    const int index = FComPort->findData(current);
+    if (index < 0) // the configured path is not among the devices found: show it as typed
+        FComPort->insertItem(0, current, current);
+    FComPort->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+TComSettings TComSettingForm::Settings() const {
+    TComSettings settings = FSettings;
+    settings.BaudRate = FBaudRate->value();
+    if (FKind == TPortKind::ComNumbers) {
+        if (FComPort->currentIndex() >= 0)
+            settings.PortNum = FComPort->currentIndex() + 1;
+    } else {
+        const QString path = FPortName->text().trimmed();
+        // The path COM<n> stands for anyway is kept as the number alone.
+        settings.PortName = path == DefaultPortPath(settings.PortNum) ? QString() : path;
+        settings.CodePage = FCodePage->currentText();
+    }
+    return settings;
+}

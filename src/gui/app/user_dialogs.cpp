@@ -1,0 +1,47 @@
+#include "user_dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+
+namespace {
+class TQtDialogs : public IUserDialogs {
+public:
+    QString GetOpenFileName(QWidget* parent, const QString& caption, const QStringList& filters) override {
+        QFileDialog dialog(parent, caption);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                            const QString& defaultSuffix, const QString& fileName) override {
+        QFileDialog dialog(parent, caption);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(filter);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+    int ExecDialog(QDialog& dialog) override { return dialog.exec(); }
+};
+
+TQtDialogs qtDialogs;
+IUserDialogs* installed = nullptr;
+} // namespace
+
+IUserDialogs& UserDialogs() {
+    return installed ? *installed : qtDialogs;
+}
+
+IUserDialogs* SetUserDialogs(IUserDialogs* dialogs) {
+    IUserDialogs* previous = installed;
+    installed = dialogs;
+    return previous;
+}
