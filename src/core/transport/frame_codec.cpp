@@ -77,6 +77,21 @@ bool CheckFrame(const QByteArray& frame) {
     return CalcCheckSum(body) == static_cast<uint8_t>(frame.at(frame.size() - 2));
 }
 
+namespace {
+// The device sums the bytes it sends, doubled ones included, before raising a sum below 0x30.
+// Lowering its checksum per undoubled pair gives the sum of the undoubled frame back only when
+// neither sum met that raise, so the checksum is also checked over the bytes as received. A
+// frame accepted that way gets the checksum of its undoubled bytes.
+QByteArray AcceptedByRawChecksum(const QByteArray& raw, QByteArray u) {
+    if (raw.size() < 7 || u.size() < 7 || raw.size() == u.size())
+        return {};
+    if (CalcCheckSum(raw.left(raw.size() - 2)) != static_cast<uint8_t>(raw.at(raw.size() - 2)))
+        return {};
+    u[u.size() - 2] = static_cast<char>(CalcCheckSum(u.left(u.size() - 2)));
+    return CheckFrame(u) ? u : QByteArray();
+}
+} // namespace
+
 bool IsBadFrame(const QByteArray& bytes) {
     if (bytes.size() < 7)
         return false;
@@ -88,7 +103,7 @@ bool IsBadFrame(const QByteArray& bytes) {
         return true;
     if (u.size() > len + 6 || len > Bus::kMaxPayloadLen)
         return true;
-    if (u.size() == len + 6 && !CheckFrame(u))
+    if (u.size() == len + 6 && !CheckFrame(u) && AcceptedByRawChecksum(bytes, u).isEmpty())
         return true;
     return false;
 }
@@ -97,9 +112,11 @@ QByteArray ExtractFrame(const QByteArray& bytes) {
     if (bytes.size() < 6)
         return {};
     const QByteArray u = RemoveDoubledBytes(RemoveDoubledBytes(bytes, Bus::kFrameStart), Bus::kFrameEnd);
-    if (!u.isEmpty() && static_cast<uint8_t>(u.back()) == Bus::kFrameEnd && CheckFrame(u))
+    if (u.isEmpty() || static_cast<uint8_t>(u.back()) != Bus::kFrameEnd)
+        return {};
+    if (CheckFrame(u))
         return u;
-    return {};
+    return AcceptedByRawChecksum(bytes, u);
 }
 
 QByteArray FramePayload(const QByteArray& frame) {

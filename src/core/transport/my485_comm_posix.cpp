@@ -113,6 +113,9 @@ bool TMy485Comm::Open() {
 
 void TMy485Comm::Close() {
     if (FCom >= 0) {
+        // On a pseudo-terminal the exclusive flag outlives the descriptor: clear it, or a later
+        // Open of the same device by a non-root user fails with EBUSY.
+        ::ioctl(FCom, TIOCNXCL);
         ::close(FCom);
         FCom = -1;
         FOpened = false;

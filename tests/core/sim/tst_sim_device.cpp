@@ -153,11 +153,6 @@ private slots:
         // doubled bytes.
         QCOMPARE(raw.left(4), plain.left(4));
         QCOMPARE(uint8_t(raw.at(raw.size() - 2)), CalcCheckSum(raw.left(raw.size() - 2)));
-        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("checksum sum wraps below 0x30"))
-            QEXPECT_FAIL("",
-                         "ExtractFrame lowers the checksum by 3 per pair (0x32 - 9 = 0x29) and then "
-                         "compares with 0xF9: it does not undo the raise by 0x30",
-                         Continue);
         QCOMPARE(ExtractFrame(raw), plain);
     }
 

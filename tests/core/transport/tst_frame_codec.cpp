@@ -101,11 +101,29 @@ private slots:
         doubled02[doubled02.size() - 2] =
             static_cast<char>(static_cast<uint8_t>(clean02.at(clean02.size() - 2)) + 2);
         QTest::newRow("02 02 undoubled") << doubled02 << clean02;
+        // The device's checksum over the doubled bytes fell below 0x30 and was raised: lowering
+        // it per pair does not give the undoubled sum back, the raw checksum still holds.
+        const QByteArray payload("00\x03\x03\x03xy", 7);
+        QByteArray raw = BuildFrame(0x36, payload).left(4);
+        for (char c : payload) {
+            raw.append(c);
+            if (c == '\x03')
+                raw.append(c);
+        }
+        raw.append(static_cast<char>(CalcCheckSum(raw)));
+        raw.append('\x03');
+        QTest::newRow("checksum raised over doubled bytes") << raw << BuildFrame(0x36, payload);
     }
     void extractFrame() {
         QFETCH(QByteArray, received);
         QFETCH(QByteArray, frame);
         QCOMPARE(ExtractFrame(received).toHex(), frame.toHex());
+        if (!frame.isEmpty()) {
+            QVERIFY(CheckFrame(ExtractFrame(received)));
+            // Never bad on the way in.
+            for (qsizetype n = 1; n < received.size(); ++n)
+                QVERIFY2(!IsBadFrame(received.left(n)), qPrintable(QString::number(n)));
+        }
     }
 
     void removeDoubledBytes() {
