@@ -1,0 +1,240 @@
+// vuzura-cli as scripts use it: the built binary against vuzura-devsim on a pty.
+#include "devices/door_devices.h"
+#include "util/errors.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QString Bin(const QString& name) {
+    return qEnvironmentVariable("VUZURA_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+struct TCliResult {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// One simulated device served by vuzura-devsim under a link in a temporary folder.
+class TDevSim {
+public:
+    bool Start(const QString& type, QString* error) {
+        FLink = FDir.filePath(QStringLiteral("tty-") + type);
+        FProcess.start(Bin(QStringLiteral("vuzura-devsim")),
+                       {QStringLiteral("--type"), type, QStringLiteral("--link"), FLink});
+        if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
+            *error = QStringLiteral("vuzura-devsim did not start: ") + FProcess.errorString() +
+                     QString::fromLocal8Bit(FProcess.readAllStandardError());
+            return false;
+        }
+        return true;
+    }
+    ~TDevSim() {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000))
+            FProcess.kill();
+    }
+    QString Link() const { return FLink; }
+
+private:
+    QTemporaryDir FDir;
+    QString FLink;
+    QProcess FProcess;
+};
+
+TCliResult RunCli(const QStringList& args, int timeoutMs = 60000) {
+    QProcess p;
+    p.start(Bin(QStringLiteral("vuzura-cli")), args);
+    TCliResult r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.Err = QStringLiteral("timed out");
+        return r;
+    }
+    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// The project file's device part, without the file information (computer, time).
+QString DevicePart(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(f.readAll().constData() + 2),
+                                      (f.size() - 2) / 2);
+    text.remove(QRegularExpression(QStringLiteral("<FileInfo[^>]*>")));
+    return text;
+}
+
+QStringList SentFrameCodes(const QString& logPath) {
+    QFile f(logPath);
+    QStringList codes;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return codes;
+    const QRegularExpression frame(QStringLiteral("^send \\d+:   02([0-9A-F]{2})"));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const auto m = frame.match(QString::fromLatin1(line));
+        if (m.hasMatch())
+            codes << m.captured(1);
+    }
+    return codes;
+}
+
+#define START_DEVSIM(sim, type)                                                                              \
+    QString simError;                                                                                        \
+    QVERIFY2(QFile::exists(Bin(QStringLiteral("vuzura-cli"))), "vuzura-cli not built (VUZURA_BIN_DIR)");     \
+    QVERIFY2((sim).Start(type, &simError), qPrintable(simError))
+} // namespace
+
+class TstCli : public QObject {
+    Q_OBJECT
+private slots:
+    void usageAndVersion_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("version") << QStringList{"--version"} << 0;
+        QTest::newRow("nothing") << QStringList{} << 2;
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2;
+        QTest::newRow("unknown option") << QStringList{"--colour", "detect"} << 2;
+        QTest::newRow("read without file") << QStringList{"read"} << 2;
+        QTest::newRow("write of an unknown extension") << QStringList{"write", "x.txt"} << 2;
+        QTest::newRow("unknown code page") << QStringList{"--codepage", "nope", "detect"} << 2;
+    }
+    void usageAndVersion() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        const TCliResult r = RunCli(args);
+        QCOMPARE(r.ExitCode, exitCode);
+        if (exitCode == 2)
+            QVERIFY(!r.Err.isEmpty());
+    }
+
+    void detectWithoutDeviceExitsThree() {
+        const TCliResult r = RunCli({"--port", "/dev/no-such-vuzura-port", "detect", "--wait", "1"});
+        QCOMPARE(r.ExitCode, 3);
+        QVERIFY2(r.Err.contains(QStringLiteral("not found")), qPrintable(r.Err));
+    }
+
+    void detectPrintsModelAndType() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("DA-LIFT_V2"));
+        const TCliResult r = RunCli({"--port", sim.Link(), "detect"});
+        QCOMPARE(r.ExitCode, 0);
+        QCOMPARE(r.Out, QStringLiteral("DA-LIFT_V2\nDA-LIFT_V2\n"));
+    }
+
+    void readWriteReadGivesTheSameProject_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("Pirn") << "Pirn"
+                              << ".pirn";
+        QTest::newRow("Vexa") << "Vexa"
+                              << ".vexa";
+    }
+    void readWriteReadGivesTheSameProject() {
+        QFETCH(QString, type);
+        QFETCH(QString, ext);
+        TDevSim sim;
+        START_DEVSIM(sim, type);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first") + ext);
+        const QString second = dir.filePath(QStringLiteral("second") + ext);
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+
+        TCliResult r = RunCli({"--port", sim.Link(), "--quiet", "read", first});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        r = RunCli({"--port", sim.Link(), "--quiet", "--log", log, "write", first});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        r = RunCli({"--port", sim.Link(), "--quiet", "read", second});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(DevicePart(second), DevicePart(first));
+
+        // The traffic log holds the lines in their format, the parameter write among them.
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines =
+            QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines)
+            QVERIFY2(QRegularExpression(QStringLiteral("^(send|recv) \\d+:   ([0-9A-F]{2})+$"))
+                         .match(line)
+                         .hasMatch(),
+                     qPrintable(line));
+        QVERIFY(SentFrameCodes(log).contains(type == QLatin1String("Pirn") ? QStringLiteral("30")
+                                                                           : QStringLiteral("50")));
+    }
+
+    void writeRefusesBrokenPasswordsAndSendsNothing() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Pirn"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.pirn"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TDevice_Pirn pirn;
+        pirn.Init();
+        pirn.SetSystemPassword(QStringLiteral("12345678"));
+        pirn.SetManagePassword(QStringLiteral("12345678"));
+        pirn.SetUnlockPassword1(QStringLiteral("8012"));
+        pirn.SetUnlockPassword2(QStringLiteral("1234"));
+        pirn.SaveToFile(file);
+
+        const TCliResult r = RunCli({"--port", sim.Link(), "--log", log, "write", file});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(r.Err.trimmed(), QStringLiteral("The unlock password 1 can't start with 80,90,91"));
+        // Only the link watch and the model query went out: no frame of the project.
+        for (const QString& code : SentFrameCodes(log))
+            QVERIFY2(code == QLatin1String("37") || code == QLatin1String("B1"), qPrintable(code));
+    }
+
+    void writeRefusesADeviceOfAnotherType() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Vexa"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.pirn"));
+        TDevice_Pirn pirn;
+        pirn.Init();
+        pirn.SetSystemPassword(QStringLiteral("12345678"));
+        pirn.SetManagePassword(QStringLiteral("12345678"));
+        pirn.SetUnlockPassword1(QStringLiteral("1234"));
+        pirn.SetUnlockPassword2(QStringLiteral("1234"));
+        pirn.SaveToFile(file);
+        TCliResult r = RunCli({"--port", sim.Link(), "write", file});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(r.Err.trimmed(), QStringLiteral("Invalid device model,Please connect valid device"));
+
+        // Reading into a file of another type's extension is a usage error.
+        r = RunCli({"--port", sim.Link(), "read", dir.filePath(QStringLiteral("x.pirn"))});
+        QCOMPARE(r.ExitCode, 2);
+        QVERIFY(r.Err.contains(QStringLiteral(".vexa")));
+    }
+
+    void writeOfOneAreaSendsOnlyIt() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Pirn"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.pirn"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TCliResult r = RunCli({"--port", sim.Link(), "--quiet", "read", file});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", "tags"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("Download success!"));
+        QStringList codes = SentFrameCodes(log);
+        codes.removeAll(QStringLiteral("37"));
+        codes.removeAll(QStringLiteral("B1"));
+        QCOMPARE(codes, (QStringList{"33", "33"}));
+        r = RunCli({"--port", sim.Link(), "write", file, "--only", "buttons"});
+        QCOMPARE(r.ExitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"

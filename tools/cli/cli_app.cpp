@@ -1,0 +1,473 @@
+#include "cli_app.h"
+
+#include "devices/device_types.h"
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
+#include "operations/device_sequences.h"
+#include "protocol/cmd_manager.h"
+#include "protocol/pirn_commands.h"
+#include "sim/sim_devsim.h"
+#include "transport/comm_thread.h"
+#include "util/app_config.h"
+#include "util/errors.h"
+#include "util/str_utils.h"
+#include "util/text_codec.h"
+#include "util/ticks.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+constexpr const char* kVersion = "1.0.0";
+constexpr int kDefaultWaitSeconds = 10;
+
+void Print(FILE* stream, const QString& text) {
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+QString Usage() {
+    return QStringLiteral(
+        "Usage: vuzura-cli [OPTIONS] COMMAND ...\n"
+        "\n"
+        "Commands:\n"
+        "  ports                          list the serial ports found, with descriptions\n"
+        "  detect [--wait S]              wait for a device (default 10 s), print its model text and type\n"
+        "  read OUT.ext                   read the detected device into a project file (the editor's "
+        "Upload)\n"
+        "  write FILE.ext [--only AREAS]  send a project file's settings to the device, area by area\n"
+        "                                 (comma-separated areas; default: all of the type)\n"
+        "  simulate TYPE [--link PATH] [--state FILE.json]\n"
+        "                                 run a simulated device on a pseudo-terminal\n"
+        "\n"
+        "Options:\n"
+        "  --port PORT       serial device path, or a port number (default: the port of Config.xml)\n"
+        "  --baud N          line speed (default: the speed of Config.xml, else 38400)\n"
+        "  --codepage NAME   code page of texts on the bus (default windows-1252)\n"
+        "  --log FILE        write the traffic log lines to FILE as they come\n"
+        "  --yes             answer the program's questions with Yes\n"
+        "  --quiet           no progress line, no information messages\n"
+        "  --help, --version\n"
+        "\n"
+        "Exit codes: 0 success, 1 the operation failed, 2 usage error, 3 no device answered.");
+}
+
+// Message boxes on a terminal: errors on stderr (and remembered for the exit code),
+// information on stdout, questions answered from --yes.
+class TCliMessageUI : public IMessageUI {
+public:
+    bool Yes = false;
+    bool Quiet = false;
+    bool ErrorShown = false;
+
+    void ShowBox(TBoxKind kind, const QString&, const QString& text) override {
+        if (kind == TBoxKind::Error) {
+            ErrorShown = true;
+            Print(stderr, text);
+        } else if (!Quiet) {
+            Print(stdout, text);
+        }
+    }
+    bool AskYesNo(const QString&, const QString& text) override {
+        if (!Quiet)
+            Print(stderr, text + (Yes ? QStringLiteral(" [yes]") : QStringLiteral(" [no]")));
+        return Yes;
+    }
+    TAnswer AskYesNoCancel(const QString& caption, const QString& text) override {
+        return AskYesNo(caption, text) ? TAnswer::Yes : TAnswer::No;
+    }
+};
+
+// The progress line on stderr, only on a terminal and only once a sequence has taken a second.
+class TCliProgress : public IProgress {
+public:
+    explicit TCliProgress(bool enabled) : FEnabled(enabled && isatty(fileno(stderr))) { FTimer.start(); }
+    ~TCliProgress() override {
+        if (FShown)
+            std::fprintf(stderr, "\n");
+    }
+    void SetMax(int max) override {
+        FMax = max;
+        Draw();
+    }
+    void Update(int value) override {
+        FPos = value < 0 ? FPos + 1 : value;
+        Draw();
+    }
+    void SetTip(const QString& tip) override {
+        FTip = tip;
+        Draw();
+    }
+
+private:
+    void Draw() {
+        if (!FEnabled || FTimer.elapsed() < 1000)
+            return;
+        FShown = true;
+        const int shown = FMax > 0 ? std::min(FPos, FMax) : FPos;
+        std::fprintf(stderr, "\r\033[K%d/%d %s", shown, FMax, FTip.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    bool FEnabled;
+    bool FShown = false;
+    QElapsedTimer FTimer;
+    int FMax = 0;
+    int FPos = 0;
+    QString FTip;
+};
+
+// Appends the traffic-log lines to a file as they come, flushed line by line.
+class TLogWriter {
+public:
+    bool Open(const QString& path) {
+        FFile.setFileName(path);
+        if (!FFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            return false;
+        FThread = std::thread([this] { Run(); });
+        return true;
+    }
+    ~TLogWriter() {
+        if (!FThread.joinable())
+            return;
+        {
+            std::lock_guard guard(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        FThread.join();
+        Drain();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(FLock);
+        while (!FStop) {
+            FWake.wait_for(lock, std::chrono::milliseconds(100));
+            lock.unlock();
+            Drain();
+            lock.lock();
+        }
+    }
+    void Drain() {
+        for (const QString& line : TakeLogLines()) {
+            FFile.write(line.toLatin1());
+            FFile.write("\n");
+            FFile.flush();
+        }
+    }
+    QFile FFile;
+    std::thread FThread;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FStop = false;
+};
+
+struct TOptions {
+    QString Port;
+    int Baud = 0;
+    QString CodePage;
+    QString LogFile;
+    bool Yes = false;
+    bool Quiet = false;
+    int WaitSeconds = kDefaultWaitSeconds;
+    QStringList Only;
+    QStringList Positional;
+    QStringList SimulateArgs;
+};
+
+class TUsageError : public EVuzuraError {
+public:
+    using EVuzuraError::EVuzuraError;
+};
+
+// The communication thread on the configured port, waiting for a device to report its model.
+class TBusSession {
+public:
+    explicit TBusSession(const TOptions& options) {
+        const TAppConfig config = LoadAppConfig();
+        QString port = options.Port.isEmpty() ? config.PortName : options.Port;
+        int portNum = config.PortNum;
+        if (IsDigitStr(port)) {
+            portNum = port.toInt();
+            port.clear();
+        }
+        FThread.SetComPort(portNum);
+        FThread.SetPortName(port);
+        FThread.SetBaud(options.Baud > 0 ? options.Baud : config.BaudRate);
+        FThread.SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
+            std::lock_guard guard(FLock);
+            if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
+                FModel = model->Modal();
+            FModelSeen = true;
+        });
+        FThread.Start();
+    }
+    ~TBusSession() {
+        FThread.Terminate();
+        FThread.WaitFor(std::chrono::milliseconds(2000));
+    }
+    // The model text of the device, or nothing when none answered within the wait.
+    std::optional<QString> Detect(int seconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < qint64(seconds) * 1000) {
+            {
+                std::lock_guard guard(FLock);
+                if (FModelSeen)
+                    return FModel;
+            }
+            QThread::msleep(20);
+        }
+        return std::nullopt;
+    }
+    QString PortError() const { return FThread.PortError(); }
+
+private:
+    TRS485CommThread FThread;
+    std::mutex FLock;
+    bool FModelSeen = false;
+    QString FModel;
+};
+
+QString TrimRight(QString text) {
+    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+int NoDevice(TBusSession& bus) {
+    QString text = QStringLiteral("No device answered on the bus");
+    if (!bus.PortError().isEmpty())
+        text += QStringLiteral(" (") + bus.PortError() + QLatin1Char(')');
+    Print(stderr, text);
+    return kExitNoDevice;
+}
+
+int CmdPorts() {
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        QString line = info.systemLocation();
+        const QString description = info.description().isEmpty() ? info.manufacturer() : info.description();
+        if (!description.isEmpty())
+            line += QStringLiteral("\t") + description;
+        Print(stdout, line);
+    }
+    return kExitOk;
+}
+
+int CmdDetect(const TOptions& options) {
+    TBusSession bus(options);
+    const std::optional<QString> model = bus.Detect(options.WaitSeconds);
+    if (!model)
+        return NoDevice(bus);
+    const QString type = DeviceTypeForModel(*model);
+    Print(stdout, TrimRight(*model));
+    Print(stdout, type.isEmpty() ? GetMsg(Msg::Unknown) : type);
+    return kExitOk;
+}
+
+// Waits for the device and returns its type; exits through the return code otherwise.
+int DetectType(TBusSession& bus, const TOptions& options, QString& type) {
+    const std::optional<QString> model = bus.Detect(options.WaitSeconds);
+    if (!model)
+        return NoDevice(bus);
+    type = DeviceTypeForModel(*model);
+    if (type.isEmpty()) {
+        ShowError(GetMsg(Msg::InvalidDeviceModel));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+int CmdRead(const TOptions& options, TCliMessageUI& ui) {
+    if (options.Positional.size() != 2)
+        throw TUsageError(QStringLiteral("read needs one output file: read OUT.ext"));
+    const QString out = options.Positional.at(1);
+    TBusSession bus(options);
+    QString type;
+    if (const int rc = DetectType(bus, options, type))
+        return rc;
+    const QString ext = ProjectFileExtension(type);
+    if (!out.endsWith(ext, Qt::CaseInsensitive)) {
+        Print(
+            stderr,
+            QStringLiteral("The connected device is a %1: its project file must end with %2").arg(type, ext));
+        return kExitUsage;
+    }
+    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
+    const TDeviceSequence* sequence = DeviceSequence(type);
+    TCliProgress progress(!options.Quiet);
+    const bool done = RunAction([&] {
+        if (sequence && sequence->Upload)
+            sequence->Upload(*device, progress);
+        device->SaveToFile(out);
+    });
+    if (!done || ui.ErrorShown)
+        return kExitFailed;
+    ShowInfo(GetMsg(Msg::UploadSuccess));
+    return kExitOk;
+}
+
+int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
+    if (options.Positional.size() != 2)
+        throw TUsageError(QStringLiteral("write needs one project file: write FILE.ext"));
+    const QString file = options.Positional.at(1);
+    const QString fileType = DeviceTypeForFileName(file);
+    if (fileType.isEmpty())
+        throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
+    const TDeviceSequence* sequence = DeviceSequence(fileType);
+    QList<TDownloadArea> areas = sequence ? sequence->Areas : QList<TDownloadArea>();
+    if (!options.Only.isEmpty()) {
+        QList<TDownloadArea> chosen;
+        for (const QString& name : options.Only) {
+            auto it = std::find_if(areas.begin(), areas.end(),
+                                   [&](const TDownloadArea& a) { return a.Name == name; });
+            if (it == areas.end()) {
+                QStringList names;
+                for (const TDownloadArea& a : areas)
+                    names << a.Name;
+                throw TUsageError(QStringLiteral("Unknown area \"%1\" for %2 (areas: %3)")
+                                      .arg(name, fileType, names.join(QLatin1Char(','))));
+            }
+            chosen << *it;
+        }
+        areas = chosen;
+    }
+    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(fileType);
+    if (!RunAction([&] { device->LoadFromFile(file); }))
+        return kExitFailed;
+
+    TBusSession bus(options);
+    QString type;
+    if (const int rc = DetectType(bus, options, type))
+        return rc;
+    if (type != fileType) {
+        ShowError(GetMsg(Msg::InvalidDeviceModel));
+        return kExitFailed;
+    }
+    TCliProgress progress(!options.Quiet);
+    const bool done = RunAction([&] {
+        if (sequence && sequence->Validate)
+            sequence->Validate(*device);
+        for (const TDownloadArea& area : areas)
+            area.Run(*device, progress);
+    });
+    if (!done || ui.ErrorShown)
+        return kExitFailed;
+    return kExitOk;
+}
+
+TOptions ParseOptions(const QStringList& arguments) {
+    TOptions o;
+    auto value = [&](int& i, const QString& name) {
+        if (i + 1 >= arguments.size())
+            throw TUsageError(QStringLiteral("%1 needs a value").arg(name));
+        return arguments.at(++i);
+    };
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (!o.Positional.isEmpty() && o.Positional.first() == QLatin1String("simulate")) {
+            o.SimulateArgs << a; // the simulator's own options
+            continue;
+        }
+        if (a == QLatin1String("--port"))
+            o.Port = value(i, a);
+        else if (a == QLatin1String("--baud")) {
+            bool ok = false;
+            o.Baud = value(i, a).toInt(&ok);
+            if (!ok || o.Baud <= 0)
+                throw TUsageError(QStringLiteral("--baud needs a positive number"));
+        } else if (a == QLatin1String("--codepage"))
+            o.CodePage = value(i, a);
+        else if (a == QLatin1String("--log"))
+            o.LogFile = value(i, a);
+        else if (a == QLatin1String("--yes"))
+            o.Yes = true;
+        else if (a == QLatin1String("--quiet"))
+            o.Quiet = true;
+        else if (a == QLatin1String("--wait")) {
+            bool ok = false;
+            o.WaitSeconds = value(i, a).toInt(&ok);
+            if (!ok || o.WaitSeconds < 0)
+                throw TUsageError(QStringLiteral("--wait needs a number of seconds"));
+        } else if (a == QLatin1String("--only"))
+            o.Only = value(i, a).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--help") &&
+                 a != QLatin1String("--version"))
+            throw TUsageError(QStringLiteral("Unknown option %1").arg(a));
+        else
+            o.Positional << a;
+    }
+    return o;
+}
+
+int Run(const QStringList& arguments) {
+    if (arguments.contains(QLatin1String("--help")) || arguments.isEmpty()) {
+        Print(arguments.isEmpty() ? stderr : stdout, Usage());
+        return arguments.isEmpty() ? kExitUsage : kExitOk;
+    }
+    if (arguments.contains(QLatin1String("--version"))) {
+        Print(stdout, QStringLiteral("vuzura-cli %1").arg(QLatin1String(kVersion)));
+        return kExitOk;
+    }
+    const TOptions options = ParseOptions(arguments);
+    if (options.Positional.isEmpty())
+        throw TUsageError(QStringLiteral("No command given"));
+    const QString command = options.Positional.first();
+    if (command == QLatin1String("simulate"))
+        return RunDevSim(options.SimulateArgs);
+
+    const QString codePage = !options.CodePage.isEmpty() ? options.CodePage : LoadAppConfig().CodePage;
+    if (!codePage.isEmpty() && !SetBusCodePage(codePage))
+        throw TUsageError(QStringLiteral("Unknown code page %1").arg(codePage));
+
+    TCliMessageUI ui;
+    ui.Yes = options.Yes;
+    ui.Quiet = options.Quiet;
+    IMessageUI* previous = SetMessageUI(&ui);
+    struct TRestore {
+        IMessageUI* Previous;
+        ~TRestore() { SetMessageUI(Previous); }
+    } restore{previous};
+
+    TLogWriter log;
+    if (!options.LogFile.isEmpty() && !log.Open(options.LogFile)) {
+        Print(stderr, QStringLiteral("Cannot write the log file %1").arg(options.LogFile));
+        return kExitFailed;
+    }
+    if (command == QLatin1String("ports"))
+        return CmdPorts();
+    if (command == QLatin1String("detect"))
+        return CmdDetect(options);
+    if (command == QLatin1String("read"))
+        return CmdRead(options, ui);
+    if (command == QLatin1String("write"))
+        return CmdWrite(options, ui);
+    throw TUsageError(QStringLiteral("Unknown command %1").arg(command));
+}
+} // namespace
+
+int RunCli(const QStringList& arguments) {
+    RegisterAllCommands();
+    try {
+        return Run(arguments);
+    } catch (const TUsageError& e) {
+        Print(stderr, e.Message());
+        Print(stderr, QStringLiteral("Try vuzura-cli --help"));
+        return kExitUsage;
+    } catch (const EVuzuraError& e) {
+        Print(stderr, e.Message());
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        Print(stderr, QString::fromLocal8Bit(e.what()));
+        return kExitFailed;
+    }
+}
