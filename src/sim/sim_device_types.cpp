@@ -4,6 +4,7 @@
 #include "sim_common.h"
 #include "sim_kla_fdmap.h"
 #include "sim_pirn.h"
+#include "sim_vexa.h"
 
 #include <functional>
 
@@ -17,10 +18,16 @@ struct TSimType {
 };
 
 // One row per device type. The door stations (Vexa, Tolu, Pirn) carry the access-card module;
-// Tolu shares the Pirn floor map but sends no parameter commands of its own.
+// Tolu shares the Pirn floor map but sends no parameter commands of its own; the Vexa has the
+// same floor map on its own codes 0x56/0x57.
 const std::vector<TSimType>& Types() {
     static const std::vector<TSimType> types = {
-        {"Vexa", [](TSets& s) { s.push_back(std::make_unique<TSimAccessCmds>()); }},
+        {"Vexa",
+         [](TSets& s) {
+             s.push_back(std::make_unique<TSimVexaCmds>());
+             s.push_back(std::make_unique<TSimFloorMapCmds>(0x56, 0x57));
+             s.push_back(std::make_unique<TSimAccessCmds>());
+         }},
         {"Tolu",
          [](TSets& s) {
              s.push_back(std::make_unique<TSimFloorMapCmds>());
