@@ -75,7 +75,7 @@ QString TStatusPanel::Text() const {
 // ---- Main window
 
 TMainForm::TMainForm(const QString& portOverride, QWidget* parent)
-    : QMainWindow(parent), FPortOverride(portOverride) {
+    : QMainWindow(parent), FPortOverride(portOverride), FWorkFrameFactory(&CreateWorkFrame) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     FBKPanel = new QWidget(this);
@@ -269,7 +269,7 @@ void TMainForm::NewProject(const QString& typeText) {
             TMainForm& Form;
             ~TUpdateMenu() { Form.UpdateFileMenu(); }
         } updateMenu{*this};
-        PlaceWorkFrame(CreateWorkFrame(typeText, FBKPanel));
+        PlaceWorkFrame(FWorkFrameFactory(typeText, FBKPanel));
         FDeviceWorkFrame->New();
         SetProjectTitle(GetMsg(Msg::UnNamed));
         if (DeviceLinked())
@@ -318,7 +318,7 @@ void TMainForm::MM_File_OpenClick() {
             TMainForm& Form;
             ~TUpdateMenu() { Form.UpdateFileMenu(); }
         } updateMenu{*this};
-        PlaceWorkFrame(CreateWorkFrame(type, FBKPanel));
+        PlaceWorkFrame(FWorkFrameFactory(type, FBKPanel));
         try {
             FDeviceWorkFrame->OpenFile(fileName);
         } catch (...) {

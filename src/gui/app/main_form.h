@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -56,6 +57,9 @@ public:
     // The settings the thread uses: the configured ones with the port override applied.
     TComSettings EffectiveSettings() const;
     void SetPortKind(TComSettingForm::TPortKind kind) { FPortKind = kind; }
+    // How editors are made (CreateWorkFrame unless replaced, e.g. by tests).
+    using TWorkFrameFactory = std::function<std::unique_ptr<TBaseDeviceWorkFrame>(const QString&, QWidget*)>;
+    void SetWorkFrameFactory(TWorkFrameFactory factory) { FWorkFrameFactory = std::move(factory); }
     // Hidden when the window is shown.
     void SetSplash(QWidget* splash) { FSplash = splash; }
 
@@ -138,6 +142,7 @@ private:
     TComSettingForm::TPortKind FPortKind = TComSettingForm::PlatformPortKind();
     QString FApplicationTitle;
     QPointer<QWidget> FSplash;
+    TWorkFrameFactory FWorkFrameFactory;
     // A new-device message that came while a user action ran; handled when it has ended.
     std::unique_ptr<TBaseDeviceCmd> FPendingNewDevice;
 

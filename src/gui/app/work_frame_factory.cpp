@@ -62,7 +62,15 @@ std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, Q
     // Each editor adds its line here, e.g.
     //   if (typeText == QLatin1String("Pirn")) frame = Make<TPirnWorkFrame>(parent);
     if (!frame)
-        frame = std::make_unique<TGenericWorkFrame>(typeText, parent);
+        return CreateBaseWorkFrame(typeText, parent);
+    frame->Initialize();
+    return frame;
+}
+
+std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent) {
+    if (!DeviceTypeTexts().contains(typeText))
+        return nullptr;
+    auto frame = std::make_unique<TGenericWorkFrame>(typeText, parent);
     frame->Initialize();
     return frame;
 }

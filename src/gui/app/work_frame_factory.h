@@ -13,5 +13,10 @@ class TBaseDeviceWorkFrame;
 // with the installer tags shown on the information page.
 std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent);
 
+// The base frame working on a type's model, whatever editor the type has: it shows and reads back
+// the installer tags and runs the base upload. The stand-in for types without an editor; tests
+// use it to try the shell independently of the editors.
+std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent);
+
 // The file-dialog filter entry of a type's project files ("Pirn Project File(*.pirn)").
 QString ProjectFileFilter(const QString& typeText);

@@ -1,0 +1,513 @@
+#include "app/app_config.h"
+#include "app/app_pictures.h"
+#include "app/com_setting_form.h"
+#include "app/main_form.h"
+#include "app/user_action.h"
+#include "app/view_log_form.h"
+#include "app/work_frame_factory.h"
+#include "devices/door_devices.h"
+#include "i18n/messages.h"
+#include "operations/scripted_executor.h"
+#include "protocol/cmd_manager.h"
+#include "protocol/pirn_commands.h"
+#include "recording_message_ui.h"
+#include "shell_test_util.h"
+#include "transport/comm_thread.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+std::unique_ptr<TBaseDeviceCmd> ModelReply(const char* model) {
+    auto reply = std::make_unique<TDeviceCmd_37_R>();
+    reply->SetModal(QString::fromLatin1(model));
+    return reply;
+}
+
+QStringList ActionTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QString WriteProject(const QString& path, const QString& projectName) {
+    TDevice_Pirn pirn;
+    pirn.Init();
+    pirn.SetProjectName(projectName);
+    pirn.SaveToFile(path);
+    return path;
+}
+} // namespace
+
+// The main window without a device: menus and their enabling, the project lifecycle with its save
+// question, the settings file, the port dialog, the status panels and the new-device message.
+class TstMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAllCommands(); }
+    void init() { ResetMessages(); }
+
+    void menusOfferEveryItemInOrder() {
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        QStringList menus;
+        for (const QAction* action : form.menuBar()->actions())
+            menus << action->text();
+        QCOMPARE(menus, QStringList({"&File", "&Setting", "&Help"}));
+        const auto* file = qobject_cast<QMenu*>(form.menuBar()->actions().at(0)->menu());
+        QCOMPARE(
+            ActionTexts(file),
+            QStringList({"New Vexa Project [&1]", "New Tolu Project [&2]", "New Pirn Project [&3]",
+                         "New DA-LIFE V1 Project [&4]", "New DA-LIFE V2 Project [&5]", "New KLA Project [&6]",
+                         "New Garv [&7]", "&Open", "&Save", "Save &As", "&Close", "-", "&Exit"}));
+        QCOMPARE(ActionTexts(form.menuBar()->actions().at(1)->menu()), QStringList{"&Com Setting"});
+        QCOMPARE(ActionTexts(form.menuBar()->actions().at(2)->menu()), QStringList({"&Content", "Log"}));
+        QVERIFY(!form.MM_File_NewTolu()->isVisible());
+        QVERIFY(form.MM_File_NewPirn()->isVisible());
+        QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura"));
+        QCOMPARE(form.ComPanel()->Text(), QStringLiteral("Com"));
+        QCOMPARE(form.DevicePanel()->Text(), QStringLiteral("Device"));
+        QCOMPARE(form.width(), 820);
+        QVERIFY(!form.CommThread());
+        // no help file: nothing happens
+        form.Btn_HelpContentClick();
+        QCOMPARE(f.Ui.Count(), 0);
+    }
+
+    void saveSaveAsAndCloseNeedAProject() {
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        const auto enabled = [&] {
+            return QList<bool>{form.MM_File_Save()->isEnabled(), form.Btn_SaveAs()->isEnabled(),
+                               form.MM_File_Close()->isEnabled()};
+        };
+        QCOMPARE(enabled(), QList<bool>(3, false));
+        form.MM_File_NewPirn()->trigger();
+        QCOMPARE(enabled(), QList<bool>(3, true));
+        QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
+        QCOMPARE(form.ApplicationTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
+        form.MM_File_Close()->trigger();
+        QCOMPARE(enabled(), QList<bool>(3, false));
+        QVERIFY(!form.DeviceWorkFrame());
+        QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura"));
+        QCOMPARE(f.Ui.Count(), 0);
+    }
+
+    void everyTypeGetsItsEditor_data() {
+        QTest::addColumn<QString>("type");
+        for (const char* type : {"Vexa", "Tolu", "Pirn", "Garv", "DA-LIFT", "DA-LIFT_V2", "QV-KLA"})
+            QTest::newRow(type) << QString::fromLatin1(type);
+    }
+    void everyTypeGetsItsEditor() {
+        QFETCH(QString, type);
+        TFormFixture f;
+        f.Form->SetWorkFrameFactory(&CreateWorkFrame); // the editors themselves
+        QAction* item = f.Form->NewProjectItemFor(type);
+        QVERIFY(item);
+        item->trigger();
+        QVERIFY(f.Form->DeviceWorkFrame());
+        QCOMPARE(f.Form->DeviceWorkFrame()->DeviceType(), type);
+        QCOMPARE(f.Form->Device()->DeviceTypeText(), type);
+        QCOMPARE(f.Form->DeviceWorkFrame()->parentWidget(), f.Form->BKPanel());
+    }
+
+    void theDeviceTypeChoosesTheProject_data() {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("second-generation lift, not the first") << "DA-LIFT_V2"
+                                                               << "MM_File_NewDALIFE2";
+        QTest::newRow("first-generation lift") << "DA-LIFT   "
+                                               << "MM_File_NewDALIFE";
+        QTest::newRow("Tolu, although its item is hidden") << "Tolu"
+                                                           << "MM_File_NewTolu";
+        QTest::newRow("letter case ignored") << "pIRN01"
+                                             << "MM_File_NewPirn";
+        QTest::newRow("switch") << "QV-KLA"
+                                << "MM_File_NewKLA";
+        QTest::newRow("Garv") << "Garv"
+                              << "MM_File_NewGarv";
+        QTest::newRow("Vexa") << "Vexa"
+                              << "MM_File_NewVexa";
+        QTest::newRow("unknown") << "Tol"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void theDeviceTypeChoosesTheProject() {
+        QFETCH(QString, model);
+        QFETCH(QString, item);
+        TFormFixture f;
+        const QAction* chosen = f.Form->NewProjectItemFor(model);
+        QCOMPARE(chosen ? chosen->objectName() : QString(), item);
+    }
+
+    void aDeviceOfAnotherModelIsRefused() {
+        TFormFixture f;
+        f.Form->MM_File_NewVexa()->trigger();
+        TBaseDeviceWorkFrame* editor = f.Form->DeviceWorkFrame();
+        f.Form->DeviceWorkFrame()->Device()->SetProjectName("kept");
+
+        QCoreApplication::postEvent(f.Form.get(), new TNewDeviceEvent(ModelReply("Pirn      ")));
+        QTRY_COMPARE(f.Ui.Count(), 1);
+
+        QCOMPARE(f.Ui.LastText(), QStringLiteral("Invalid device model,Please connect valid device"));
+        QCOMPARE(f.Ui.LastCaption(), QStringLiteral("Error"));
+        QCOMPARE(f.Form->DeviceWorkFrame(), editor);
+        QCOMPARE(f.Form->Device()->ProjectName(), QStringLiteral("kept"));
+    }
+
+    void aDeviceOfTheEditorsModelIsOfferedForReading() {
+        TFormFixture f;
+        f.Form->MM_File_NewVexa()->trigger();
+        TScriptedExecutor bus;
+        bus.QueueReply(0xC0, QByteArray::fromHex("30313055426486A8B7957351"));
+        f.Ui.ExpectNo("Find a new device,read all info of this device or not?");
+        f.Form->WMNewDevice(ModelReply("Vexa      "));
+        QCOMPARE(bus.SentFrames().size(), 1);
+        QCOMPARE(f.Form->DeviceWorkFrame()->Label_AccessCardNumber()->text(), QStringLiteral("25"));
+        QCOMPARE(f.Ui.PendingAnswers(), 0);
+    }
+
+    void aNewDeviceWaitsForTheRunningAction() {
+        TFormFixture f;
+        f.Form->MM_File_NewVexa()->trigger();
+        {
+            TUserActionScope busy; // e.g. a modal box of an action is open
+            f.Form->WMNewDevice(ModelReply("Pirn"));
+            QCOMPARE(f.Ui.Count(), 0);
+            f.Form->RS485MonTimerTimer();
+            QCOMPARE(f.Ui.Count(), 0);
+        }
+        f.Form->RS485MonTimerTimer();
+        QCOMPARE(f.Ui.Texts(), QStringList{"Invalid device model,Please connect valid device"});
+        f.Form->RS485MonTimerTimer();
+        QCOMPARE(f.Ui.Count(), 1); // handled once
+    }
+
+    void withoutPortBothPanelsBlink() {
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        form.MM_File_NewPirn()->trigger();
+        form.DeviceWorkFrame()->Label_Model()->setText("Pirn");
+        form.RS485MonTimerTimer();
+        QCOMPARE(form.ComPanel()->Icon(), int(siPortLost));
+        QCOMPARE(form.DevicePanel()->Icon(), int(siDeviceUnlinked));
+        QVERIFY(form.ComUnlinkTimer().isActive());
+        QVERIFY(form.DevUnlinkTimer().isActive());
+        QCOMPARE(form.DeviceWorkFrame()->Label_Model()->text(), QStringLiteral("Unknown"));
+
+        form.ComUnlinkTimerTimer();
+        form.DevUnlinkTimerTimer();
+        QCOMPARE(form.ComPanel()->Icon(), -1);
+        QCOMPARE(form.ComPanel()->Text(), QString());
+        QCOMPARE(form.DevicePanel()->Icon(), -1);
+        form.ComUnlinkTimerTimer();
+        form.DevUnlinkTimerTimer();
+        QCOMPARE(form.ComPanel()->Icon(), int(siPortLost));
+        QCOMPARE(form.ComPanel()->Text(), QStringLiteral("Com"));
+        QCOMPARE(form.DevicePanel()->Icon(), int(siDeviceUnlinked));
+        QCOMPARE(form.DevicePanel()->Text(), QStringLiteral("Device"));
+    }
+
+    void theSettingsFileIsReadWithDefaultsForWhatIsMissing_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("baud");
+        QTest::newRow("no file") << QString() << 1 << 38400;
+        QTest::newRow("both") << R"(<Root><ComPort PortNum="3" BaudRate="9600"/></Root>)" << 3 << 9600;
+        QTest::newRow("unreadable port")
+            << R"(<Root><ComPort PortNum="x3" BaudRate="9600"/></Root>)" << 1 << 9600;
+        QTest::newRow("no speed") << R"(<Root><ComPort PortNum="7"/></Root>)" << 7 << 38400;
+        QTest::newRow("no ComPort") << R"(<Root><Other PortNum="7"/></Root>)" << 1 << 38400;
+        QTest::newRow("not XML") << "<Root><ComPort PortNum=" << 1 << 38400;
+    }
+    void theSettingsFileIsReadWithDefaultsForWhatIsMissing() {
+        QFETCH(QString, config);
+        QFETCH(int, port);
+        QFETCH(int, baud);
+        TFormFixture f(config);
+        QCOMPARE(f.Form->Settings().PortNum, port);
+        QCOMPARE(f.Form->Settings().BaudRate, baud);
+        // reading never rewrites the file
+        QCOMPARE(QFile::exists(f.Dir.Path("Config.xml")), !config.isNull());
+    }
+
+    void thePortDialogRestartsTheThreadOnTheChosenPort() {
+        TFormFixture f(R"(<?xml version="1.0"?><Root><ComPort PortNum="3" BaudRate="9600"/></Root>)");
+        TMainForm& form = *f.Form;
+        form.SetPortKind(TComSettingForm::TPortKind::ComNumbers);
+        form.FormActivate();
+        QVERIFY(form.CommThread());
+        QCOMPARE(form.CommThread()->ComPort(), 3);
+        QCOMPARE(form.CommThread()->Baud(), 9600);
+        QVERIFY(form.RS485MonTimer().isActive());
+
+        QStringList offered;
+        QString title;
+        f.Dialogs.OnDialog = [&](QDialog& dialog) {
+            auto& settings = dynamic_cast<TComSettingForm&>(dialog);
+            title = settings.windowTitle();
+            for (int i = 0; i < settings.CB_ComPort()->count(); ++i)
+                offered << settings.CB_ComPort()->itemText(i);
+            if (settings.CB_ComPort()->currentText() != QLatin1String("COM3"))
+                return int(QDialog::Rejected);
+            settings.CB_ComPort()->setCurrentIndex(4);
+            return int(QDialog::Accepted);
+        };
+        form.MM_Setting_ComClick();
+
+        QCOMPARE(title, QStringLiteral("Com Setting"));
+        QCOMPARE(offered.size(), 12);
+        QCOMPARE(offered.first(), QStringLiteral("COM1"));
+        QCOMPARE(offered.last(), QStringLiteral("COM12"));
+        QVERIFY(form.CommThread());
+        QCOMPARE(form.CommThread()->ComPort(), 5);
+        QCOMPARE(form.CommThread()->Baud(), 9600);
+        const TComSettings saved = LoadConfig();
+        QCOMPARE(saved.PortNum, 5);
+        QCOMPARE(saved.BaudRate, 9600);
+        const QString text = f.ConfigText();
+        QVERIFY2(text.indexOf("PortNum=\"5\"") < text.indexOf("BaudRate=\"9600\""), qPrintable(text));
+        QVERIFY2(text.contains("encoding=\"Unicode\""), qPrintable(text));
+    }
+
+    void cancellingThePortDialogChangesNothing() {
+        TFormFixture f;
+        f.Form->MM_Setting_ComClick();
+        QCOMPARE(f.Dialogs.DialogCount, 1);
+        QVERIFY(!QFile::exists(f.Dir.Path("Config.xml")));
+        QVERIFY(!f.Form->CommThread());
+    }
+
+    void thePortDialogOffersTheSerialDevicesAndATypedPath() {
+        TComSettings settings;
+        settings.PortName = "/dev/ttyVZ9";
+        settings.BaudRate = 19200;
+        settings.CodePage = "GBK";
+        TComSettingForm form(settings, TComSettingForm::TPortKind::DevicePaths);
+        QCOMPARE(form.Edit_PortName()->text(), QStringLiteral("/dev/ttyVZ9"));
+        QCOMPARE(form.CB_ComPort()->currentData().toString(), QStringLiteral("/dev/ttyVZ9"));
+        QCOMPARE(form.Edit_BaudRate()->value(), 19200);
+        QCOMPARE(form.CB_CodePage()->currentText(), QStringLiteral("GBK"));
+        form.Edit_PortName()->setText("/dev/ttyUSB3");
+        form.Edit_BaudRate()->setValue(57600);
+        form.CB_CodePage()->setCurrentText("windows-1252");
+        const TComSettings chosen = form.Settings();
+        QCOMPARE(chosen.PortName, QStringLiteral("/dev/ttyUSB3"));
+        QCOMPARE(chosen.BaudRate, 57600);
+        QCOMPARE(chosen.CodePage, QStringLiteral("windows-1252"));
+
+        TComSettings numbered; // a port given by number shows the path it stands for
+        numbered.PortNum = 2;
+        TComSettingForm byNumber(numbered, TComSettingForm::TPortKind::DevicePaths);
+        QCOMPARE(byNumber.Edit_PortName()->text(), QStringLiteral("/dev/ttyS1"));
+        QCOMPARE(byNumber.Settings().PortName, QString());
+        QCOMPARE(byNumber.Settings().PortNum, 2);
+    }
+
+    void thePortOfOneRunStaysOutOfTheSettingsFile() {
+        TFormFixture f(R"(<Root><ComPort PortNum="2" BaudRate="38400" PortName="/dev/ttyUSB0"/></Root>)",
+                       "/tmp/vuzura-demo-pty");
+        QCOMPARE(f.Form->EffectiveSettings().PortName, QStringLiteral("/tmp/vuzura-demo-pty"));
+        f.Dialogs.OnDialog = [](QDialog& dialog) {
+            dynamic_cast<TComSettingForm&>(dialog).Edit_BaudRate()->setValue(9600);
+            return int(QDialog::Accepted);
+        };
+        f.Form->MM_Setting_ComClick();
+        const TComSettings saved = LoadConfig();
+        QCOMPARE(saved.PortName, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(saved.BaudRate, 9600);
+        QCOMPARE(f.Form->EffectiveSettings().PortName, QStringLiteral("/tmp/vuzura-demo-pty"));
+
+        f.Dialogs.OnDialog = [](QDialog& dialog) {
+            dynamic_cast<TComSettingForm&>(dialog).Edit_PortName()->setText("/dev/ttyUSB1");
+            return int(QDialog::Accepted);
+        };
+        f.Form->MM_Setting_ComClick();
+        QCOMPARE(LoadConfig().PortName, QStringLiteral("/dev/ttyUSB1"));
+        QCOMPARE(f.Form->EffectiveSettings().PortName, QStringLiteral("/dev/ttyUSB1"));
+    }
+
+    void aPortThatCannotBeOpenedSaysWhy() {
+        TFormFixture f(QString(), "/nonexistent/ttyVZ");
+        f.Form->FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CommThread()->PortError().isEmpty(), 10000);
+        f.Form->RS485MonTimerTimer();
+        const QString hint = f.Form->ComPanel()->toolTip();
+        QVERIFY2(hint.contains("/nonexistent/ttyVZ"), qPrintable(hint));
+        QVERIFY2(hint.contains(f.Form->CommThread()->PortError()), qPrintable(hint));
+        QCOMPARE(f.Form->ComPanel()->Icon(), int(siPortLost));
+    }
+
+    void openChoosesTheEditorByExtension_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("vexa") << "a.VEXA"
+                              << "Vexa";
+        QTest::newRow("tolu") << "b.tolu"
+                              << "Tolu";
+        QTest::newRow("pirn") << "c.Pirn"
+                              << "Pirn";
+        QTest::newRow("first-generation lift") << "d.dal"
+                                               << "DA-LIFT";
+        QTest::newRow("second-generation lift") << "e.da2"
+                                                << "DA-LIFT_V2";
+        QTest::newRow("switch") << "f.kla"
+                                << "QV-KLA";
+        QTest::newRow("garv") << "g.garv"
+                              << "Garv";
+        QTest::newRow("other") << "h.xml"
+                               << "";
+        QTest::newRow("none") << "pirn"
+                              << "";
+    }
+    void openChoosesTheEditorByExtension() {
+        QFETCH(QString, file);
+        QFETCH(QString, type);
+        QCOMPARE(TMainForm::DeviceTypeOfFile(file), type);
+    }
+
+    void openShowsTheFileAndNamesTheWindow() {
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        const QString file = WriteProject(f.Dir.Path("tower.pirn"), "Harbour View");
+        f.Dialogs.OpenNames << file;
+        form.MM_File_OpenClick();
+        QCOMPARE(f.Dialogs.OpenCaptions, QStringList{"Open"});
+        QCOMPARE(f.Dialogs.OpenFilters,
+                 QStringList({"Vexa Project File(*.vexa)", "Pirn Project File(*.pirn)",
+                              "DA-LIFE V1 Project File(*.dal)", "DA-LIFE V2 Project File(*.da2)",
+                              "KLA Project File(*.kla)", "Garv Project File(*.garv)"}));
+        QVERIFY(form.DeviceWorkFrame());
+        QCOMPARE(form.DeviceWorkFrame()->DeviceType(), QStringLiteral("Pirn"));
+        QCOMPARE(form.windowTitle(), "VE-Vuzura - " + file);
+        QCOMPARE(form.DeviceWorkFrame()->Edit_ProjectName()->text(), QStringLiteral("Harbour View"));
+        QVERIFY(!form.DeviceWorkFrame()->DataChanged());
+        QVERIFY(form.MM_File_Save()->isEnabled());
+
+        // cancelled: the open project stays
+        f.Dialogs.OpenNames << QString();
+        form.MM_File_OpenClick();
+        QVERIFY(form.DeviceWorkFrame());
+
+        // unknown extension: the previous project is closed and nothing opens
+        f.Dialogs.OpenNames << f.Dir.Path("notes.txt");
+        form.MM_File_OpenClick();
+        QVERIFY(!form.DeviceWorkFrame());
+        QVERIFY(!form.MM_File_Save()->isEnabled());
+        QCOMPARE(f.Ui.Count(), 0);
+    }
+
+    void aFileThatCannotBeReadLeavesNoProject() {
+        TFormFixture f;
+        QFile broken(f.Dir.Path("broken.pirn"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<Root><FileInfo/>");
+        broken.close();
+        f.Dialogs.OpenNames << broken.fileName();
+        f.Form->MM_File_OpenClick();
+        QCOMPARE(f.Ui.Count(), 1);
+        QVERIFY2(f.Ui.LastText().startsWith("Invalid file"), qPrintable(f.Ui.LastText()));
+        QVERIFY(!f.Form->DeviceWorkFrame());
+        QVERIFY(!f.Form->MM_File_Close()->isEnabled());
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("VE-Vuzura"));
+    }
+
+    void saveOnANewProjectAsksForAName() {
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        form.MM_File_NewPirn()->trigger();
+        f.Dialogs.SaveNames << QString();
+        form.MM_File_Save()->trigger();
+        QVERIFY(form.DeviceWorkFrame());
+        QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
+        QCOMPARE(f.Dialogs.SaveFilter, QStringLiteral("Pirn Project File(*.pirn)"));
+
+        const QString file = f.Dir.Path("tower.pirn");
+        f.Dialogs.SaveNames << file;
+        form.MM_File_Save()->trigger();
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(form.windowTitle(), "VE-Vuzura - " + file);
+
+        const QString copy = f.Dir.Path("copy.pirn");
+        f.Dialogs.SaveNames << copy;
+        form.Btn_SaveAs()->trigger();
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(form.Device()->DeviceFile(), copy);
+        QCOMPARE(f.Ui.Count(), 0);
+    }
+
+    void theSaveQuestionComesOnlyWhenSomethingWouldBeLost() {
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        const QString question = "The device data has changed,Do you want save?";
+
+        // untouched projects close, open and exit without a question
+        form.MM_File_NewPirn()->trigger();
+        form.MM_File_NewVexa()->trigger();
+        const QString file = WriteProject(f.Dir.Path("tower.pirn"), "Harbour View");
+        f.Dialogs.OpenNames << file;
+        form.MM_File_OpenClick();
+        form.MM_File_Close()->trigger();
+        QCOMPARE(f.Ui.Count(), 0);
+
+        // an edit: closing asks; No closes
+        form.MM_File_NewPirn()->trigger();
+        QTest::keyClicks(form.DeviceWorkFrame()->Edit_ProjectName(), "X");
+        f.Ui.ExpectNo(question);
+        form.MM_File_Close()->trigger();
+        QVERIFY(!form.DeviceWorkFrame());
+
+        // Yes with the save dialog cancelled: the project stays open, also on a new project
+        form.MM_File_NewPirn()->trigger();
+        QTest::keyClicks(form.DeviceWorkFrame()->Edit_ProjectName(), "X");
+        f.Ui.ExpectYes(question);
+        f.Dialogs.SaveNames << QString();
+        form.MM_File_NewVexa()->trigger();
+        QCOMPARE(form.DeviceWorkFrame()->DeviceType(), QStringLiteral("Pirn"));
+
+        // exit: a cancelled save keeps the window; after saving it closes without a question
+        form.show();
+        f.Ui.ExpectYes(question);
+        f.Dialogs.SaveNames << QString();
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        f.Ui.ExpectYes(question);
+        f.Dialogs.SaveNames << f.Dir.Path("saved.pirn");
+        QVERIFY(form.close());
+        QVERIFY(QFile::exists(f.Dir.Path("saved.pirn")));
+        QVERIFY(!form.DeviceWorkFrame());
+        QVERIFY(!form.CommThread());
+        QCOMPARE(f.Ui.PendingAnswers(), 0);
+        QVERIFY2(f.Ui.Faults().isEmpty(), qPrintable(f.Ui.Faults().join('\n')));
+    }
+
+    void theLogViewShowsTheTakenLines() {
+        TFormFixture f;
+        TakeLogLines();
+        QString shown = "not shown";
+        QString title;
+        f.Dialogs.OnDialog = [&](QDialog& dialog) {
+            auto& log = dynamic_cast<TViewLogForm&>(dialog);
+            title = log.windowTitle();
+            shown = log.LogList()->toPlainText();
+            return int(QDialog::Accepted);
+        };
+        f.Form->Btn_LogClick();
+        QCOMPARE(title, QStringLiteral("View Log"));
+        QCOMPARE(shown, QString());
+    }
+};
+
+QTEST_MAIN(TstMainForm)
+#include "tst_main_form.moc"

@@ -1,0 +1,195 @@
+#include "app/app_pictures.h"
+#include "app/user_action.h"
+#include "app/view_log_form.h"
+#include "app/work_frame_factory.h"
+#include "bus_fixture.h"
+#include "devices/base_device.h"
+#include "i18n/messages.h"
+#include "protocol/cmd_manager.h"
+#include "shell_test_util.h"
+#include "sim/sim_common.h"
+#include "sim/sim_host.h"
+#include "transport/comm_thread.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+namespace {
+constexpr int kLinkTimeoutMs = 20000;
+const QString kFindNewDevice = QStringLiteral("Find a new device,read all info of this device or not?");
+
+int ThreadCount() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QList<uint8_t> Codes(const QList<TSimFrame>& frames) {
+    QList<uint8_t> codes;
+    for (const TSimFrame& frame : frames)
+        if (frame.Code() != 0xB1)
+            codes << frame.Code();
+    return codes;
+}
+
+// A simulated device on a pty and a main window connected to it for the test.
+struct TLinkedForm {
+    TSimHost Host;
+    std::unique_ptr<TFormFixture> Fixture;
+
+    explicit TLinkedForm(const QString& type) : Host(type) {
+        Host.Device().EditState<TSimCommonState>([](TSimCommonState& s) {
+            s.ProjectName = "Harbour View";
+            s.DeviceName = "Block C";
+        });
+    }
+    bool Start(QString* error) {
+        if (!Host.Start(error))
+            return false;
+        Fixture = std::make_unique<TFormFixture>(QString(), Host.PortPath());
+        return true;
+    }
+    TMainForm& Form() { return *Fixture->Form; }
+    TRecordingMessageUI& Ui() { return Fixture->Ui; }
+};
+} // namespace
+
+// The shell on the real communication thread against a simulated device: the automatic project
+// choice, a whole upload, and leaving the program while the device is linked.
+class TstShellBus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAllCommands(); }
+    void init() { ResetMessages(); }
+
+    void aConnectedDeviceOpensAProjectOfItsType_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("accessSummary");
+        QTest::newRow("second-generation lift") << "DA-LIFT_V2" << false;
+        QTest::newRow("Tolu") << "Tolu" << true;
+    }
+    void aConnectedDeviceOpensAProjectOfItsType() {
+        QFETCH(QString, type);
+        QFETCH(bool, accessSummary);
+        TLinkedForm bus(type);
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        bus.Ui().ExpectNo(kFindNewDevice);
+
+        bus.Form().FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(bus.Form().DeviceWorkFrame(), kLinkTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bus.Ui().PendingAnswers(), 0, kLinkTimeoutMs);
+
+        QCOMPARE(bus.Form().DeviceWorkFrame()->DeviceType(), type);
+        QVERIFY(bus.Form().DeviceLinked());
+        QCOMPARE(bus.Host.Device().ReceivedFrames(0xC0).isEmpty(), !accessSummary);
+        QCOMPARE(bus.Form().DevicePanel()->Icon(), int(siDeviceLinked));
+        QCOMPARE(bus.Form().ComPanel()->Icon(), int(siPortOpen));
+        QCOMPARE(bus.Ui().Texts(), QStringList{kFindNewDevice});
+    }
+
+    void oneWholeUploadFromTheDevice() {
+        TLinkedForm bus("Pirn");
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        bus.Ui().ExpectYes(kFindNewDevice);
+
+        bus.Form().FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(bus.Ui().Texts().contains("Upload success!"), kLinkTimeoutMs);
+
+        TBaseDeviceWorkFrame* editor = bus.Form().DeviceWorkFrame();
+        QCOMPARE(editor->DeviceType(), QStringLiteral("Pirn"));
+        QCOMPARE(editor->Edit_ProjectName()->text(), QStringLiteral("Harbour View"));
+        QCOMPARE(editor->Edit_DeviceName()->text(), QStringLiteral("Block C"));
+        QCOMPARE(editor->Label_AccessControl()->text(), QStringLiteral("Support"));
+        QVERIFY(editor->DataChanged());
+        QVERIFY(!QApplication::overrideCursor());
+        // the model query, the access summary of the new device, then the upload
+        QCOMPARE(Codes(bus.Host.ReceivedFrames()), QList<uint8_t>({0x37, 0xC0, 0xC0, 0x36, 0x36}));
+        QCOMPARE(bus.Ui().Texts(TBoxKind::Error), QStringList());
+    }
+
+    void theBaseFrameUploadsOverTheBus() {
+        TBusFixture fixture("Pirn");
+        QString error;
+        QVERIFY2(fixture.Start(&error), qPrintable(error));
+        QVERIFY(fixture.WaitForNewDevice());
+        fixture.Sim().Device().EditState<TSimCommonState>(
+            [](TSimCommonState& s) { s.DeviceName = "Block D"; });
+        TRecordingMessageUI ui;
+        TTestHost host;
+        host.Linked = [&] { return fixture.Thread().DeviceLinked(); };
+        std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host);
+        frame->New();
+
+        frame->Btn_UploadClick();
+
+        QCOMPARE(ui.Texts(), QStringList{"Upload success!"});
+        QCOMPARE(frame->Edit_DeviceName()->text(), QStringLiteral("Block D"));
+        QCOMPARE(frame->Device()->DeviceName(), QStringLiteral("Block D"));
+        QVERIFY(frame->ProgressBar()->isHidden());
+    }
+
+    void theProjectChoiceWaitsForARunningAction() {
+        TLinkedForm bus("Pirn");
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        {
+            TUserActionScope busy;
+            bus.Form().FormActivate();
+            QTRY_VERIFY_WITH_TIMEOUT(!bus.Form().CommThread()->DeviceType().isEmpty(), kLinkTimeoutMs);
+            QCoreApplication::processEvents(); // the new-device message arrives meanwhile
+            bus.Form().RS485MonTimerTimer();
+            QVERIFY(!bus.Form().DeviceWorkFrame());
+        }
+        bus.Ui().ExpectNo(kFindNewDevice);
+        QTRY_VERIFY_WITH_TIMEOUT(bus.Form().DeviceWorkFrame(), kLinkTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bus.Ui().PendingAnswers(), 0, kLinkTimeoutMs);
+        bus.Form().RS485MonTimerTimer();
+        QCoreApplication::processEvents();
+        QCOMPARE(bus.Ui().Texts(), QStringList{kFindNewDevice}); // asked once
+    }
+
+    void exitingWhileLinkedStopsTheThread() {
+        TLinkedForm bus("Pirn");
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        TakeLogLines();
+        const int threadsBefore = ThreadCount();
+        bus.Ui().ExpectNo(kFindNewDevice);
+        bus.Form().show();
+        bus.Form().FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(bus.Form().DeviceWorkFrame(), kLinkTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bus.Ui().PendingAnswers(), 0, kLinkTimeoutMs);
+        QVERIFY(bus.Form().DeviceLinked());
+
+        QElapsedTimer closing;
+        closing.start();
+        QVERIFY(bus.Form().close());
+        qInfo("closing took %lld ms", static_cast<long long>(closing.elapsed()));
+
+        QVERIFY(!bus.Form().CommThread());
+        QVERIFY(!bus.Form().RS485MonTimer().isActive());
+        QVERIFY(ThreadCount() <= threadsBefore);
+
+        // the traffic of the session is shown once, then it is gone
+        QStringList shown;
+        bus.Fixture->Dialogs.OnDialog = [&](QDialog& dialog) {
+            shown << dynamic_cast<TViewLogForm&>(dialog).LogList()->toPlainText();
+            return int(QDialog::Accepted);
+        };
+        bus.Form().Btn_LogClick();
+        bus.Form().Btn_LogClick();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0).contains(
+            QRegularExpression("^send \\d+:   0A$", QRegularExpression::MultilineOption)));
+        QCOMPARE(shown.at(1), QString());
+    }
+};
+
+QTEST_MAIN(TstShellBus)
+#include "tst_shell_bus.moc"
