@@ -31,6 +31,7 @@ TScreenshotScript::TScreenshotScript(TMainForm& form) : FForm(form) {
 }
 
 TScreenshotScript::~TScreenshotScript() {
+    FHold.reset();
     SetMessageUI(FPreviousUI);
 }
 
@@ -50,6 +51,10 @@ bool TScreenshotScript::Load(const QString& fileName, QString* error) {
 }
 
 void TScreenshotScript::Start() {
+    // Leading settings take effect before the device can open a project by itself.
+    while (FNext < FCommands.size() && (FCommands.at(FNext).constFirst() == QLatin1String("hold") ||
+                                        FCommands.at(FNext).constFirst() == QLatin1String("answer")))
+        Execute(FCommands.at(FNext++));
     // Without a window manager the window may never be activated, which starts the thread.
     FForm.FormActivate();
     QTimer::singleShot(kStepPause, this, &TScreenshotScript::Step);
@@ -64,7 +69,7 @@ bool TScreenshotScript::WaitDone(const QStringList& cmd, bool& failed) {
     const QString& name = cmd.constFirst();
     failed = false;
     bool done = true;
-    int limit = Seconds(cmd, 1);
+    int limit = Seconds(cmd, name == QLatin1String("handshake") ? 2 : 1);
     if (name == QLatin1String("wait-linked"))
         done = FForm.CommThread() && FForm.CommThread()->DeviceLinked() &&
                !FForm.CommThread()->DeviceType().isEmpty();
@@ -120,6 +125,11 @@ void TScreenshotScript::Execute(const QStringList& cmd) {
     TBaseDeviceWorkFrame* frame = FForm.DeviceWorkFrame();
     if (name == QLatin1String("answer")) {
         FAnswerYes = cmd.value(1) == QLatin1String("yes");
+    } else if (name == QLatin1String("hold")) {
+        if (cmd.value(1) == QLatin1String("on"))
+            FHold = std::make_unique<TUserActionScope>();
+        else
+            FHold.reset();
     } else if (name == QLatin1String("new")) {
         FForm.NewProject(cmd.value(1));
     } else if (name == QLatin1String("upload")) {

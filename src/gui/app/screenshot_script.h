@@ -5,12 +5,15 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 class TMainForm;
+class TUserActionScope;
 
 // Drives the running program from a small script, to take screenshots without a person:
 //
 //   answer yes|no        how the coming questions are answered (boxes are never shown)
+//   hold on|off          keeps a user action running, so no project opens by itself meanwhile
 //   wait-linked SECONDS  until a device is linked
 //   wait-project SECONDS until a project is open
 //   wait-idle SECONDS    until no user action runs
@@ -54,4 +57,5 @@ private:
     bool FWaiting = false;
     QElapsedTimer FWaitTimer;
     IMessageUI* FPreviousUI = nullptr;
+    std::unique_ptr<TUserActionScope> FHold;
 };

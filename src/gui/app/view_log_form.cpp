@@ -112,15 +112,14 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    resize(900, 560);
+    resize(1040, 600);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     FLogList = NewLogView(splitter);
     FLogList->setObjectName(QStringLiteral("LogList"));
     FMeaningList = NewLogView(splitter);
     FMeaningList->setObjectName(QStringLiteral("MeaningList"));
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({470, 530});
     // The description column scrolls with the log, so each description stays beside its line.
     FMeaningList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(FLogList->verticalScrollBar(), &QScrollBar::valueChanged, FMeaningList->verticalScrollBar(),

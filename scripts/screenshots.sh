@@ -1,0 +1,75 @@
+#!/bin/sh
+# Screenshots of the program in demo mode (a simulated Pirn door station inside the program),
+# taken under a virtual X server. The program grabs its own windows (QWidget::grab) at the steps
+# of a screenshot script, so no window manager or input tool is needed.
+#
+#   scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]      (defaults: build, docs/screenshots)
+#
+# Writes main-empty.png, main-pirn-info.png and view-log.png. With VUZURA_ROOT_SHOT=1 it also
+# takes a shot of the whole virtual screen with ImageMagick's import (desktop.png).
+# Needs: xvfb (xvfb-run), imagemagick for the root shot.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out=${2:-$root/docs/screenshots}
+program=$build/src/vuzura
+[ -x "$program" ] || { echo "screenshots: no program at $program; build it first" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (apt-get install xvfb)" >&2; exit 1; }
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+marker=$work/root-shot-wanted
+root_shot=
+if [ "${VUZURA_ROOT_SHOT:-0}" = 1 ]; then
+    root_shot="handshake $marker 30"
+fi
+
+cat > "$work/steps.txt" <<STEPS
+# The empty window, port open and device linked, before the project opens by itself.
+hold on
+wait-linked 30
+wait 600
+grab $out/main-empty.png
+hold off
+# The device opens a Pirn project, which offers to read the device: yes.
+answer yes
+wait-project 30
+wait-idle 60
+wait 300
+page Information
+wait 300
+grab $out/main-pirn-info.png
+$root_shot
+log
+wait 500
+grab-dialog $out/view-log.png
+close-dialog
+answer no
+quit
+STEPS
+
+cat > "$work/run.sh" <<RUN
+#!/bin/sh
+set -eu
+unset QT_QPA_PLATFORM
+"$program" --demo Pirn --screenshot-script "$work/steps.txt" &
+pid=\$!
+if [ -n "$root_shot" ]; then
+    tries=0
+    while [ ! -e "$marker" ] && kill -0 \$pid 2>/dev/null && [ \$tries -lt 600 ]; do
+        sleep 0.1; tries=\$((tries + 1))
+    done
+    if [ -e "$marker" ]; then
+        /usr/bin/import -window root "$out/desktop.png"
+        rm -f "$marker"
+    fi
+fi
+wait \$pid
+RUN
+chmod +x "$work/run.sh"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/run.sh"
+echo "screenshots written to $out"
