@@ -1,0 +1,163 @@
+#pragma once
+
+// The "Monitor Mapping" page: the floor (FD) map of a device, edited in a grid and exchanged with
+// the device in floor-map frames. TPirnFDMappingFrame serves the Tolu and Pirn editors (0x3E/0x3F),
+// TKLAFDMappingFrame the switch editor (0x76/0x77); they differ only in the model they borrow and
+// so in the command pair the core operations use for it.
+//
+// Embedding it in an editor:
+//
+//   FFDMappingFrame = new TPirnFDMappingFrame(this);
+//   AddPage(FFDMappingFrame, "Monitor Mapping");
+//   FFDMappingFrame->SetProgress(&Progress());                 // the editor's progress bar
+//   connect(FFDMappingFrame, &TFDMappingFrame::MappingChanged, this, [this] { MarkDataChanged(); });
+//   ...
+//   void CreateDevice() override { ...; FFDMappingFrame->SetDevice(pirn.get()); ... }
+//   void ShowMapping() override { FFDMappingFrame->ShowMapping(); }   // after New, Open, Upload
+//   void ReadMapping() override { FFDMappingFrame->ReadMapping(); }   // before every save
+//   void UploadMapping() override { FFDMappingFrame->UploadMapping(); }
+//
+// The grid's rows stay apart from the model until ReadMapping (or "Download Mapping") copies them
+// in; ShowMapping replaces them from the model.
+
+#include "app/base_work_frame.h"
+#include "devices/door_devices.h"
+#include "devices/list_items.h"
+#include "devices/switch_device.h"
+#include "operations/fd_mapping_operations.h"
+#include "tables/record_table.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+class QTableView;
+class TFDMappingForm;
+class TRecordTableModel;
+
+// "Add" adds nothing once the table holds this many entries.
+inline constexpr int kFDMapTableCapacity = 90;
+
+class TFDMappingFrame : public TBaseFrame {
+    Q_OBJECT
+public:
+    // Shows the entry dialog modally and returns its result (QDialog::Accepted or Rejected).
+    using TDialogRunner = std::function<int(TFDMappingForm& form)>;
+
+    ~TFDMappingFrame() override;
+
+    // The progress of the hosting editor (not owned; none: nobody watches).
+    void SetProgress(IProgress* progress) { FProgress = progress; }
+    // Replaces how the entry dialog is shown; by default through UserDialogs().ExecDialog.
+    void SetDialogRunner(TDialogRunner runner);
+
+    // ---- Operations
+    // Rebuilds the table from the model's list, in list order; the first row becomes current.
+    void LoadMapping();
+    // Rebuilds the model's list from the table's rows, in row order.
+    void SaveMapping();
+    // Reads the list from the device into the model, then LoadMapping. A failure ends the action
+    // after its box: the model keeps the entries read so far, the table still shows the earlier
+    // ones (LoadMapping did not run), so the next SaveMapping puts those back.
+    void UploadMapping();
+    // Writes the model's list to the device, then "Download success!". A failure ends the action
+    // after its box.
+    void DownloadMapping();
+
+    // ---- The editor's template steps
+    void ShowMapping() { LoadMapping(); }
+    void ReadMapping() { SaveMapping(); }
+
+    // ---- Button handlers, each a whole user action
+    void Btn_AddMapClick();
+    void Btn_EditMapClick();
+    void Btn_DelMapClick();
+    // SaveMapping, then DownloadMapping.
+    void Btn_DownloadMapClick();
+
+    // ---- Controls
+    TRecordTable& Query_Mapping() { return FQueryMapping; }
+    TRecordTableModel* MappingModel() const { return FMappingModel; }
+    QTableView* NameListGrid() const { return FNameListGrid; }
+    QPushButton* Btn_AddMap() const { return FBtnAddMap; }
+    QPushButton* Btn_EditMap() const { return FBtnEditMap; }
+    QPushButton* Btn_DelMap() const { return FBtnDelMap; }
+    QPushButton* Btn_DownloadMap() const { return FBtnDownloadMap; }
+    QPushButton* Btn_Print() const { return FBtnPrint; }
+
+signals:
+    // The user changed the mapping: added, edited (in the dialog or in a cell) or deleted a row.
+    // Not sent while LoadMapping fills the table.
+    void MappingChanged();
+
+protected:
+    explicit TFDMappingFrame(QWidget* parent);
+
+    // The borrowed model's floor-map list and the bus steps for it.
+    virtual bool HasDevice() const = 0;
+    virtual std::vector<TFDMapItem> ModelMapList() const = 0;
+    virtual void ClearModelMap() = 0;
+    virtual void AddModelMap(TFDMapItem item) = 0;
+    virtual void UploadModelMap(IProgress& progress) = 0;
+    virtual void DownloadModelMap(IProgress& progress) = 0;
+
+private:
+    IProgress& Progress() const;
+    // Shows the dialog for an entry; true when it closed with OK.
+    bool RunEntryDialog(TFDMappingForm& form);
+    // Stores the dialog's trimmed texts into the pending row and posts it.
+    void PostEntry(const TFDMappingForm& form);
+    void RowChangedByUser();
+    QStringList CurrentRowValues() const;
+
+    TRecordTable FQueryMapping{QStringLiteral("Query_Mapping")};
+    bool FLoadingMap = false;
+    std::optional<QStringList> FRowBeforeEdit; // the row's values when its edit began
+    IProgress* FProgress = nullptr;
+    TDialogRunner FDialogRunner;
+
+    TRecordTableModel* FMappingModel = nullptr;
+    QTableView* FNameListGrid = nullptr;
+    QPushButton* FBtnAddMap = nullptr;
+    QPushButton* FBtnEditMap = nullptr;
+    QPushButton* FBtnDelMap = nullptr;
+    QPushButton* FBtnDownloadMap = nullptr;
+    QPushButton* FBtnPrint = nullptr;
+};
+
+// The frame over one model type; the model type chooses the command pair (the overloads of the
+// core floor-map operations).
+template <class TDevice>
+class TFDMappingFrameT : public TFDMappingFrame {
+public:
+    explicit TFDMappingFrameT(QWidget* parent = nullptr) : TFDMappingFrame(parent) {}
+
+    // The editor's model (not owned); set by the editor when it creates the model.
+    TDevice* Device() const { return FDevice; }
+    void SetDevice(TDevice* device) { FDevice = device; }
+
+protected:
+    bool HasDevice() const override { return FDevice != nullptr; }
+    std::vector<TFDMapItem> ModelMapList() const override { return FDevice->FDMapList(); }
+    void ClearModelMap() override { FDevice->ClearMap(); }
+    void AddModelMap(TFDMapItem item) override { FDevice->AddMap(std::move(item)); }
+    void UploadModelMap(IProgress& progress) override { ::UploadMapping(*FDevice, progress); }
+    void DownloadModelMap(IProgress& progress) override { ::DownloadMapping(*FDevice, progress); }
+
+private:
+    TDevice* FDevice = nullptr;
+};
+
+// The Tolu and Pirn editors' frame: 0x3E/0x3F.
+class TPirnFDMappingFrame : public TFDMappingFrameT<TDevice_Dor> {
+public:
+    using TFDMappingFrameT::TFDMappingFrameT;
+};
+
+// The switch editor's frame: 0x76/0x77.
+class TKLAFDMappingFrame : public TFDMappingFrameT<TDevice_KLA> {
+public:
+    using TFDMappingFrameT::TFDMappingFrameT;
+};
