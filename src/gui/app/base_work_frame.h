@@ -120,6 +120,10 @@ public:
     const QString& SavedSerial() const { return FSavedSerial; }
     void SetSavedSerial(const QString& value) { FSavedSerial = value; }
 
+    // The main window's answer whether a device of this editor's type is linked; false without a
+    // host. Sub-frames ask it through their owner frame.
+    bool DeviceLinked() const;
+
     // ---- Progress, for the editor and its sub-frames
     // A value below 0 advances the bar by one, else sets it; shows the bar, repaints, and lets
     // the window repaint while input is thrown away.
@@ -164,8 +168,6 @@ protected:
     void SetDevice(std::unique_ptr<TBaseDevice> device);
     void SetDeviceType(const QString& value) { FDeviceType = value; }
     void SetSaveDialog(const QString& filter, const QString& defaultSuffix);
-    // The host's answer whether a device of this editor's type is linked; false without a host.
-    bool DeviceLinked() const;
     IWorkFrameHost* Host() const;
     // Appends a page after the existing ones; returns its index.
     int AddPage(QWidget* page, const QString& caption);

@@ -3,6 +3,7 @@
 #include "app_pictures.h"
 #include "devices/device_types.h"
 #include "i18n/language_file.h"
+#include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "protocol/pirn_commands.h"
 #include "transport/comm_thread.h"
@@ -419,6 +420,10 @@ void TMainForm::UpdatePortHint() {
 }
 
 void TMainForm::RS485MonTimerTimer() {
+    RunAction([this] { MonitorLink(); });
+}
+
+void TMainForm::MonitorLink() {
     UpdatePortHint();
     if (FPendingNewDevice && !UserActionBusy())
         HandleNewDevice(std::move(FPendingNewDevice));

@@ -134,6 +134,7 @@ private:
     void CheckNewDeviceOfEditor();
     void HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply);
     void UpdatePortHint();
+    void MonitorLink();
 
     std::unique_ptr<TRS485CommThread> F485CommThread;
     std::unique_ptr<TBaseDeviceWorkFrame> FDeviceWorkFrame;

@@ -1,6 +1,8 @@
 #include "user_action.h"
 
 #include "i18n/message_ui.h"
+#include "protocol/base_cmd.h"
+#include "transport/comm_thread.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -11,7 +13,7 @@ int busyDepth = 0; // main thread only
 } // namespace
 
 bool UserActionBusy() {
-    return busyDepth > 0;
+    return busyDepth > 0 || CommandInProgress();
 }
 
 TUserActionScope::TUserActionScope() {
