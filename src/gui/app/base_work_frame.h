@@ -49,8 +49,13 @@
 //   for core operations (SetTip shows the tip label, Update is UpdateProgress); ProgressBar(),
 //   TipLabel() and UpdateProgress() serve sub-frames. A descendant's own button handlers run
 //   their body through RunUserAction and hold a TDeviceOperationGuard.
-// - The link: DeviceLinked() asks the main window (IWorkFrameHost) whether a device of this
-//   editor's type is linked.
+// - Upload: the "Upload" button (and a Yes to the new-device question) runs RunUpload(): the link
+//   check, the busy cursor and clean-up around UploadAll(). The lift, switch and Garv editors
+//   override UploadAll() with their own sequence, using ProgressBar() and UpdateProgress().
+// - The installer tags: Edit_ProjectName() / Edit_DeviceName() belong to the base; the
+//   descendant's ShowDeviceParams / ReadDeviceParams fill them and read them back.
+// - The link: DeviceLinked() (public, so sub-frames can ask their owner frame) asks the main
+//   window (IWorkFrameHost) whether a device of this editor's type is linked.
 // - Unsaved changes: the user's edits raise DataChanged. Line edits, spin boxes, combo boxes,
 //   check boxes and item models registered with WatchEdits / WatchModel do it on their own
 //   (ignored while FInternalEdit is set or while ShowDevice runs); anything else calls
