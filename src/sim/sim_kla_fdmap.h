@@ -5,19 +5,9 @@
 // The QV-KLA switch's floor map (0x76 write, 0x77 read): the frames of the door stations' floor
 // map, with every address as a room-number code instead of a BCD field. The state is the same
 // TSimFloorMapState, so a test reads any station's floor map the same way.
-class TSimKLAFloorMapCmds : public TSimStateSet<TSimFloorMapState> {
+class TSimKLAFloorMapCmds : public TSimFloorMapCmds {
 public:
-    static constexpr int kEntriesPerFrame = TSimFloorMapCmds::kEntriesPerFrame;
-    static constexpr int kMaxFrames = TSimFloorMapCmds::kMaxFrames;
-
-    QString Name() const override { return QStringLiteral("FloorMap"); }
-    void Register(TSimDevice& device) override;
-    QJsonObject SaveState() const override;
-    void LoadState(const QJsonObject& json) override;
-
-private:
-    TSimReply WriteFrame(const QByteArray& payload);
-    TSimReply ReadFrame(const QByteArray& payload) const;
+    TSimKLAFloorMapCmds();
 };
 
 // A four-digit room number as the switch carries it in two bytes: the fourth digit one down

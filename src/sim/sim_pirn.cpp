@@ -34,20 +34,32 @@ QList<int> Digits(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray AddrBytes(const QString& addr) {
-    return addr.isEmpty() ? QByteArray(2, Sim::kFiller) : IntToBcd(addr.toInt(), 2);
+QByteArray BcdAddrBytes(const QString& addr) {
+    return IntToBcd(addr.toInt(), 2);
 }
 
-// An address slot as four-digit text; empty for filler; nullopt when it does not decode.
-std::optional<QString> AddrText(const QByteArray& slot) {
-    if (slot.at(0) == Sim::kFiller)
-        return QString();
+std::optional<QString> BcdAddrText(const QByteArray& slot) {
     const qint64 v = SimBcdValue(slot);
     if (v < 0)
         return std::nullopt;
     return IntToZeroPadStr(v, 4);
 }
 } // namespace
+
+TSimFloorMapCmds::TAddrCodec TSimFloorMapCmds::BcdCodec() {
+    return {BcdAddrBytes, BcdAddrText};
+}
+
+QByteArray TSimFloorMapCmds::AddrBytes(const QString& addr) const {
+    return addr.isEmpty() ? QByteArray(2, Sim::kFiller) : FCodec.Encode(addr);
+}
+
+// An address slot as four-digit text; empty for filler; nullopt when it does not decode.
+std::optional<QString> TSimFloorMapCmds::AddrText(const QByteArray& slot) const {
+    if (slot.at(0) == Sim::kFiller)
+        return QString();
+    return FCodec.Decode(slot);
+}
 
 void TSimPirnCmds::Register(TSimDevice& device) {
     device.AddHandler(0x30, [this](const QByteArray& p) -> std::optional<TSimReply> {

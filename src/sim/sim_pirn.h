@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "sim_device.h"
 
 // The Pirn door station's parameters (0x30, 0x31, 0x38..0x3D) and the floor map of the Pirn and
@@ -58,8 +60,17 @@ public:
     static constexpr int kEntriesPerFrame = 15;
     static constexpr int kMaxFrames = 7;
 
-    TSimFloorMapCmds(uint8_t writeCode = 0x3E, uint8_t readCode = 0x3F)
-        : FWriteCode(writeCode), FReadCode(readCode) {}
+    // How one address travels in its two bytes; an empty address is filler FF FF.
+    struct TAddrCodec {
+        QByteArray (*Encode)(const QString& addr);
+        // nullopt when the bytes do not decode (filler is handled before).
+        std::optional<QString> (*Decode)(const QByteArray& bytes);
+    };
+    // The door stations' codec: a BCD field.
+    static TAddrCodec BcdCodec();
+
+    TSimFloorMapCmds(uint8_t writeCode = 0x3E, uint8_t readCode = 0x3F, TAddrCodec codec = BcdCodec())
+        : FWriteCode(writeCode), FReadCode(readCode), FCodec(codec) {}
     QString Name() const override { return QStringLiteral("FloorMap"); }
     void Register(TSimDevice& device) override;
     QJsonObject SaveState() const override;
@@ -69,6 +80,10 @@ private:
     TSimReply WriteFrame(const QByteArray& payload);
     TSimReply ReadFrame(const QByteArray& payload) const;
 
+    QByteArray AddrBytes(const QString& addr) const;
+    std::optional<QString> AddrText(const QByteArray& slot) const;
+
     uint8_t FWriteCode;
     uint8_t FReadCode;
+    TAddrCodec FCodec;
 };
