@@ -36,6 +36,16 @@ template <class TCommands, class TDevice>
 void WriteFDMap(const TDevice& device) {
     using TWrite = typename TCommands::Write;
 
+    // A device keeps seven frames: more entries (only a hand-edited project holds them) would be
+    // dropped by it while the exchange still completes, so they are refused before anything is sent.
+    const qsizetype count = static_cast<qsizetype>(device.FDMapList().size());
+    if (count > kFDMapMaxEntries)
+        ShowErrorAndAbort(
+            GetMsg(Msg::DownloadFail) +
+            QStringLiteral("\nA device keeps at most %1 floor-map entries; this project has %2.")
+                .arg(kFDMapMaxEntries)
+                .arg(count));
+
     // Frame 0 tells the device that a new map follows.
     TWrite start;
     start.SetFrameNum(0);

@@ -266,6 +266,22 @@ private slots:
         QVERIFY(ui.LastText().startsWith("Download failed,Please try again!"));
     }
 
+    void downloadRefusesMoreEntriesThanADeviceKeeps_data() {
+        QTest::addColumn<QString>("pair");
+        AddPairRows([](const char* pair) { QTest::addRow("%s", pair) << pair; });
+    }
+    void downloadRefusesMoreEntriesThanADeviceKeeps() {
+        QFETCH(QString, pair);
+        TScriptedExecutor bus;
+        TRecordingMessageUI ui;
+        TModel model(PairOf(pair));
+        for (const TFDMapItem& e : Entries(0, kFDMapMaxEntries + 1))
+            model.Add(e);
+        QVERIFY(!RunAction([&] { model.Download(); }));
+        QCOMPARE(bus.SentFrames().size(), 0);
+        QVERIFY(ui.LastText().startsWith("Download failed,Please try again!"));
+    }
+
     // Frame 0 gives the count; frames 1..n are read and appended in slot order, replacing what
     // the model held.
     void uploadReadsTheFramesTheHeaderCounts_data() {
