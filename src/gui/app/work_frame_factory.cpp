@@ -3,6 +3,7 @@
 #include "base_work_frame.h"
 #include "devices/base_device.h"
 #include "devices/device_types.h"
+#include "editors/door/door_editors.h"
 
 #include <QLineEdit>
 
@@ -61,6 +62,12 @@ std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, Q
     std::unique_ptr<TBaseDeviceWorkFrame> frame;
     // Each editor adds its line here, e.g.
     //   if (typeText == QLatin1String("Pirn")) frame = Make<TPirnWorkFrame>(parent);
+    if (typeText == QLatin1String("Vexa"))
+        frame = Make<TVexaWorkFrame>(parent);
+    if (typeText == QLatin1String("Tolu"))
+        frame = Make<TToluWorkFrame>(parent);
+    if (typeText == QLatin1String("Pirn"))
+        frame = Make<TPirnWorkFrame>(parent);
     if (!frame)
         return CreateBaseWorkFrame(typeText, parent);
     frame->Initialize();

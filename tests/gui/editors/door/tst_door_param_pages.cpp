@@ -1,0 +1,356 @@
+// The door-station editors without a bus: their pages, lists and ranges, the ring-pattern rule,
+// "Restore To Default", and the password rules that every save applies.
+#include "app/user_action.h"
+#include "door_test_util.h"
+#include "i18n/messages.h"
+#include "protocol/cmd_manager.h"
+#include "recording_message_ui.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+QStringList TabCaptions(const QTabWidget* tabs) {
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i)
+        out << tabs->tabText(i);
+    return out;
+}
+
+TBaseDorParamFrame* ParamFrameOf(TBaseDeviceWorkFrame* frame) {
+    return frame->findChild<TBaseDorParamFrame*>(QStringLiteral("ParamFrame"));
+}
+
+template <class T>
+T* Control(TBaseDeviceWorkFrame* frame, const QString& name) {
+    return ParamFrameOf(frame)->findChild<T*>(name);
+}
+
+// Types the four password edits of a Tolu or Pirn page (the Tolu's system password is shown
+// only, so it is set as a show step would).
+void SetPasswords(TBaseDeviceWorkFrame* frame, const QStringList& passwords) {
+    const QStringList names = {"Edit_SystemPassword", "Edit_ManagePassword", "Edit_UnlockPassword1",
+                               "Edit_UnLockPassword2"};
+    for (int i = 0; i < names.size(); ++i)
+        Control<QLineEdit>(frame, names[i])->setText(passwords[i]);
+}
+} // namespace
+
+class TstDoorParamPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAllCommands(); }
+    void init() { ResetMessages(); }
+
+    void eachEditorHasItsPagesAndProjectFile_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("paramPages");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("voltageRows");
+        QTest::newRow("Vexa") << "Vexa" << QStringList{"Information", "Parameter", "NameList", "Access"}
+                              << QStringList{"General Parameter", "Advanced"} << "Vexa Project File(*.vexa)"
+                              << "vexa" << false;
+        QTest::newRow("Tolu") << "Tolu"
+                              << QStringList{"Information", "Parameter", "Monitor Mapping", "Access"}
+                              << QStringList{"General Parameter", "Passwrod", "Advanced"}
+                              << "Tolu Project File(*.tolu)"
+                              << "tolu" << true;
+        QTest::newRow("Pirn") << "Pirn"
+                              << QStringList{"Information", "Parameter", "Monitor Mapping", "Access"}
+                              << QStringList{"General Parameter", "Passwrod", "Advanced"}
+                              << "Pirn Project File(*.pirn)"
+                              << "pirn" << true;
+    }
+    void eachEditorHasItsPagesAndProjectFile() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, paramPages);
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QFETCH(bool, voltageRows);
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        TBaseDeviceWorkFrame* frame = editor.Frame;
+        QVERIFY(frame);
+        QCOMPARE(frame->DeviceType(), type);
+        QCOMPARE(frame->Device()->DeviceTypeText(), type);
+        QCOMPARE(TabCaptions(frame->WorkPage()), pages);
+        QCOMPARE(TabCaptions(ParamFrameOf(frame)->ParamPageCtrl()), paramPages);
+        QCOMPARE(frame->SaveDialogFilter(), filter);
+        QCOMPARE(frame->SaveDialogSuffix(), suffix);
+        QCOMPARE(!frame->Label_WorkVoltage()->isHidden(), voltageRows);
+        QCOMPARE(!frame->Label_StandbyVoltage()->isHidden(), voltageRows);
+        QVERIFY(!frame->Label_Model()->isHidden());
+
+        // "Save As" offers the editor's own file type.
+        TDoorScriptedDialogs dialogs;
+        TRecordingMessageUI ui;
+        dialogs.SaveNames << QString(); // cancelled
+        QVERIFY(!RunUserAction([&] { frame->SaveAs(); }));
+        QCOMPARE(dialogs.SaveFilter, filter);
+        QCOMPARE(dialogs.SaveSuffix, suffix);
+        QCOMPARE(ui.Count(), 0);
+    }
+
+    void fixedListsAndRanges_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("items");
+        for (const char* type : {"Vexa", "Tolu", "Pirn"}) {
+            QTest::addRow("%s MonUnlock", type)
+                << type << "CB_MonUnlock"
+                << QStringList{"Disable", "Enable", "Enable and Close", "Enable and Close in 5s"};
+            QTest::addRow("%s RingNum", type)
+                << type << "CB_RingNum"
+                << QStringList{"Ring Once", "Ring Twice", "Ring Thrice", "Cycle Ring"};
+        }
+        const QStringList vexaAddress = {"楼层扩展方式", "EEPROM对照表方式"};
+        const QStringList vexaCall = {"分机摘机按呼叫键,直呼管理中心", "分机摘机按呼叫键,呼叫0099的分机"};
+        QTest::newRow("Vexa AddressExtend") << "Vexa"
+                                            << "CB_AddressExtend" << vexaAddress;
+        QTest::newRow("Vexa CallMode") << "Vexa"
+                                       << "CB_CallMode" << vexaCall;
+        QTest::newRow("Vexa InterCom") << "Vexa"
+                                       << "CB_InterCom" << QStringList{"Disabled", "Enabled"};
+        QTest::newRow("Pirn AddressExtend") << "Pirn"
+                                            << "CB_AddressExtend" << vexaAddress;
+        QTest::newRow("Pirn CallMode") << "Pirn"
+                                       << "CB_CallMode" << vexaCall;
+        QTest::newRow("Pirn SDorAddr")
+            << "Pirn"
+            << "CB_SDorAddr" << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"};
+        QTest::newRow("Pirn DoorInput") << "Pirn"
+                                        << "CB_DoorInput" << QStringList{"标准模式", "自动模式", "两位模式"};
+        QTest::newRow("Tolu ChannelExtend")
+            << "Tolu"
+            << "CB_ChannelExtend"
+            << QStringList{"音,视频通道扩展:",      "音频,视频单通道",       "音频四通道,视频单通道",
+                           "音频四通道,视频双通道", "音频双通道,视频单通道", "音频双通道,视频双通道"};
+        QTest::newRow("Tolu AddressExtend")
+            << "Tolu"
+            << "CB_AddressExtend"
+            << QStringList{"主机自动支持分机扩展功能(最多扩展2个分机),扩展方式有:", "楼层扩展方式:  ",
+                           "扩展分机一,楼层数加30;", "扩展分机二,楼层数加60;", "EEPROM对照表方式;"};
+        QTest::newRow("Tolu CallMode")
+            << "Tolu"
+            << "CB_CallMode"
+            << QStringList{"分机按呼叫键,呼叫管理中心;", "分机按呼叫键,呼叫预设号码分机;",
+                           "分机管理呼叫预设号码;",
+                           "KLA管理呼叫管理中心;或启动管理单元内户户通话时,也管理呼叫预设号码分机;"};
+        QTest::newRow("Tolu CameraPower")
+            << "Tolu"
+            << "CB_CameraPower" << QStringList{"Normal ", "Ten Minutes After Key Press", "Always "};
+        QTest::newRow("Tolu SDorAddr")
+            << "Tolu"
+            << "CB_SDorAddr" << QStringList{"None", "1", "2", "3", "4", "5", "6", "7", "8"};
+        QTest::newRow("Tolu InterCom") << "Tolu"
+                                       << "CB_InterCom" << QStringList{"Enabled", "Disabled"};
+        QTest::newRow("Tolu PassMode") << "Tolu"
+                                       << "CB_PassMode" << QStringList{"Normally Open", "Normally Close"};
+    }
+    void fixedListsAndRanges() {
+        QFETCH(QString, type);
+        QFETCH(QString, control);
+        QFETCH(QStringList, items);
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        auto* combo = Control<QComboBox>(editor.Frame, control);
+        QVERIFY(combo);
+        QVERIFY(!combo->isEditable());
+        QCOMPARE(ComboItems(combo), items);
+
+        // The general page's spin boxes take whole numbers in their ranges only.
+        const QList<std::tuple<const char*, int, int>> ranges = {{"Edit_MonTime", 6, 600},
+                                                                 {"Edit_WaitTime", 10, 600},
+                                                                 {"Edit_TalkTime", 10, 600},
+                                                                 {"Edit_UnlockTime", 1, 99},
+                                                                 {"Edit_MonCount", 1, 9}};
+        for (const auto& [name, min, max] : ranges) {
+            auto* spin = Control<QSpinBox>(editor.Frame, QString::fromLatin1(name));
+            QVERIFY2(spin, name);
+            QCOMPARE(spin->minimum(), min);
+            QCOMPARE(spin->maximum(), max);
+        }
+    }
+
+    void passwordEditsTakeTheirLengths_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Tolu") << "Tolu";
+        QTest::newRow("Pirn") << "Pirn";
+    }
+    void passwordEditsTakeTheirLengths() {
+        QFETCH(QString, type);
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        auto* system = Control<QLineEdit>(editor.Frame, "Edit_SystemPassword");
+        QCOMPARE(system->maxLength(), 8);
+        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_ManagePassword")->maxLength(), 8);
+        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_UnlockPassword1")->maxLength(), 4);
+        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_UnLockPassword2")->maxLength(), 4);
+        // The Tolu only shows its system password.
+        QCOMPARE(system->isEnabled(), type == "Pirn");
+        QCOMPARE(system->isReadOnly(), type == "Tolu");
+    }
+
+    void ringPatternKeepsTheModelsNumbering_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("newProjectShows"); // model default 1
+        QTest::addColumn<int>("ringOnceStores");
+        QTest::newRow("Vexa") << "Vexa"
+                              << "Ring Once" << 1;
+        QTest::newRow("Tolu") << "Tolu"
+                              << "Ring Twice" << 0;
+        QTest::newRow("Pirn") << "Pirn"
+                              << "Ring Once" << 1;
+    }
+    void ringPatternKeepsTheModelsNumbering() {
+        QFETCH(QString, type);
+        QFETCH(QString, newProjectShows);
+        QFETCH(int, ringOnceStores);
+        QTemporaryDir dir;
+        TDoorScriptedDialogs dialogs;
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        TBaseDeviceWorkFrame* frame = editor.Frame;
+        auto* ring = ParamFrameOf(frame)->CB_RingNum();
+        QCOMPARE(ring->currentText(), newProjectShows);
+        if (type != "Vexa")
+            SetPasswords(frame, {"12345678", "87654321", "1234", "5678"});
+
+        ring->setCurrentText("Ring Once");
+        dialogs.SaveNames << dir.filePath("ring." + type.toLower());
+        QVERIFY(RunUserAction([&] { frame->Save(); }));
+        const auto& door = dynamic_cast<const TDevice_Dor&>(*frame->Device());
+        QCOMPARE(door.RingNum(), ringOnceStores);
+        ring->setCurrentText("Cycle Ring");
+        QVERIFY(RunUserAction([&] { frame->Save(); }));
+        QCOMPARE(door.RingNum(), ringOnceStores + 3);
+
+        // Shown back from a file, the same item comes up.
+        TDoorEditor<TBaseDeviceWorkFrame> reopened(type);
+        QVERIFY(RunUserAction([&] { reopened.Frame->OpenFile(dir.filePath("ring." + type.toLower())); }));
+        QCOMPARE(ParamFrameOf(reopened.Frame)->CB_RingNum()->currentText(), QStringLiteral("Cycle Ring"));
+        QCOMPARE(ui.Count(), 0);
+    }
+
+    void restoreToDefaultSetsThePagesOnly_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("firstItemCombos");
+        QTest::newRow("Vexa") << "Vexa"
+                              << QStringList{"CB_AddressExtend", "CB_CallMode", "CB_CameraPower",
+                                             "CB_InterCom"};
+        QTest::newRow("Tolu") << "Tolu"
+                              << QStringList{"CB_ChannelExtend", "CB_AddressExtend",  "CB_CallMode",
+                                             "CB_CameraPower",   "CB_VideoRecord",    "CB_AudioRecord",
+                                             "CB_SDorAddr",      "CB_PassErrorAlarm", "CB_PassMode",
+                                             "CB_InterCom"};
+        QTest::newRow("Pirn") << "Pirn"
+                              << QStringList{"CB_AddressExtend", "CB_CallMode", "CB_CameraPower",
+                                             "CB_SDorAddr", "CB_InterCom"};
+    }
+    void restoreToDefaultSetsThePagesOnly() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, firstItemCombos);
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        TBaseDeviceWorkFrame* frame = editor.Frame;
+        TBaseDorParamFrame* params = ParamFrameOf(frame);
+        auto& door = dynamic_cast<TDevice_Dor&>(*frame->Device());
+        door.SetMonTime(77);
+        door.SetRingNum(3);
+        // Everything away from its factory value first.
+        for (QSpinBox* spin : params->findChildren<QSpinBox*>())
+            spin->setValue(spin->minimum() + 3);
+        for (QComboBox* combo : params->findChildren<QComboBox*>())
+            combo->setCurrentIndex(combo->count() - 1);
+        for (QLineEdit* edit : params->findChildren<QLineEdit*>())
+            if (!edit->parentWidget()->inherits("QAbstractSpinBox"))
+                edit->setText("1234");
+
+        QTest::mouseClick(params->Btn_ResetParams(), Qt::LeftButton);
+
+        QCOMPARE(params->Edit_MonTime()->value(), 30);
+        QCOMPARE(params->Edit_WaitTime()->value(), 30);
+        QCOMPARE(params->Edit_TalkTime()->value(), 90);
+        QCOMPARE(params->Edit_UnlockTime()->value(), 1);
+        QCOMPARE(params->Edit_MonCount()->value(), 2);
+        QCOMPARE(params->CB_MonSpeak()->currentText(), QStringLiteral("Enabled"));
+        QCOMPARE(params->CB_MonUnlock()->currentText(), QStringLiteral("Enable"));
+        QCOMPARE(params->CB_UnlockRelay()->currentText(), QStringLiteral("Normally Open"));
+        QCOMPARE(params->CB_RingNum()->currentText(), QStringLiteral("Ring Once"));
+        for (const QString& name : firstItemCombos)
+            QVERIFY2(Control<QComboBox>(frame, name)->currentIndex() == 0, qPrintable(name));
+        if (type == "Pirn")
+            QCOMPARE(Control<QComboBox>(frame, "CB_DoorInput")->currentText(), QStringLiteral("自动模式"));
+        // Passwords and the model are left alone.
+        for (QLineEdit* edit : params->findChildren<QLineEdit*>())
+            if (!edit->parentWidget()->inherits("QAbstractSpinBox"))
+                QCOMPARE(edit->text(), QStringLiteral("1234"));
+        QCOMPARE(door.MonTime(), 77);
+        QCOMPARE(door.RingNum(), 3);
+        QCOMPARE(ui.Count(), 0);
+    }
+
+    void everySaveAppliesThePasswordRules_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("passwords"); // system, manage, unlock 1, unlock 2
+        QTest::addColumn<QString>("message");       // empty: saved
+        const QString saved;
+        QTest::newRow("Pirn new project, nothing entered")
+            << "Pirn" << QStringList{"", "", "", ""} << "Please input the system password";
+        QTest::newRow("Pirn unlock 1 starting 80")
+            << "Pirn" << QStringList{"12345678", "87654321", "8012", "5678"}
+            << "The unlock password 1 can't start with 80,90,91";
+        QTest::newRow("Pirn unlock 1 starting 81")
+            << "Pirn" << QStringList{"12345678", "87654321", "8112", "5678"} << saved;
+        QTest::newRow("Pirn system 7 and manage 6 digits")
+            << "Pirn" << QStringList{"1234567", "876543", "1234", "5678"}
+            << "The system password should be 8-digit";
+        QTest::newRow("Pirn manage empty, system 7 digits")
+            << "Pirn" << QStringList{"1234567", "", "1234", "5678"} << "Please input the manage password";
+        QTest::newRow("Pirn unlock 2 starting 91")
+            << "Pirn" << QStringList{"12345678", "87654321", "1234", "9178"}
+            << "The unlock password 2 can't start with 80,90,91";
+        QTest::newRow("Tolu empty system password")
+            << "Tolu" << QStringList{"", "87654321", "1234", "5678"} << saved;
+        QTest::newRow("Tolu unlock 1 starting 80")
+            << "Tolu" << QStringList{"", "87654321", "8012", "9156"} << saved;
+        QTest::newRow("Tolu new project, nothing entered")
+            << "Tolu" << QStringList{"", "", "", ""} << "Please input the manage password";
+        QTest::newRow("Tolu unlock 2 of three digits") << "Tolu" << QStringList{"", "87654321", "1234", "567"}
+                                                       << "The unlock password 2 should be 4-digit";
+    }
+    void everySaveAppliesThePasswordRules() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, passwords);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        TDoorScriptedDialogs dialogs;
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        SetPasswords(editor.Frame, passwords);
+        const QString file = dir.filePath("project." + type.toLower());
+        dialogs.SaveNames << file;
+
+        const bool done = RunUserAction([&] { editor.Frame->Save(); });
+
+        QCOMPARE(done, message.isEmpty());
+        QCOMPARE(ui.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(QFile::exists(file), message.isEmpty());
+        QCOMPARE(editor.Frame->Device()->DeviceFile().isEmpty(), !message.isEmpty());
+        if (message.isEmpty()) {
+            // The edits go into the model as typed; the Tolu's system password too.
+            TDoorEditor<TBaseDeviceWorkFrame> reopened(type);
+            QVERIFY(RunUserAction([&] { reopened.Frame->OpenFile(file); }));
+            QCOMPARE(Control<QLineEdit>(reopened.Frame, "Edit_UnlockPassword1")->text(), passwords[2]);
+            QCOMPARE(Control<QLineEdit>(reopened.Frame, "Edit_SystemPassword")->text(), passwords[0]);
+        }
+    }
+};
+
+QTEST_MAIN(TstDoorParamPages)
+#include "tst_door_param_pages.moc"
