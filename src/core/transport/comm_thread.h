@@ -1,6 +1,7 @@
 #pragma once
 
 #include "my485_comm.h"
+#include "protocol/base_cmd.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -14,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-class TBaseDeviceCmd;
 
 enum TRunningState { tsDataTrans, tsSpyMainBus };
 enum TWantDataReturnType { wdrNone, wdrCommand, wdrDevType };
