@@ -193,7 +193,7 @@ public:
 class TBusSession {
 public:
     explicit TBusSession(const TOptions& options) {
-        const TAppConfig config = LoadAppConfig();
+        const TComSettings config = LoadConfig();
         QString port = options.Port.isEmpty() ? config.PortName : options.Port;
         int portNum = config.PortNum;
         if (IsDigitStr(port)) {
@@ -425,7 +425,7 @@ int Run(const QStringList& arguments) {
     if (command == QLatin1String("simulate"))
         return RunDevSim(options.SimulateArgs);
 
-    const QString codePage = !options.CodePage.isEmpty() ? options.CodePage : LoadAppConfig().CodePage;
+    const QString codePage = !options.CodePage.isEmpty() ? options.CodePage : LoadConfig().CodePage;
     if (!codePage.isEmpty() && !SetBusCodePage(codePage))
         throw TUsageError(QStringLiteral("Unknown code page %1").arg(codePage));
 

@@ -1,44 +1,64 @@
 #include "app_config.h"
 
-#include "app_path.h"
-#include "xml_file.h"
+#include "util/app_path.h"
+#include "util/text_codec.h"
+#include "util/xml_file.h"
+
+#include <QFileInfo>
+#include <limits>
+#include <optional>
+#include <pugixml.hpp>
 
 namespace {
-const QString kConfigFile = QStringLiteral("Config.xml");
-
-void ReadInt(const pugi::xml_node& node, const char* name, int& value) {
+// A decimal integer within [min, max]; nothing otherwise.
+std::optional<int> ReadInt(const pugi::xml_node& node, const char* name, int min, int max) {
+    if (!XmlHasAttr(node, name))
+        return std::nullopt;
     bool ok = false;
-    const int v = XmlAttr(node, name).trimmed().toInt(&ok);
-    if (ok)
-        value = v;
+    const int value = XmlAttr(node, name).trimmed().toInt(&ok);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
 }
 } // namespace
 
-TAppConfig LoadAppConfig() {
-    TAppConfig config;
-    pugi::xml_document doc;
-    if (!LoadXmlFile(SettingsReadPath(kConfigFile), doc, nullptr))
-        return config;
-    const pugi::xml_node port = doc.child("Root").child("ComPort");
-    if (!port)
-        return config;
-    ReadInt(port, "PortNum", config.PortNum);
-    ReadInt(port, "BaudRate", config.BaudRate);
-    config.PortName = XmlAttr(port, "PortName");
-    config.CodePage = XmlAttr(port, "CodePage");
-    return config;
+QString ConfigFileName() {
+    return QStringLiteral("Config.xml");
 }
 
-bool SaveAppConfig(const TAppConfig& config, QString* error) {
+TComSettings LoadConfig() {
+    TComSettings settings;
+    const QString path = SettingsReadPath(ConfigFileName());
+    if (!QFileInfo::exists(path))
+        return settings;
+    pugi::xml_document doc;
+    if (!LoadXmlFile(path, doc, nullptr))
+        return settings;
+    const pugi::xml_node comPort = doc.child("Root").child("ComPort");
+    if (!comPort)
+        return settings;
+    settings.PortNum = ReadInt(comPort, "PortNum", 1, kMaxPortNum).value_or(kDefaultPortNum);
+    settings.BaudRate =
+        ReadInt(comPort, "BaudRate", 1, std::numeric_limits<int>::max()).value_or(kDefaultBaudRate);
+#ifndef _WIN32
+    settings.PortName = XmlAttr(comPort, "PortName").trimmed();
+    const QString codePage = XmlAttr(comPort, "CodePage").trimmed();
+    if (IsKnownCodePage(codePage))
+        settings.CodePage = codePage;
+#endif
+    return settings;
+}
+
+bool SaveConfig(const TComSettings& settings, QString* error) {
     pugi::xml_document doc;
     NewXmlDocument(doc);
-    pugi::xml_node port = doc.append_child("Root").append_child("ComPort");
-    XmlSetAttr(port, "PortNum", config.PortNum);
-    XmlSetAttr(port, "BaudRate", config.BaudRate);
+    pugi::xml_node comPort = doc.append_child("Root").append_child("ComPort");
+    XmlSetAttr(comPort, "PortNum", static_cast<long long>(settings.PortNum));
+    XmlSetAttr(comPort, "BaudRate", static_cast<long long>(settings.BaudRate));
 #ifndef _WIN32
-    XmlSetAttr(port, "PortName", config.PortName);
+    XmlSetAttr(comPort, "PortName", settings.PortName);
+    if (!settings.CodePage.isEmpty())
+        XmlSetAttr(comPort, "CodePage", settings.CodePage);
 #endif
-    if (!config.CodePage.isEmpty())
-        XmlSetAttr(port, "CodePage", config.CodePage);
-    return SaveXmlFile(SettingsWritePath(kConfigFile), doc, error);
+    return SaveXmlFile(SettingsWritePath(ConfigFileName()), doc, error);
 }

@@ -2,18 +2,29 @@
 
 #include <QString>
 
-// The program's settings, kept in "Config.xml": Root/ComPort with PortNum and BaudRate, and on
-// Linux and macOS the device path PortName; the bus code page as CodePage.
-struct TAppConfig {
+// The port settings, kept in "Config.xml":
+//   <Root><ComPort PortNum="1" BaudRate="38400" PortName="/dev/ttyUSB0" CodePage="windows-1252"/></Root>
+// PortNum and BaudRate are the settings of every platform; PortName (a device path) and
+// CodePage (the bus text code page) are written elsewhere than on Windows, where the port is
+// always COM<PortNum> and the code page the system's.
+struct TComSettings {
     int PortNum = 1;
     int BaudRate = 38400;
     QString PortName;
     QString CodePage;
+
+    bool operator==(const TComSettings&) const = default;
 };
 
-// Reads "Config.xml" (user configuration folder first when the program folder is not
-// writable). A missing file, element or unreadable value leaves the default of what could not
-// be read; the file is never rewritten on reading.
-TAppConfig LoadAppConfig();
-// Writes the whole file anew. False with the reason in *error when it cannot be written.
-bool SaveAppConfig(const TAppConfig& config, QString* error = nullptr);
+inline constexpr int kDefaultPortNum = 1;
+inline constexpr int kDefaultBaudRate = 38400;
+inline constexpr int kMaxPortNum = 255;
+
+// The settings file's name in the program (or user configuration) folder.
+QString ConfigFileName();
+
+// Reads the settings file. A missing file, a missing element or a value that cannot be read
+// leaves the default of what could not be read; the file is never rewritten here.
+TComSettings LoadConfig();
+// Writes the whole file anew, replacing it; false with the reason when it cannot be written.
+bool SaveConfig(const TComSettings& settings, QString* error);

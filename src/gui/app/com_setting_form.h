@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_config.h"
+#include "util/app_config.h"
 
 #include <QComboBox>
 #include <QDialog>

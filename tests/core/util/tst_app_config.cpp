@@ -38,15 +38,15 @@ private slots:
     void defaultsAndRoundTrip() {
         QTemporaryDir dir;
         SetAppPathOverride(dir.path());
-        TAppConfig config = LoadAppConfig();
+        TComSettings config = LoadConfig();
         QCOMPARE(config.PortNum, 1);
         QCOMPARE(config.BaudRate, 38400);
 
         config.PortNum = 3;
         config.BaudRate = 9600;
         config.PortName = QStringLiteral("/dev/ttyUSB0");
-        QVERIFY(SaveAppConfig(config));
-        const TAppConfig back = LoadAppConfig();
+        QVERIFY(SaveConfig(config, nullptr));
+        const TComSettings back = LoadConfig();
         QCOMPARE(back.PortNum, 3);
         QCOMPARE(back.BaudRate, 9600);
         QCOMPARE(back.PortName, QStringLiteral("/dev/ttyUSB0"));
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<?xml version=\"1.0\"?><Root><ComPort PortNum=\"x\" BaudRate=\"9600\"/></Root>");
         file.close();
-        const TAppConfig config = LoadAppConfig();
+        const TComSettings config = LoadConfig();
         QCOMPARE(config.PortNum, 1);
         QCOMPARE(config.BaudRate, 9600);
         SetAppPathOverride(QString());

@@ -1,4 +1,4 @@
-#include "app/app_config.h"
+#include "util/app_config.h"
 #include "app/app_pictures.h"
 #include "app/com_setting_form.h"
 #include "app/main_form.h"
