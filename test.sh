@@ -5,4 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 VUZURA_WITH_TEST_TOOLS=1 scripts/setup.sh
 cd build
-ctest --output-on-failure -j2 "$@"
+if [ $# -gt 0 ]; then
+    exec ctest --output-on-failure -j2 "$@"
+fi
+# The fuzz targets build and run with sanitizers; they go last so they do not load the machine
+# while the bus tests run.
+status=0
+ctest --output-on-failure -j2 -LE fuzz || status=1
+ctest --output-on-failure -L fuzz || status=1
+exit $status
