@@ -5,8 +5,10 @@
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]      (defaults: build, docs/screenshots)
 #
-# Writes main-empty.png, main-pirn-info.png and view-log.png. With VUZURA_ROOT_SHOT=1 it also
-# takes a shot of the whole virtual screen with ImageMagick's import (desktop.png).
+# Writes main-empty.png, main-pirn-info.png and view-log.png, and the parameter pages of the
+# Vexa, Tolu and Pirn editors (vexa-parameter-general.png and so on), which the test program
+# tst_door_screenshots draws from a project file. With VUZURA_ROOT_SHOT=1 it also takes a shot of
+# the whole virtual screen with ImageMagick's import (desktop.png).
 # Needs: xvfb (xvfb-run), imagemagick for the root shot.
 set -eu
 
@@ -72,4 +74,13 @@ RUN
 chmod +x "$work/run.sh"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/run.sh"
+
+# The door-station editors' parameter pages, one picture per page.
+door_shots=$build/tests/tst_door_screenshots
+if [ -x "$door_shots" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$door_shots" >/dev/null
+else
+    echo "screenshots: no $door_shots; the door editors' pages were not taken" >&2
+fi
 echo "screenshots written to $out"
