@@ -1,7 +1,9 @@
 // The door-station editors without a bus: their pages, lists and ranges, the ring-pattern rule,
 // "Restore To Default", and the password rules that every save applies.
 #include "app/user_action.h"
+#include "devices/device_types.h"
 #include "door_test_util.h"
+#include "editors/door/fd_mapping_frame.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
@@ -349,6 +351,54 @@ private slots:
             QCOMPARE(Control<QLineEdit>(reopened.Frame, "Edit_UnlockPassword1")->text(), passwords[2]);
             QCOMPARE(Control<QLineEdit>(reopened.Frame, "Edit_SystemPassword")->text(), passwords[0]);
         }
+    }
+
+    // Open shows the file's floor map on its page and Save writes it back, so a project that is
+    // opened and saved keeps its mapping.
+    void openAndSaveCarryTheFloorMap_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Tolu") << "Tolu";
+        QTest::newRow("Pirn") << "Pirn";
+    }
+    void openAndSaveCarryTheFloorMap() {
+        QFETCH(QString, type);
+        QTemporaryDir dir;
+        TRecordingMessageUI ui;
+        const QString first = dir.filePath("first." + type.toLower());
+        const QString second = dir.filePath("second." + type.toLower());
+        {
+            std::unique_ptr<TBaseDevice> model = CreateDeviceModel(type);
+            auto& door = dynamic_cast<TDevice_Dor&>(*model);
+            door.AddMap(TFDMapItem("0101", "0201", ""));
+            door.AddMap(TFDMapItem("0102", "", "0302"));
+            if (auto* pirn = dynamic_cast<TDevice_Pirn*>(model.get())) {
+                pirn->SetSystemPassword("12345678");
+                pirn->SetManagePassword("12345678");
+                pirn->SetUnlockPassword1("1234");
+                pirn->SetUnlockPassword2("5678");
+            } else if (auto* tolu = dynamic_cast<TDevice_Tolu*>(model.get())) {
+                tolu->SetSystemPassword("12345678");
+                tolu->SetManagePassword("12345678");
+                tolu->SetUnlockPassword1("1234");
+                tolu->SetUnlockPassword2("5678");
+            }
+            model->SaveToFile(first);
+        }
+        TDoorScriptedDialogs dialogs;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        QVERIFY(RunUserAction([&] { editor.Frame->OpenFile(first); }));
+        auto* mapping = editor.Frame->findChild<TFDMappingFrame*>(QStringLiteral("FDMappingFrame"));
+        QVERIFY(mapping);
+        QCOMPARE(mapping->Query_Mapping().RecordCount(), 2);
+
+        dialogs.SaveNames << second;
+        QVERIFY(RunUserAction([&] { editor.Frame->SaveAs(); }));
+        std::unique_ptr<TBaseDevice> back = CreateDeviceModel(type);
+        back->LoadFromFile(second);
+        const auto& door = dynamic_cast<const TDevice_Dor&>(*back);
+        QCOMPARE(door.FDMapCount(), 2);
+        QCOMPARE(door.FDMap(0), TFDMapItem("0101", "0201", ""));
+        QCOMPARE(door.FDMap(1), TFDMapItem("0102", "", "0302"));
     }
 };
 
