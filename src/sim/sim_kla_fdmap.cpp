@@ -2,17 +2,9 @@
 
 #include "protocol/encodings.h"
 #include "sim_frames.h"
+#include "util/str_utils.h"
 
 namespace {
-
-bool IsFourDigits(const QString& text) {
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 // The third digit travels with "3" and "0" swapped; the swap is its own inverse.
 char SwapThirdDigit(char c) {
@@ -21,7 +13,7 @@ char SwapThirdDigit(char c) {
 } // namespace
 
 QByteArray SimRoomCodeBytes(const QString& roomNo) {
-    if (!IsFourDigits(roomNo))
+    if (roomNo.size() != 4 || !IsDigitStr(roomNo))
         return QByteArray(2, Sim::kFiller);
     const QByteArray d = roomNo.toLatin1();
     const int third = SwapThirdDigit(d.at(2)) - '0';

@@ -2,18 +2,10 @@
 
 #include "encodings.h"
 #include "util/errors.h"
+#include "util/str_utils.h"
 #include "util/text_codec.h"
 
 namespace {
-
-bool IsDecimalText(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 qint64 PowerOfTen(int exponent) {
     qint64 value = 1;
@@ -58,7 +50,7 @@ QByteArray BcdField(qint64 value, int byteCount, const char* field) {
 }
 
 qint64 DecimalTextValue(const QString& text, int maxDigits, const char* field) {
-    if (!IsDecimalText(text))
+    if (!IsDigitStr(text))
         throw EConvertError(QStringLiteral("The %1 \"%2\" is not a decimal number").arg(field, text));
     QString digits = text;
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
@@ -70,7 +62,7 @@ qint64 DecimalTextValue(const QString& text, int maxDigits, const char* field) {
 }
 
 QByteArray RoomCodeField(const QString& roomNo, const char* field) {
-    if (roomNo.size() != 4 || !IsDecimalText(roomNo))
+    if (roomNo.size() != 4 || !IsDigitStr(roomNo))
         throw EConvertError(
             QStringLiteral("The %1 \"%2\" is not a room number of four digits").arg(field, roomNo));
     return RoomNoToBytes(roomNo);
@@ -151,7 +143,7 @@ QString TPayloadCmd::SerialAt(qsizetype pos, bool digitsOnly) const {
     } catch (const EConvertError&) {
         // keeps what was built
     }
-    if (digitsOnly && !serial.isEmpty() && !IsDecimalText(serial))
+    if (digitsOnly && !serial.isEmpty() && !IsDigitStr(serial))
         serial.clear();
     return serial;
 }

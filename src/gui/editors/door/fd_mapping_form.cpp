@@ -1,5 +1,7 @@
 #include "fd_mapping_form.h"
 
+#include "util/str_utils.h"
+
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "tables/record_table.h"
@@ -22,12 +24,7 @@ QLineEdit* NewEdit(QWidget* parent, const char* name) {
 } // namespace
 
 bool IsValidFDRoomNo(const QString& text) {
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return text.size() == 4 && IsDigitStr(text);
 }
 
 TFDMappingForm::TFDMappingForm(QWidget* parent) : QDialog(parent) {
