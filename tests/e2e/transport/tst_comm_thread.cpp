@@ -53,6 +53,31 @@ private slots:
         QVERIFY(bus.Thread().DeviceLinked());
     }
 
+    // The model query is repeated until the device acknowledges it, and asked again when its
+    // reply does not come within 1000 ms.
+    void modelQueryIsRepeated_data() {
+        QTest::addColumn<bool>("lateReply");
+        QTest::newRow("unacknowledged twice") << false;
+        QTest::newRow("reply later than 1000 ms") << true;
+    }
+    void modelQueryIsRepeated() {
+        QFETCH(bool, lateReply);
+        TBusFixture bus(QStringLiteral("Pirn"));
+        bus.Sim().Device().EditFaults([lateReply](TSimFaults& f) {
+            f.DropAcks = lateReply ? 0 : 2;
+            f.ReplyDelayMs = lateReply ? 1500 : 0;
+        });
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        if (lateReply) {
+            QVERIFY(WaitUntil([&] { return !bus.Sim().Device().ReceivedFrames(0x37).isEmpty(); }));
+            bus.Sim().Device().EditFaults([](TSimFaults& f) { f.ReplyDelayMs = 0; });
+        }
+        QVERIFY(bus.WaitForNewDevice());
+        QVERIFY(bus.Sim().Device().ReceivedFrames(0x37).size() >= (lateReply ? 2 : 3));
+        QCOMPARE(bus.NewDeviceCount(), 1);
+    }
+
     void commandOutcomes() {
         TBusFixture bus(QStringLiteral("Pirn"));
         // A reply of a code that has no reply class: 0x32 only exists as a request.
