@@ -8,7 +8,6 @@
 #include <QJsonArray>
 
 namespace {
-constexpr int kParamsLen = 13;
 constexpr int kPasswordsLen = 1 + 8 + 8 + 4 + 4;
 constexpr int kAdvancedLen = 6;
 constexpr int kMaxDigit = 207;
@@ -17,22 +16,6 @@ constexpr int kMaxDigit = 207;
 constexpr int kMapFrameLen = 92;
 constexpr int kFloorSlots = 2;
 constexpr int kExtSlots = 32;
-
-QByteArray Digit(int value) {
-    return QByteArray(1, DigitByte(value));
-}
-
-// The values of digit bytes, or an empty list when one is below 0x30.
-QList<int> Digits(const QByteArray& bytes) {
-    QList<int> out;
-    for (char c : bytes) {
-        const int v = SimDigitValue(c);
-        if (v < 0)
-            return {};
-        out.append(v);
-    }
-    return out;
-}
 
 QByteArray BcdAddrBytes(const QString& addr) {
     return IntToBcd(addr.toInt(), 2);
@@ -63,36 +46,14 @@ std::optional<QString> TSimFloorMapCmds::AddrText(const QByteArray& slot) const 
 
 void TSimPirnCmds::Register(TSimDevice& device) {
     device.AddHandler(0x30, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        if (p.size() < kParamsLen)
-            return std::nullopt;
-        const qint64 mon = SimBcdValue(p.mid(1, 2));
-        const qint64 wait = SimBcdValue(p.mid(3, 2));
-        const qint64 talk = SimBcdValue(p.mid(5, 2));
-        const qint64 unlock = SimBcdValue(p.mid(7, 1));
-        const QList<int> d = Digits(p.mid(8, 5));
-        // A parameter block that does not decode is refused whole.
-        if (mon < 0 || wait < 0 || talk < 0 || unlock < 0 || d.isEmpty())
-            return std::nullopt;
-        FState.MonTime = int(mon);
-        FState.WaitTime = int(wait);
-        FState.TalkTime = int(talk);
-        FState.UnlockTime = int(unlock);
-        FState.MonSpeak = d[0];
-        FState.MonUnLock = d[1];
-        FState.UnlockMode = d[2];
-        FState.MonNum = d[3];
-        FState.RingNum = d[4];
+        // Past the parameter version; a block that does not decode leaves the state as it was.
+        FState.DecodeParams(p.mid(1));
         return std::nullopt;
     });
     device.AddHandler(0x31, [this, &device](const QByteArray&) -> std::optional<TSimReply> {
         const TSimCommonState& id = device.StateRef<TSimCommonState>();
         QByteArray r(1, Sim::kParamVer);
-        r += IntToBcd(FState.MonTime, 2);
-        r += IntToBcd(FState.WaitTime, 2);
-        r += IntToBcd(FState.TalkTime, 2);
-        r += IntToBcd(FState.UnlockTime, 1);
-        r += Digit(FState.MonSpeak) + Digit(FState.MonUnLock) + Digit(FState.UnlockMode) +
-             Digit(FState.MonNum) + Digit(FState.RingNum);
+        r += FState.EncodeParams();
         r += SimFixedText(id.HDVersion, 15);
         r += SimFixedText(id.SoftVersion, 8);
         r += SimFixedText(id.Model, 10);
@@ -120,7 +81,7 @@ void TSimPirnCmds::Register(TSimDevice& device) {
         return TSimReply::Data(0x39, r);
     });
     device.AddHandler(0x3A, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        const QList<int> d = p.size() == kAdvancedLen ? Digits(p.mid(1)) : QList<int>();
+        const QList<int> d = p.size() == kAdvancedLen ? SimDigits(p.mid(1)) : QList<int>();
         if (d.isEmpty())
             return TSimReply::Success(0x3A, false);
         FState.CameraPower = d[0];
@@ -131,34 +92,25 @@ void TSimPirnCmds::Register(TSimDevice& device) {
         return TSimReply::Success(0x3A, true);
     });
     device.AddHandler(0x3B, [this](const QByteArray&) -> std::optional<TSimReply> {
-        return TSimReply::Data(0x3B, QByteArray(1, Sim::kParamVer) + Digit(FState.CameraPower) +
-                                         Digit(FState.AddrExtend) + Digit(FState.CallMode) +
-                                         Digit(FState.SDorAddr) + Digit(FState.InterCom));
+        return TSimReply::Data(0x3B, QByteArray(1, Sim::kParamVer) + SimDigit(FState.CameraPower) +
+                                         SimDigit(FState.AddrExtend) + SimDigit(FState.CallMode) +
+                                         SimDigit(FState.SDorAddr) + SimDigit(FState.InterCom));
     });
     device.AddHandler(0x3C, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        const QList<int> d = p.size() == 2 ? Digits(p.mid(1)) : QList<int>();
+        const QList<int> d = p.size() == 2 ? SimDigits(p.mid(1)) : QList<int>();
         if (d.isEmpty())
             return TSimReply::Success(0x3C, false);
         FState.DoorInput = d[0];
         return TSimReply::Success(0x3C, true);
     });
     device.AddHandler(0x3D, [this](const QByteArray&) -> std::optional<TSimReply> {
-        return TSimReply::Data(0x3D, QByteArray(1, Sim::kParamVer) + Digit(FState.DoorInput));
+        return TSimReply::Data(0x3D, QByteArray(1, Sim::kParamVer) + SimDigit(FState.DoorInput));
     });
 }
 
 QJsonObject TSimPirnCmds::SaveState() const {
     const TSimPirnState& s = FState;
-    return QJsonObject{
-        {QStringLiteral("MonTime"), s.MonTime},
-        {QStringLiteral("WaitTime"), s.WaitTime},
-        {QStringLiteral("TalkTime"), s.TalkTime},
-        {QStringLiteral("UnlockTime"), s.UnlockTime},
-        {QStringLiteral("MonSpeak"), s.MonSpeak},
-        {QStringLiteral("MonUnLock"), s.MonUnLock},
-        {QStringLiteral("UnlockMode"), s.UnlockMode},
-        {QStringLiteral("MonNum"), s.MonNum},
-        {QStringLiteral("RingNum"), s.RingNum},
+    QJsonObject json{
         {QStringLiteral("SystemPass"), SimJsonBytes(s.SystemPass)},
         {QStringLiteral("ManagePass"), SimJsonBytes(s.ManagePass)},
         {QStringLiteral("UnLockPass1"), SimJsonBytes(s.UnLockPass1)},
@@ -170,19 +122,13 @@ QJsonObject TSimPirnCmds::SaveState() const {
         {QStringLiteral("InterCom"), s.InterCom},
         {QStringLiteral("DoorInput"), s.DoorInput},
     };
+    s.SaveParams(json);
+    return json;
 }
 
 void TSimPirnCmds::LoadState(const QJsonObject& json) {
     TSimPirnState s = FState;
-    SimJsonRead(json, "MonTime", s.MonTime, 0, 9999);
-    SimJsonRead(json, "WaitTime", s.WaitTime, 0, 9999);
-    SimJsonRead(json, "TalkTime", s.TalkTime, 0, 9999);
-    SimJsonRead(json, "UnlockTime", s.UnlockTime, 0, 99);
-    SimJsonRead(json, "MonSpeak", s.MonSpeak, 0, kMaxDigit);
-    SimJsonRead(json, "MonUnLock", s.MonUnLock, 0, kMaxDigit);
-    SimJsonRead(json, "UnlockMode", s.UnlockMode, 0, kMaxDigit);
-    SimJsonRead(json, "MonNum", s.MonNum, 0, kMaxDigit);
-    SimJsonRead(json, "RingNum", s.RingNum, 0, kMaxDigit);
+    s.LoadParams(json);
     SimJsonReadBytes(json, "SystemPass", s.SystemPass, 8);
     SimJsonReadBytes(json, "ManagePass", s.ManagePass, 8);
     SimJsonReadBytes(json, "UnLockPass1", s.UnLockPass1, 4);

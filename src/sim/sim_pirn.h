@@ -3,20 +3,12 @@
 #include <optional>
 
 #include "sim_device.h"
+#include "sim_door_params.h"
 
 // The Pirn door station's parameters (0x30, 0x31, 0x38..0x3D) and the floor map of the Pirn and
 // Tolu stations (0x3E/0x3F).
 
-struct TSimPirnState {
-    int MonTime = 30;   // seconds, 0..9999
-    int WaitTime = 30;  // seconds, 0..9999
-    int TalkTime = 90;  // seconds, 0..9999
-    int UnlockTime = 1; // seconds, 0..99
-    int MonSpeak = 1;   // digit-byte values below: 0..207
-    int MonUnLock = 1;
-    int UnlockMode = 0;
-    int MonNum = 2;
-    int RingNum = 1;
+struct TSimPirnState : TSimDoorParams {
     QByteArray SystemPass = "88888888"; // 8 bytes
     QByteArray ManagePass = "66666666"; // 8 bytes
     QByteArray UnLockPass1 = "1234";    // 4 bytes

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 
 namespace {
-constexpr int kParamsLen = 13;
 constexpr int kAdvancedLen = 5;
 constexpr int kMaxDigit = 207;
 constexpr int kPanelTypeMax = 250; // what fits in one reply after version and frame type
@@ -30,22 +29,6 @@ std::optional<TPage> ButtonPage(char frameType) {
     default:
         return std::nullopt;
     }
-}
-
-QByteArray Digit(int value) {
-    return QByteArray(1, DigitByte(value));
-}
-
-// The values of digit bytes, or an empty list when one is below 0x30.
-QList<int> Digits(const QByteArray& bytes) {
-    QList<int> out;
-    for (char c : bytes) {
-        const int v = SimDigitValue(c);
-        if (v < 0)
-            return {};
-        out.append(v);
-    }
-    return out;
 }
 
 bool IsFourDigits(const QString& text) {
@@ -88,37 +71,15 @@ QString SimButtonSlotText(const QByteArray& bytes) {
 
 void TSimVexaCmds::Register(TSimDevice& device) {
     device.AddHandler(0x50, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        if (p.size() < kParamsLen)
-            return std::nullopt;
-        const qint64 mon = SimBcdValue(p.mid(1, 2));
-        const qint64 wait = SimBcdValue(p.mid(3, 2));
-        const qint64 talk = SimBcdValue(p.mid(5, 2));
-        const qint64 unlock = SimBcdValue(p.mid(7, 1));
-        const QList<int> d = Digits(p.mid(8, 5));
-        // A parameter block that does not decode is refused whole.
-        if (mon < 0 || wait < 0 || talk < 0 || unlock < 0 || d.isEmpty())
-            return std::nullopt;
-        FState.MonTime = int(mon);
-        FState.WaitTime = int(wait);
-        FState.TalkTime = int(talk);
-        FState.UnlockTime = int(unlock);
-        FState.MonSpeak = d[0];
-        FState.MonUnLock = d[1];
-        FState.UnlockMode = d[2];
-        FState.MonNum = d[3];
-        FState.RingNum = d[4];
+        // Past the parameter version; a block that does not decode leaves the state as it was.
+        FState.DecodeParams(p.mid(1));
         return std::nullopt;
     });
     device.AddHandler(0x51, [this, &device](const QByteArray&) -> std::optional<TSimReply> {
         // The Pirn's identity layout up to the serial, then region and location: no voltages.
         const TSimCommonState& id = device.StateRef<TSimCommonState>();
         QByteArray r(1, Sim::kParamVer);
-        r += IntToBcd(FState.MonTime, 2);
-        r += IntToBcd(FState.WaitTime, 2);
-        r += IntToBcd(FState.TalkTime, 2);
-        r += IntToBcd(FState.UnlockTime, 1);
-        r += Digit(FState.MonSpeak) + Digit(FState.MonUnLock) + Digit(FState.UnlockMode) +
-             Digit(FState.MonNum) + Digit(FState.RingNum);
+        r += FState.EncodeParams();
         r += SimFixedText(id.HDVersion, 15);
         r += SimFixedText(id.SoftVersion, 8);
         r += SimFixedText(id.Model, 10);
@@ -165,7 +126,7 @@ void TSimVexaCmds::Register(TSimDevice& device) {
         return TSimReply::Data(0x53, reply);
     });
     device.AddHandler(0x54, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        const QList<int> d = p.size() == kAdvancedLen ? Digits(p.mid(1)) : QList<int>();
+        const QList<int> d = p.size() == kAdvancedLen ? SimDigits(p.mid(1)) : QList<int>();
         if (d.isEmpty())
             return TSimReply::Success(0x54, false);
         FState.CameraPower = d[0];
@@ -175,9 +136,9 @@ void TSimVexaCmds::Register(TSimDevice& device) {
         return TSimReply::Success(0x54, true);
     });
     device.AddHandler(0x55, [this](const QByteArray&) -> std::optional<TSimReply> {
-        return TSimReply::Data(0x55, QByteArray(1, Sim::kParamVer) + Digit(FState.CameraPower) +
-                                         Digit(FState.AddrExtend) + Digit(FState.CallMode) +
-                                         Digit(FState.InterCom));
+        return TSimReply::Data(0x55, QByteArray(1, Sim::kParamVer) + SimDigit(FState.CameraPower) +
+                                         SimDigit(FState.AddrExtend) + SimDigit(FState.CallMode) +
+                                         SimDigit(FState.InterCom));
     });
 }
 
@@ -186,16 +147,7 @@ QJsonObject TSimVexaCmds::SaveState() const {
     QJsonArray buttons;
     for (int i = 0; i < TSimVexaState::kButtonPositions; ++i)
         buttons.append(SimButtonSlotText(s.ButtonMap.mid(2 * i, 2)));
-    return QJsonObject{
-        {QStringLiteral("MonTime"), s.MonTime},
-        {QStringLiteral("WaitTime"), s.WaitTime},
-        {QStringLiteral("TalkTime"), s.TalkTime},
-        {QStringLiteral("UnlockTime"), s.UnlockTime},
-        {QStringLiteral("MonSpeak"), s.MonSpeak},
-        {QStringLiteral("MonUnLock"), s.MonUnLock},
-        {QStringLiteral("UnlockMode"), s.UnlockMode},
-        {QStringLiteral("MonNum"), s.MonNum},
-        {QStringLiteral("RingNum"), s.RingNum},
+    QJsonObject json{
         {QStringLiteral("CameraPower"), s.CameraPower},
         {QStringLiteral("AddrExtend"), s.AddrExtend},
         {QStringLiteral("CallMode"), s.CallMode},
@@ -203,19 +155,13 @@ QJsonObject TSimVexaCmds::SaveState() const {
         {QStringLiteral("PanelType"), SimJsonBytes(s.PanelType)},
         {QStringLiteral("ButtonMap"), buttons},
     };
+    s.SaveParams(json);
+    return json;
 }
 
 void TSimVexaCmds::LoadState(const QJsonObject& json) {
     TSimVexaState s = FState;
-    SimJsonRead(json, "MonTime", s.MonTime, 0, 9999);
-    SimJsonRead(json, "WaitTime", s.WaitTime, 0, 9999);
-    SimJsonRead(json, "TalkTime", s.TalkTime, 0, 9999);
-    SimJsonRead(json, "UnlockTime", s.UnlockTime, 0, 99);
-    SimJsonRead(json, "MonSpeak", s.MonSpeak, 0, kMaxDigit);
-    SimJsonRead(json, "MonUnLock", s.MonUnLock, 0, kMaxDigit);
-    SimJsonRead(json, "UnlockMode", s.UnlockMode, 0, kMaxDigit);
-    SimJsonRead(json, "MonNum", s.MonNum, 0, kMaxDigit);
-    SimJsonRead(json, "RingNum", s.RingNum, 0, kMaxDigit);
+    s.LoadParams(json);
     SimJsonRead(json, "CameraPower", s.CameraPower, 0, kMaxDigit);
     SimJsonRead(json, "AddrExtend", s.AddrExtend, 0, kMaxDigit);
     SimJsonRead(json, "CallMode", s.CallMode, 0, kMaxDigit);

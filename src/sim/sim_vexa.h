@@ -1,25 +1,17 @@
 #pragma once
 
 #include "sim_device.h"
+#include "sim_door_params.h"
 
 // The Vexa door station's own family: parameters (0x50/0x51), text blocks and button map
 // (0x52/0x53) and advanced parameters (0x54/0x55). Its floor map (0x56/0x57) is the door
 // stations' TSimFloorMapCmds on those codes; its tags are the TSimCommonState ones, which 0x52/0x53
 // frame types "0" and "1" write and read just as 0x33/0x36 do.
 
-struct TSimVexaState {
+struct TSimVexaState : TSimDoorParams {
     static constexpr int kButtonPositions = 104;
     static constexpr int kButtonMapLen = 2 * kButtonPositions;
 
-    int MonTime = 30;   // seconds, 0..9999
-    int WaitTime = 30;  // seconds, 0..9999
-    int TalkTime = 90;  // seconds, 0..9999
-    int UnlockTime = 1; // seconds, 0..99
-    int MonSpeak = 1;   // digit-byte values below: 0..207
-    int MonUnLock = 1;
-    int UnlockMode = 0;
-    int MonNum = 2;
-    int RingNum = 1;
     int CameraPower = 0;
     int AddrExtend = 0;
     int CallMode = 0;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+
+// The nine parameters every door station keeps, as the Pirn and Tolu carry them in 0x30/0x31 and
+// the Vexa in 0x50/0x51, and the digit bytes the stations' other parameters travel in.
+
+// One digit byte: the value plus 0x30 (0..207).
+QByteArray SimDigit(int value);
+// The values of digit bytes, or an empty list when one is below 0x30.
+QList<int> SimDigits(const QByteArray& bytes);
+
+struct TSimDoorParams {
+    // The block after the parameter version: four times as BCD (2, 2, 2 and 1 bytes), then five
+    // digit bytes.
+    static constexpr int kParamsBlockLen = 12;
+
+    int MonTime = 30;   // seconds, 0..9999
+    int WaitTime = 30;  // seconds, 0..9999
+    int TalkTime = 90;  // seconds, 0..9999
+    int UnlockTime = 1; // seconds, 0..99
+    int MonSpeak = 1;   // digit-byte values below: 0..207
+    int MonUnLock = 1;
+    int UnlockMode = 0;
+    int MonNum = 2;
+    int RingNum = 1;
+
+    // Takes the block (bytes past its length are ignored); false, with nothing changed, when it is
+    // short or a field does not decode: the station refuses such a block whole.
+    bool DecodeParams(const QByteArray& block);
+    QByteArray EncodeParams() const;
+    // The nine values under their own names in the device's JSON state.
+    void SaveParams(QJsonObject& json) const;
+    // Throws EVuzuraError on a value out of range; keys that are missing keep their values.
+    void LoadParams(const QJsonObject& json);
+};
