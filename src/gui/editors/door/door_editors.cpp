@@ -145,26 +145,93 @@ void TVexaWorkFrame::ParamFrameBtn_ResetParamsClick() {
     RunUserAction([this] { ResetParams(); });
 }
 
-// ---- Tolu
+// ---- Tolu and Pirn
 
-TToluWorkFrame::TToluWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
-    SetDeviceType(QStringLiteral("Tolu"));
-    SetSaveDialog(QStringLiteral("Tolu Project File(*.tolu)"), QStringLiteral("tolu"));
-    FParamFrame = new TToluParamFrame(Page_Param());
-    FParamFrame->setObjectName(QStringLiteral("ParamFrame"));
-    Page_Param()->layout()->addWidget(FParamFrame);
+TFDMapDoorWorkFrame::TFDMapDoorWorkFrame(QWidget* parent, const QString& deviceType,
+                                         const QString& saveFilter, const QString& defaultSuffix)
+    : TBaseDeviceWorkFrame(parent) {
+    SetDeviceType(deviceType);
+    SetSaveDialog(saveFilter, defaultSuffix);
+}
+
+void TFDMapDoorWorkFrame::EmbedPages(TBaseDorParamFrame* paramFrame) {
+    FBaseParamFrame = paramFrame;
+    paramFrame->setObjectName(QStringLiteral("ParamFrame"));
+    Page_Param()->layout()->addWidget(paramFrame);
     FFDMappingFrame = new TPirnFDMappingFrame(this);
     FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
     FFDMappingFrame->SetProgress(&Progress());
     AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
     FAccessPage = NewEmptyPage(this, "Page_Access");
     AddPage(FAccessPage, QStringLiteral("Access"));
-    WatchEdits(FParamFrame);
+    WatchEdits(paramFrame);
     connect(FFDMappingFrame, &TFDMappingFrame::MappingChanged, this, [this] { MarkDataChanged(); });
-    connect(FParamFrame->Btn_ParameterDownload(), &QPushButton::clicked, this,
-            &TToluWorkFrame::ParamFrameBtn_ParameterDownloadClick);
-    connect(FParamFrame->Btn_ResetParams(), &QPushButton::clicked, this,
-            &TToluWorkFrame::ParamFrameBtn_ResetParamsClick);
+    connect(paramFrame->Btn_ParameterDownload(), &QPushButton::clicked, this,
+            &TFDMapDoorWorkFrame::ParamFrameBtn_ParameterDownloadClick);
+    connect(paramFrame->Btn_ResetParams(), &QPushButton::clicked, this,
+            &TFDMapDoorWorkFrame::ParamFrameBtn_ResetParamsClick);
+}
+
+void TFDMapDoorWorkFrame::SetMappedDevice(std::unique_ptr<TDevice_Dor> device) {
+    FFDMappingFrame->SetDevice(device.get());
+    SetDevice(std::move(device));
+}
+
+TDevice_Dor& TFDMapDoorWorkFrame::Door() const {
+    return ModelOf<TDevice_Dor>(Device());
+}
+
+void TFDMapDoorWorkFrame::ShowDeviceParams() {
+    TInternalEdit filling(*this);
+    FBaseParamFrame->ShowGeneralParams(Door());
+    Edit_ProjectName()->setText(Door().ProjectName());
+    Edit_DeviceName()->setText(Door().DeviceName());
+}
+
+void TFDMapDoorWorkFrame::ShowMapping() {
+    FFDMappingFrame->ShowMapping();
+}
+
+void TFDMapDoorWorkFrame::ReadDeviceParams() {
+    FBaseParamFrame->ReadGeneralParams(Door());
+    Door().SetProjectName(Edit_ProjectName()->text());
+    Door().SetDeviceName(Edit_DeviceName()->text());
+}
+
+void TFDMapDoorWorkFrame::ReadParamPages() {
+    ReadDeviceParams();
+    ReadPasswords();
+    ReadAdvanceParams();
+}
+
+void TFDMapDoorWorkFrame::ReadMapping() {
+    FFDMappingFrame->ReadMapping();
+}
+
+void TFDMapDoorWorkFrame::ReadEdits() {
+    ReadParamPages();
+    ReadMapping();
+}
+
+void TFDMapDoorWorkFrame::ResetParams() {
+    FBaseParamFrame->ResetParams();
+}
+
+void TFDMapDoorWorkFrame::UploadMapping() {
+    FFDMappingFrame->UploadMapping();
+}
+
+void TFDMapDoorWorkFrame::ParamFrameBtn_ResetParamsClick() {
+    RunUserAction([this] { ResetParams(); });
+}
+
+// ---- Tolu
+
+TToluWorkFrame::TToluWorkFrame(QWidget* parent)
+    : TFDMapDoorWorkFrame(parent, QStringLiteral("Tolu"), QStringLiteral("Tolu Project File(*.tolu)"),
+                          QStringLiteral("tolu")) {
+    FParamFrame = new TToluParamFrame(Page_Param());
+    EmbedPages(FParamFrame);
 }
 
 TDevice_Tolu& TToluWorkFrame::Tolu() const {
@@ -172,16 +239,7 @@ TDevice_Tolu& TToluWorkFrame::Tolu() const {
 }
 
 void TToluWorkFrame::CreateDevice() {
-    auto tolu = std::make_unique<TDevice_Tolu>();
-    FFDMappingFrame->SetDevice(tolu.get());
-    SetDevice(std::move(tolu));
-}
-
-void TToluWorkFrame::ShowDeviceParams() {
-    TInternalEdit filling(*this);
-    FParamFrame->ShowGeneralParams(Tolu());
-    Edit_ProjectName()->setText(Tolu().ProjectName());
-    Edit_DeviceName()->setText(Tolu().DeviceName());
+    SetMappedDevice(std::make_unique<TDevice_Tolu>());
 }
 
 void TToluWorkFrame::ShowPasswords() {
@@ -194,16 +252,6 @@ void TToluWorkFrame::ShowAdvanceParams() {
     FParamFrame->ShowAdvanceParams(Tolu());
 }
 
-void TToluWorkFrame::ShowMapping() {
-    FFDMappingFrame->ShowMapping();
-}
-
-void TToluWorkFrame::ReadDeviceParams() {
-    FParamFrame->ReadGeneralParams(Tolu());
-    Tolu().SetProjectName(Edit_ProjectName()->text());
-    Tolu().SetDeviceName(Edit_DeviceName()->text());
-}
-
 void TToluWorkFrame::ReadPasswords() {
     FParamFrame->ReadPasswords(Tolu());
 }
@@ -212,60 +260,22 @@ void TToluWorkFrame::ReadAdvanceParams() {
     FParamFrame->ReadAdvanceParams(Tolu());
 }
 
-void TToluWorkFrame::ReadMapping() {
-    FFDMappingFrame->ReadMapping();
-}
-
-void TToluWorkFrame::ReadEdits() {
-    ReadDeviceParams();
-    ReadPasswords();
-    ReadAdvanceParams();
-    ReadMapping();
-}
-
-void TToluWorkFrame::ResetParams() {
-    FParamFrame->ResetParams();
-}
-
-void TToluWorkFrame::UploadMapping() {
-    FFDMappingFrame->UploadMapping();
-}
-
 void TToluWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
-        ReadDeviceParams();
-        ReadPasswords();
-        ReadAdvanceParams();
+        ReadParamPages();
         DownloadDoorParams(Tolu(), Progress());
         // Nothing went to the station: say where the settings are, not "Download success!".
         ShowInfo(DoorParamsDownloadedText(Tolu()));
     });
 }
 
-void TToluWorkFrame::ParamFrameBtn_ResetParamsClick() {
-    RunUserAction([this] { ResetParams(); });
-}
-
 // ---- Pirn
 
-TPirnWorkFrame::TPirnWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
-    SetDeviceType(QStringLiteral("Pirn"));
-    SetSaveDialog(QStringLiteral("Pirn Project File(*.pirn)"), QStringLiteral("pirn"));
+TPirnWorkFrame::TPirnWorkFrame(QWidget* parent)
+    : TFDMapDoorWorkFrame(parent, QStringLiteral("Pirn"), QStringLiteral("Pirn Project File(*.pirn)"),
+                          QStringLiteral("pirn")) {
     FParamFrame = new TPirnParamFrame(Page_Param());
-    FParamFrame->setObjectName(QStringLiteral("ParamFrame"));
-    Page_Param()->layout()->addWidget(FParamFrame);
-    FFDMappingFrame = new TPirnFDMappingFrame(this);
-    FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
-    FFDMappingFrame->SetProgress(&Progress());
-    AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
-    FAccessPage = NewEmptyPage(this, "Page_Access");
-    AddPage(FAccessPage, QStringLiteral("Access"));
-    WatchEdits(FParamFrame);
-    connect(FFDMappingFrame, &TFDMappingFrame::MappingChanged, this, [this] { MarkDataChanged(); });
-    connect(FParamFrame->Btn_ParameterDownload(), &QPushButton::clicked, this,
-            &TPirnWorkFrame::ParamFrameBtn_ParameterDownloadClick);
-    connect(FParamFrame->Btn_ResetParams(), &QPushButton::clicked, this,
-            &TPirnWorkFrame::ParamFrameBtn_ResetParamsClick);
+    EmbedPages(FParamFrame);
 }
 
 TDevice_Pirn& TPirnWorkFrame::Pirn() const {
@@ -273,16 +283,7 @@ TDevice_Pirn& TPirnWorkFrame::Pirn() const {
 }
 
 void TPirnWorkFrame::CreateDevice() {
-    auto pirn = std::make_unique<TDevice_Pirn>();
-    FFDMappingFrame->SetDevice(pirn.get());
-    SetDevice(std::move(pirn));
-}
-
-void TPirnWorkFrame::ShowDeviceParams() {
-    TInternalEdit filling(*this);
-    FParamFrame->ShowGeneralParams(Pirn());
-    Edit_ProjectName()->setText(Pirn().ProjectName());
-    Edit_DeviceName()->setText(Pirn().DeviceName());
+    SetMappedDevice(std::make_unique<TDevice_Pirn>());
 }
 
 void TPirnWorkFrame::ShowPasswords() {
@@ -300,16 +301,6 @@ void TPirnWorkFrame::ShowUserInterface() {
     FParamFrame->ShowUserInterface(Pirn());
 }
 
-void TPirnWorkFrame::ShowMapping() {
-    FFDMappingFrame->ShowMapping();
-}
-
-void TPirnWorkFrame::ReadDeviceParams() {
-    FParamFrame->ReadGeneralParams(Pirn());
-    Pirn().SetProjectName(Edit_ProjectName()->text());
-    Pirn().SetDeviceName(Edit_DeviceName()->text());
-}
-
 void TPirnWorkFrame::ReadPasswords() {
     FParamFrame->ReadPasswords(Pirn());
 }
@@ -320,21 +311,6 @@ void TPirnWorkFrame::ReadAdvanceParams() {
 
 void TPirnWorkFrame::ReadUserInterface() {
     FParamFrame->ReadUserInterface(Pirn());
-}
-
-void TPirnWorkFrame::ReadMapping() {
-    FFDMappingFrame->ReadMapping();
-}
-
-void TPirnWorkFrame::ReadEdits() {
-    ReadDeviceParams();
-    ReadPasswords();
-    ReadAdvanceParams();
-    ReadMapping();
-}
-
-void TPirnWorkFrame::ResetParams() {
-    FParamFrame->ResetParams();
 }
 
 void TPirnWorkFrame::UploadDeviceParams() {
@@ -363,10 +339,6 @@ void TPirnWorkFrame::UploadUserInterface() {
     ShowUserInterface();
 }
 
-void TPirnWorkFrame::UploadMapping() {
-    FFDMappingFrame->UploadMapping();
-}
-
 void TPirnWorkFrame::DownloadDeviceParams() {
     ::DownloadDeviceParams(Pirn());
 }
@@ -385,17 +357,11 @@ void TPirnWorkFrame::DownloadUserInterface() {
 
 void TPirnWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
-        ReadDeviceParams();
-        ReadPasswords();
-        ReadAdvanceParams();
+        ReadParamPages();
         {
             TDeviceOperationGuard guard(*this);
             DownloadDoorParams(Pirn(), Progress());
         }
         ShowInfo(DoorParamsDownloadedText(Pirn()));
     });
-}
-
-void TPirnWorkFrame::ParamFrameBtn_ResetParamsClick() {
-    RunUserAction([this] { ResetParams(); });
 }

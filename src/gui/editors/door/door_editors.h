@@ -7,14 +7,19 @@
 //
 // Pages, after the base's "Information" and "Parameter":
 //   Vexa: "NameList", "Access"; Tolu and Pirn: "Monitor Mapping", "Access".
-// The Vexa has no voltages in its identity reply and hides the two voltage rows.
+// The Vexa has no voltages in its identity reply and hides the two voltage rows. The Tolu and
+// Pirn editors share TFDMapDoorWorkFrame, which holds their common pages and steps.
 
 #include "app/base_work_frame.h"
 
+#include <memory>
+
 class QWidget;
+class TDevice_Dor;
 class TDevice_Vexa;
 class TDevice_Tolu;
 class TDevice_Pirn;
+class TBaseDorParamFrame;
 class TVexaParamFrame;
 class TToluParamFrame;
 class TPirnParamFrame;
@@ -62,76 +67,96 @@ private:
     QWidget* FAccessPage = nullptr;
 };
 
-class TToluWorkFrame : public TBaseDeviceWorkFrame {
+// The door stations with a floor map (Tolu and Pirn): the "Monitor Mapping" page over the model's
+// map and the "Access" page after the base's pages, the general parameters, and the parameter
+// frame's two buttons. A descendant creates its parameter frame and hands it to EmbedPages() in
+// its constructor, and hands its model to SetMappedDevice() in CreateDevice().
+class TFDMapDoorWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
 public:
-    explicit TToluWorkFrame(QWidget* parent = nullptr);
-
-    TToluParamFrame* ParamFrame() const { return FParamFrame; }
     TPirnFDMappingFrame* FDMappingFrame() const { return FFDMappingFrame; }
     QWidget* AccessPage() const { return FAccessPage; }
-    TDevice_Tolu& Tolu() const;
 
-    // "Download Parameter": the pages into the model after the password check. The Tolu's
-    // settings are kept in the project file only, so nothing is sent; the information box says so.
-    void ParamFrameBtn_ParameterDownloadClick();
+    // "Download Parameter": the model's own sequence.
+    virtual void ParamFrameBtn_ParameterDownloadClick() = 0;
+    // "Restore To Default": the page controls to factory values.
     void ParamFrameBtn_ResetParamsClick();
 
 protected:
-    void CreateDevice() override;
+    TFDMapDoorWorkFrame(QWidget* parent, const QString& deviceType, const QString& saveFilter,
+                        const QString& defaultSuffix);
+
+    // Puts the parameter frame on the "Parameter" page, adds "Monitor Mapping" and "Access", and
+    // connects the frame's buttons and the map's changes.
+    void EmbedPages(TBaseDorParamFrame* paramFrame);
+    // Lends the model to the mapping frame, then passes its ownership to the base.
+    void SetMappedDevice(std::unique_ptr<TDevice_Dor> device);
+    TDevice_Dor& Door() const;
+    // The parameter pages into the model: general parameters, passwords, advanced parameters.
+    void ReadParamPages();
+
     void ShowDeviceParams() override;
-    void ShowPasswords() override;
-    void ShowAdvanceParams() override;
     void ShowMapping() override;
     void ReadDeviceParams() override;
-    void ReadPasswords() override;
-    void ReadAdvanceParams() override;
     void ReadMapping() override;
     void ReadEdits() override;
     void ResetParams() override;
     void UploadMapping() override;
 
 private:
-    TToluParamFrame* FParamFrame = nullptr;
+    TBaseDorParamFrame* FBaseParamFrame = nullptr;
     TPirnFDMappingFrame* FFDMappingFrame = nullptr;
     QWidget* FAccessPage = nullptr;
 };
 
-class TPirnWorkFrame : public TBaseDeviceWorkFrame {
+class TToluWorkFrame : public TFDMapDoorWorkFrame {
+    Q_OBJECT
+public:
+    explicit TToluWorkFrame(QWidget* parent = nullptr);
+
+    TToluParamFrame* ParamFrame() const { return FParamFrame; }
+    TDevice_Tolu& Tolu() const;
+
+    // "Download Parameter": the pages into the model after the password check. The Tolu's
+    // settings are kept in the project file only, so nothing is sent; the information box says so.
+    void ParamFrameBtn_ParameterDownloadClick() override;
+
+protected:
+    void CreateDevice() override;
+    void ShowPasswords() override;
+    void ShowAdvanceParams() override;
+    void ReadPasswords() override;
+    void ReadAdvanceParams() override;
+
+private:
+    TToluParamFrame* FParamFrame = nullptr;
+};
+
+class TPirnWorkFrame : public TFDMapDoorWorkFrame {
     Q_OBJECT
 public:
     explicit TPirnWorkFrame(QWidget* parent = nullptr);
 
     TPirnParamFrame* ParamFrame() const { return FParamFrame; }
-    TPirnFDMappingFrame* FDMappingFrame() const { return FFDMappingFrame; }
-    QWidget* AccessPage() const { return FAccessPage; }
     TDevice_Pirn& Pirn() const;
 
     // "Download Parameter": the pages into the model after the password check, then 0x30, 0x38,
     // 0x3A and 0x3C, then "Download success!".
-    void ParamFrameBtn_ParameterDownloadClick();
-    void ParamFrameBtn_ResetParamsClick();
+    void ParamFrameBtn_ParameterDownloadClick() override;
 
 protected:
     void CreateDevice() override;
-    void ShowDeviceParams() override;
     void ShowPasswords() override;
     void ShowAdvanceParams() override;
     void ShowUserInterface() override;
-    void ShowMapping() override;
-    void ReadDeviceParams() override;
     void ReadPasswords() override;
     void ReadAdvanceParams() override;
     void ReadUserInterface() override;
-    void ReadMapping() override;
-    void ReadEdits() override;
-    void ResetParams() override;
     void UploadDeviceParams() override;
     void UploadDeviceInfo() override;
     void UploadPasswords() override;
     void UploadAdvanceParams() override;
     void UploadUserInterface() override;
-    void UploadMapping() override;
     void DownloadDeviceParams() override;
     void DownloadPasswords() override;
     void DownloadAdvanceParams() override;
@@ -139,6 +164,4 @@ protected:
 
 private:
     TPirnParamFrame* FParamFrame = nullptr;
-    TPirnFDMappingFrame* FFDMappingFrame = nullptr;
-    QWidget* FAccessPage = nullptr;
 };
