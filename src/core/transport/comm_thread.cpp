@@ -371,15 +371,25 @@ void TRS485CommThread::SendPendingCommand() {
 }
 
 bool TRS485CommThread::WaitDeviceAck(uint32_t firstWait) {
-    const uint32_t tick = GetTickCount32();
-    const TReceived r = ReceiveFrame(firstWait, kReceiveTotalWaitMs);
-    // Every byte on the bus is logged, stray ones included.
-    if (!r.Raw.isEmpty())
-        AddLogLine("recv", tick, r.Raw);
-    if (r.Frame.isEmpty())
-        return false;
-    return CheckFrame(r.Frame) && Code(r.Frame) == Bus::kDeviceAckCode && r.Frame.size() > 4 &&
-           r.Frame.at(4) == '0';
+    // A late frame of an earlier exchange (a reply that came after its wait was over) may arrive
+    // just before the acknowledgement. It is dropped and the wait goes on for the rest of its
+    // time: ending the wait on it would leave the acknowledgement to the next pass, which drops
+    // it, and a device that keeps answering in that rhythm would never be acknowledged.
+    const uint32_t start = GetTickCount32();
+    for (;;) {
+        const uint32_t elapsed = ElapsedTicks(start);
+        if (elapsed >= firstWait)
+            return false;
+        const uint32_t tick = GetTickCount32();
+        const TReceived r = ReceiveFrame(firstWait - elapsed, kReceiveTotalWaitMs);
+        // Every byte on the bus is logged, stray ones included.
+        if (!r.Raw.isEmpty())
+            AddLogLine("recv", tick, r.Raw);
+        if (r.Raw.isEmpty())
+            return false;
+        if (r.Frame.size() > 4 && CheckFrame(r.Frame) && Code(r.Frame) == Bus::kDeviceAckCode)
+            return r.Frame.at(4) == '0';
+    }
 }
 
 void TRS485CommThread::QueryDeviceModel() {
