@@ -6,7 +6,7 @@
 #include <vector>
 
 // Door stations: the common parameters and the floor-mapping list.
-class TDevice_Dor : public TBaseDevice {
+class TDevice_Dor : public TBaseDevice, public TFDMapList {
 public:
     // The base defaults, then the door-station ones; clears the region and location codes.
     void Init() override;
@@ -43,15 +43,6 @@ public:
     int RingNum() const { return FRingNum; }
     void SetRingNum(int value) { FRingNum = value; }
 
-    // Floor mappings in device order.
-    void AddMap(TFDMapItem item) { FFDMapList.push_back(std::move(item)); }
-    void ClearMap() { FFDMapList.clear(); }
-    int FDMapCount() const { return static_cast<int>(FFDMapList.size()); }
-    // Entry i (0-based); throws std::out_of_range outside 0..FDMapCount()-1.
-    const TFDMapItem& FDMap(int i) const { return FFDMapList.at(static_cast<std::size_t>(i)); }
-    TFDMapItem& FDMap(int i) { return FFDMapList.at(static_cast<std::size_t>(i)); }
-    const std::vector<TFDMapItem>& FDMapList() const { return FFDMapList; }
-
 protected:
     TDevice_Dor() = default;
 
@@ -73,7 +64,6 @@ protected:
     int FUnLockMode = 0;
     int FMonNum = 0;
     int FRingNum = 0;
-    std::vector<TFDMapItem> FFDMapList;
 };
 
 // Vexa door station: adds the name list / call-button map.

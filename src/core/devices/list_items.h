@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 // Entries of the device models' lists. Each list holds its entries by value, so an entry
 // belongs to exactly one list and goes away with it.
@@ -175,4 +176,19 @@ private:
     QString FUserCode;
     QString FCardNo;
     QString FCardOwner;
+};
+
+// The floor (monitor) map a door station or the switch keeps, in list order.
+class TFDMapList {
+public:
+    void AddMap(TFDMapItem item) { FFDMapList.push_back(std::move(item)); }
+    void ClearMap() { FFDMapList.clear(); }
+    int FDMapCount() const { return static_cast<int>(FFDMapList.size()); }
+    // Entry i (0-based); throws std::out_of_range outside 0..FDMapCount()-1.
+    const TFDMapItem& FDMap(int i) const { return FFDMapList.at(static_cast<std::size_t>(i)); }
+    TFDMapItem& FDMap(int i) { return FFDMapList.at(static_cast<std::size_t>(i)); }
+    const std::vector<TFDMapItem>& FDMapList() const { return FFDMapList; }
+
+protected:
+    std::vector<TFDMapItem> FFDMapList;
 };

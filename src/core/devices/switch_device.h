@@ -8,7 +8,7 @@
 
 // QV-KLA network switch: call timing, call priorities, guard-lodge IP bytes, the served room
 // range, the IP table and the floor (monitor) mapping.
-class TDevice_KLA final : public TBaseDevice {
+class TDevice_KLA final : public TBaseDevice, public TFDMapList {
 public:
     static constexpr int kIPMapCount = 256;
     static constexpr int kGLIPCount = 8;
@@ -97,15 +97,6 @@ public:
     void SetIPMap(int i, int value) { FIPMaps.at(static_cast<std::size_t>(i)) = value; }
     const std::array<int, kIPMapCount>& IPMaps() const { return FIPMaps; }
 
-    // Floor (monitor) mappings in device order.
-    void AddMap(TFDMapItem item) { FFDMapList.push_back(std::move(item)); }
-    void ClearMap() { FFDMapList.clear(); }
-    int FDMapCount() const { return static_cast<int>(FFDMapList.size()); }
-    // Entry i (0-based); throws std::out_of_range outside 0..FDMapCount()-1.
-    const TFDMapItem& FDMap(int i) const { return FFDMapList.at(static_cast<std::size_t>(i)); }
-    TFDMapItem& FDMap(int i) { return FFDMapList.at(static_cast<std::size_t>(i)); }
-    const std::vector<TFDMapItem>& FDMapList() const { return FFDMapList; }
-
 protected:
     void ReadDevice(const pugi::xml_node& device) override;
     void WriteDevice(pugi::xml_node device) const override;
@@ -131,5 +122,4 @@ protected:
     QString FStartRoom;
     QString FEndRoom;
     std::array<int, kIPMapCount> FIPMaps{};
-    std::vector<TFDMapItem> FFDMapList;
 };
