@@ -119,3 +119,26 @@ private:
 inline QByteArray HexBytes(const char* hex) {
     return QByteArray::fromHex(QByteArray(hex));
 }
+
+// The device's acknowledgement and the host's, as they travel.
+inline const QByteArray kAck = HexBytes("02B03031304303");
+inline const QByteArray kHostAck = HexBytes("02B13031304403");
+
+struct TAnswer {
+    QByteArray Ack;
+    QByteArray Reply; // undoubled; empty when no reply was expected
+};
+
+// Sends one command as the host does, reads the acknowledgement and, when one is expected, the
+// reply, and acknowledges that like the host.
+inline TAnswer Command(TSimTestPort& port, uint8_t code, const QByteArray& payload, bool wantReply) {
+    TAnswer a;
+    if (!port.Write(BuildFrame(code, payload)))
+        return a;
+    a.Ack = port.Read(kAck.size());
+    if (wantReply) {
+        a.Reply = ExtractFrame(port.ReadRawFrame());
+        port.Write(kHostAck);
+    }
+    return a;
+}

@@ -16,30 +16,7 @@
 Q_DECLARE_METATYPE(TSimFaults)
 
 namespace {
-const QByteArray kAck = HexBytes("02B030313043"
-                                 "03");
-const QByteArray kHostAck = HexBytes("02B130313044"
-                                     "03");
 const QByteArray kModelQuery = HexBytes("0237303130CA03");
-
-struct TAnswer {
-    QByteArray Ack;
-    QByteArray Reply; // undoubled; empty when no reply was expected
-};
-
-// Sends one command as the host does, reads the acknowledgement and, when one is expected, the
-// reply, and acknowledges that like the host.
-TAnswer Command(TSimTestPort& port, uint8_t code, const QByteArray& payload, bool wantReply) {
-    TAnswer a;
-    if (!port.Write(BuildFrame(code, payload)))
-        return a;
-    a.Ack = port.Read(kAck.size());
-    if (wantReply) {
-        a.Reply = ExtractFrame(port.ReadRawFrame());
-        port.Write(kHostAck);
-    }
-    return a;
-}
 
 QByteArray Payload(const char* text) {
     return QByteArray(text);
