@@ -306,8 +306,8 @@ int CmdRead(const TOptions& options, TCliMessageUI& ui) {
     const TDeviceSequence* sequence = DeviceSequence(type);
     TCliProgress progress(!options.Quiet);
     const bool done = RunAction([&] {
-        if (sequence && sequence->Upload)
-            sequence->Upload(*device, progress);
+        if (sequence)
+            RunUploadSequence(*sequence, *device, progress);
         device->SaveToFile(out);
     });
     if (!done || ui.ErrorShown)
@@ -324,25 +324,25 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     if (fileType.isEmpty())
         throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
     const TDeviceSequence* sequence = DeviceSequence(fileType);
-    QList<TDownloadArea> areas = sequence ? sequence->Areas : QList<TDownloadArea>();
-    if (!options.Only.isEmpty()) {
-        QList<TDownloadArea> chosen;
-        for (const QString& name : options.Only) {
-            auto it = std::find_if(areas.begin(), areas.end(),
-                                   [&](const TDownloadArea& a) { return a.Name == name; });
-            if (it == areas.end()) {
-                QStringList names;
-                for (const TDownloadArea& a : areas)
-                    names << a.Name;
-                throw TUsageError(QStringLiteral("Unknown area \"%1\" for %2 (areas: %3)")
-                                      .arg(name, fileType, names.join(QLatin1Char(','))));
-            }
-            chosen << *it;
-        }
-        areas = chosen;
-    }
+    QList<const TDownloadArea*> areas;
+    if (sequence)
+        for (const TDownloadArea& area : sequence->Areas)
+            if (options.Only.isEmpty() || options.Only.contains(area.Name))
+                areas << &area;
+    for (const QString& name : options.Only)
+        if (!sequence || !sequence->Area(name))
+            throw TUsageError(QStringLiteral("Unknown area \"%1\" for %2 (areas: %3)")
+                                  .arg(name, fileType,
+                                       sequence ? sequence->AreaNames().join(QLatin1Char(',')) : QString()));
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(fileType);
     if (!RunAction([&] { device->LoadFromFile(file); }))
+        return kExitFailed;
+    // Every chosen area's checks pass before the bus is touched.
+    if (!RunAction([&] {
+            for (const TDownloadArea* area : areas)
+                if (area->Check)
+                    area->Check(*device);
+        }))
         return kExitFailed;
 
     TBusSession bus(options);
@@ -355,10 +355,10 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     }
     TCliProgress progress(!options.Quiet);
     const bool done = RunAction([&] {
-        if (sequence && sequence->Validate)
-            sequence->Validate(*device);
-        for (const TDownloadArea& area : areas)
-            area.Run(*device, progress);
+        for (const TDownloadArea* area : areas) {
+            area->Run(*device, progress);
+            ShowInfo(area->DoneText(*device));
+        }
     });
     if (!done || ui.ErrorShown)
         return kExitFailed;

@@ -1,5 +1,6 @@
 #include "base_device.h"
 
+#include "device_types.h"
 #include "i18n/messages.h"
 #include "project_file.h"
 #include "util/app_path.h"
@@ -98,4 +99,16 @@ void TBaseDevice::SaveToFile(const QString& fileName) {
         throw EVuzuraError(
             QStringLiteral("Cannot save %1\n%2").arg(QDir::toNativeSeparators(fileName), error));
     FDeviceFile = fileName;
+}
+
+QString TBaseDevice::DeviceTypeText() const {
+    return FindDeviceType(*this)->TypeText;
+}
+
+QString TBaseDevice::FileDeviceType() const {
+    return FindDeviceType(*this)->FileDeviceType;
+}
+
+QString TBaseDevice::FileExtension() const {
+    return FindDeviceType(*this)->Extension;
 }

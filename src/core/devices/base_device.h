@@ -42,10 +42,11 @@ public:
     QByteArray SaveToBytes() const;
 
     // The device type text of the editor ("QV-KLA"), the constant written as DeviceType
-    // into the file ("KLA") and the project file extension (".kla").
-    virtual QString DeviceTypeText() const = 0;
-    virtual QString FileDeviceType() const = 0;
-    virtual QString FileExtension() const = 0;
+    // into the file ("KLA") and the project file extension (".kla"), from the type's row of the
+    // device-type table.
+    QString DeviceTypeText() const;
+    QString FileDeviceType() const;
+    QString FileExtension() const;
 
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool value) { FDataChanged = value; }

@@ -5,65 +5,115 @@
 #include "lift_devices.h"
 #include "switch_device.h"
 
-#include <array>
+#include <algorithm>
 
 namespace {
-struct TDeviceTypeEntry {
-    const char* TypeText;
-    std::unique_ptr<TBaseDevice> (*Create)();
-};
-
 template <class T>
-std::unique_ptr<TBaseDevice> Make() {
-    return std::make_unique<T>();
+TDeviceTypeInfo Row(const char* type, const char* fileType, const char* extension, const char* filterTitle,
+                    const char* menuCaption, const char* menuName, bool offered, int menuRank,
+                    int openFilterRank, int prefixRank) {
+    return {QString::fromLatin1(type),
+            QString::fromLatin1(fileType),
+            QString::fromLatin1(extension),
+            QString::fromLatin1(filterTitle),
+            QString::fromLatin1(menuCaption),
+            QString::fromLatin1(menuName),
+            offered,
+            menuRank,
+            openFilterRank,
+            prefixRank,
+            std::type_index(typeid(T)),
+            []() -> std::unique_ptr<TBaseDevice> { return std::make_unique<T>(); }};
 }
 
-const std::array<TDeviceTypeEntry, 7> kDeviceTypes = {{
-    {"Vexa", &Make<TDevice_Vexa>},
-    {"Tolu", &Make<TDevice_Tolu>},
-    {"Pirn", &Make<TDevice_Pirn>},
-    {"Garv", &Make<TDevice_Garv>},
-    {"DA-LIFT", &Make<TDevice_DALIFT>},
-    {"DA-LIFT_V2", &Make<TDevice_DALIFT2>},
-    {"QV-KLA", &Make<TDevice_KLA>},
-}};
+QList<TDeviceTypeInfo> MakeTypes() {
+    // clang-format off
+    return {
+        //                     type          file     ext      filter title               "New" item                        menu item name        offered menu open prefix
+        Row<TDevice_Vexa>   ("Vexa",       "Vexa",  ".vexa", "Vexa Project File",       "New Vexa Project [&1]",        "MM_File_NewVexa",    true,  1, 1, 1),
+        Row<TDevice_Tolu>   ("Tolu",       "Tolu",  ".tolu", "Tolu Project File",       "New Tolu Project [&2]",        "MM_File_NewTolu",    false, 2, 0, 2),
+        Row<TDevice_Pirn>   ("Pirn",       "Pirn",  ".pirn", "Pirn Project File",       "New Pirn Project [&3]",        "MM_File_NewPirn",    true,  3, 2, 3),
+        Row<TDevice_Garv>   ("Garv",       "Garv",  ".garv", "Garv Project File",       "New Garv [&7]",                "MM_File_NewGarv",    true,  7, 6, 4),
+        Row<TDevice_DALIFT> ("DA-LIFT",    "DA-LIFT", ".dal", "DA-LIFE V1 Project File", "New DA-LIFE V1 Project [&4]",  "MM_File_NewDALIFE",  true,  4, 3, 6),
+        Row<TDevice_DALIFT2>("DA-LIFT_V2", "DA-LIFT_V2", ".da2", "DA-LIFE V2 Project File", "New DA-LIFE V2 Project [&5]", "MM_File_NewDALIFE2", true,  5, 4, 5),
+        Row<TDevice_KLA>    ("QV-KLA",     "KLA",   ".kla",  "KLA Project File",        "New KLA Project [&6]",         "MM_File_NewKLA",     true,  6, 5, 7),
+    };
+    // clang-format on
+}
 } // namespace
+
+const QList<TDeviceTypeInfo>& DeviceTypes() {
+    static const QList<TDeviceTypeInfo> types = MakeTypes();
+    return types;
+}
+
+QList<const TDeviceTypeInfo*> DeviceTypesBy(int TDeviceTypeInfo::*rank) {
+    QList<const TDeviceTypeInfo*> rows;
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        rows << &row;
+    std::stable_sort(rows.begin(), rows.end(), [rank](const TDeviceTypeInfo* a, const TDeviceTypeInfo* b) {
+        return a->*rank < b->*rank;
+    });
+    return rows;
+}
+
+const TDeviceTypeInfo* FindDeviceType(const QString& deviceType) {
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        if (row.TypeText == deviceType)
+            return &row;
+    return nullptr;
+}
+
+const TDeviceTypeInfo* FindDeviceType(const TBaseDevice& device) {
+    const std::type_index type(typeid(device));
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        if (row.ModelType == type)
+            return &row;
+    return nullptr;
+}
 
 QStringList DeviceTypeTexts() {
     QStringList texts;
-    for (const TDeviceTypeEntry& entry : kDeviceTypes)
-        texts << QString::fromLatin1(entry.TypeText);
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        texts << row.TypeText;
     return texts;
 }
 
 std::unique_ptr<TBaseDevice> CreateDeviceModel(const QString& deviceType) {
-    for (const TDeviceTypeEntry& entry : kDeviceTypes)
-        if (deviceType == QLatin1String(entry.TypeText))
-            return entry.Create();
-    return nullptr;
+    const TDeviceTypeInfo* row = FindDeviceType(deviceType);
+    return row ? row->CreateModel() : nullptr;
 }
 
 QString ProjectFileExtension(const QString& deviceType) {
-    const std::unique_ptr<TBaseDevice> model = CreateDeviceModel(deviceType);
-    return model ? model->FileExtension() : QString();
+    const TDeviceTypeInfo* row = FindDeviceType(deviceType);
+    return row ? row->Extension : QString();
 }
 
 QString DeviceTypeForFileName(const QString& fileName) {
-    for (const TDeviceTypeEntry& entry : kDeviceTypes) {
-        const QString type = QString::fromLatin1(entry.TypeText);
-        if (fileName.endsWith(ProjectFileExtension(type), Qt::CaseInsensitive))
-            return type;
-    }
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        if (fileName.endsWith(row.Extension, Qt::CaseInsensitive))
+            return row.TypeText;
     return QString();
 }
 
 QString DeviceTypeForModel(const QString& modelText) {
-    static const char* const kPrefixOrder[] = {"Vexa",       "Tolu",    "Pirn",  "Garv",
-                                               "DA-LIFT_V2", "DA-LIFT", "QV-KLA"};
     if (modelText.isEmpty())
         return {};
-    for (const char* prefix : kPrefixOrder)
-        if (modelText.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            return QString::fromLatin1(prefix);
+    for (const TDeviceTypeInfo* row : DeviceTypesBy(&TDeviceTypeInfo::PrefixRank))
+        if (modelText.startsWith(row->TypeText, Qt::CaseInsensitive))
+            return row->TypeText;
     return {};
+}
+
+QString ProjectFileFilter(const QString& deviceType) {
+    const TDeviceTypeInfo* row = FindDeviceType(deviceType);
+    return row ? QStringLiteral("%1(*%2)").arg(row->FilterTitle, row->Extension) : QString();
+}
+
+QStringList ProjectOpenFilters() {
+    QStringList filters;
+    for (const TDeviceTypeInfo* row : DeviceTypesBy(&TDeviceTypeInfo::OpenFilterRank))
+        if (row->Offered)
+            filters << ProjectFileFilter(row->TypeText);
+    return filters;
 }

@@ -2,20 +2,57 @@
 
 #include "base_device.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <typeindex>
 
-// The seven device types by their type text: "Vexa", "Tolu", "Pirn", "Garv", "DA-LIFT",
-// "DA-LIFT_V2", "QV-KLA" (in this order).
+// One row per device type: everything the program knows of a type apart from its model's fields,
+// its editor and its bus sequence. The window's "New" menu, the open and save dialogs, the
+// project files, the model-text detection and the command-line tool all read these rows.
+struct TDeviceTypeInfo {
+    // The editor's type text and the prefix by which a device's model text is recognised.
+    QString TypeText;
+    // The DeviceType attribute written into the project file ("KLA" for the switch).
+    QString FileDeviceType;
+    // The project file extension with its dot.
+    QString Extension;
+    // The title of the type's file-dialog filter ("Pirn Project File").
+    QString FilterTitle;
+    // The caption and object name of the window's "File" → "New" item.
+    QString MenuCaption;
+    QString MenuName;
+    // Tolu projects come only from a connected Tolu station: the menu item exists but is hidden,
+    // and the open dialog offers no Tolu filter.
+    bool Offered = true;
+    // Position of the "New" item in the menu and of the filter in the open dialog's list.
+    int MenuRank = 0;
+    int OpenFilterRank = 0;
+    // Order of the prefix comparison of model texts (lower first): "DA-LIFT_V2" is compared before
+    // "DA-LIFT", which is a prefix of it.
+    int PrefixRank = 0;
+    std::type_index ModelType;
+    std::unique_ptr<TBaseDevice> (*CreateModel)();
+};
+
+// The seven rows: Vexa, Tolu, Pirn, Garv, DA-LIFT, DA-LIFT_V2, QV-KLA.
+const QList<TDeviceTypeInfo>& DeviceTypes();
+// The same rows in the order of a rank column.
+QList<const TDeviceTypeInfo*> DeviceTypesBy(int TDeviceTypeInfo::*rank);
+
+// The row of a type text (compared exactly) / of a model's class; nullptr for none.
+const TDeviceTypeInfo* FindDeviceType(const QString& deviceType);
+const TDeviceTypeInfo* FindDeviceType(const TBaseDevice& device);
+
+// The seven type texts in table order.
 QStringList DeviceTypeTexts();
 
 // A new model (defaults of a new project) for a type text, compared exactly; nullptr for a
 // text that names no type.
 std::unique_ptr<TBaseDevice> CreateDeviceModel(const QString& deviceType);
 
-// The project file extension of a type, with its dot (".vexa", ".tolu", ".pirn", ".garv",
-// ".dal", ".da2", ".kla"); empty for a text that names no type.
+// The project file extension of a type, with its dot; empty for a text that names no type.
 QString ProjectFileExtension(const QString& deviceType);
 
 // The type text whose project file extension the file name ends with (letter case
@@ -23,6 +60,10 @@ QString ProjectFileExtension(const QString& deviceType);
 QString DeviceTypeForFileName(const QString& fileName);
 
 // The type a device's model text belongs to: the model text compared, without regard to letter
-// case, with the prefixes "Vexa", "Tolu", "Pirn", "Garv", "DA-LIFT_V2", "DA-LIFT", "QV-KLA" in
-// this order (so a "DA-LIFT_V2" is never taken for a "DA-LIFT"); empty for no match.
+// case, with the type texts in prefix order; empty for no match.
 QString DeviceTypeForModel(const QString& modelText);
+
+// The file-dialog filter of a type: "Pirn Project File(*.pirn)"; empty for an unknown type.
+QString ProjectFileFilter(const QString& deviceType);
+// The open dialog's filters, one per offered type, in their order.
+QStringList ProjectOpenFilters();

@@ -62,17 +62,6 @@ void TDevice_Vexa::Init() {
     FAddrExtend = 0;
     FInterCom = 0;
 }
-
-QString TDevice_Vexa::DeviceTypeText() const {
-    return QStringLiteral("Vexa");
-}
-QString TDevice_Vexa::FileDeviceType() const {
-    return QStringLiteral("Vexa");
-}
-QString TDevice_Vexa::FileExtension() const {
-    return QStringLiteral(".vexa");
-}
-
 void TDevice_Vexa::ReadDevice(const pugi::xml_node& device) {
     ReadDorParams(device);
     FChannelExtend = ReadInt(device, "ChannelExtend");
@@ -131,17 +120,6 @@ void TDevice_Tolu::Init() {
     FSDorAddr = 0;
     FInterCom = 0;
 }
-
-QString TDevice_Tolu::DeviceTypeText() const {
-    return QStringLiteral("Tolu");
-}
-QString TDevice_Tolu::FileDeviceType() const {
-    return QStringLiteral("Tolu");
-}
-QString TDevice_Tolu::FileExtension() const {
-    return QStringLiteral(".tolu");
-}
-
 void TDevice_Tolu::ReadDevice(const pugi::xml_node& device) {
     ReadDorParams(device);
     FChannelExtend = ReadInt(device, "ChannelExtend");
@@ -195,17 +173,6 @@ void TDevice_Pirn::Init() {
     FAddrExtend = 0;
     FInterCom = 0;
 }
-
-QString TDevice_Pirn::DeviceTypeText() const {
-    return QStringLiteral("Pirn");
-}
-QString TDevice_Pirn::FileDeviceType() const {
-    return QStringLiteral("Pirn");
-}
-QString TDevice_Pirn::FileExtension() const {
-    return QStringLiteral(".pirn");
-}
-
 void TDevice_Pirn::ReadDevice(const pugi::xml_node& device) {
     ReadDorParams(device);
     FAddrExtend = ReadInt(device, "AddrExtend");

@@ -74,9 +74,6 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 
     int CallMode() const { return FCallMode; }
     void SetCallMode(int value) { FCallMode = value; }
@@ -121,9 +118,6 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 
     // Eight characters each.
     const QString& SystemPassword() const { return FSystemPassword; }
@@ -185,9 +179,6 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 
     // Room-number input: 0 standard, 1 automatic, 2 two-digit.
     int DoorInput() const { return FDoorInput; }

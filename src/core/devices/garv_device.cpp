@@ -13,17 +13,6 @@ auto ItemAt(List& list, int i) -> decltype(list.data()) {
     return list.data() + i;
 }
 } // namespace
-
-QString TDevice_Garv::DeviceTypeText() const {
-    return QStringLiteral("Garv");
-}
-QString TDevice_Garv::FileDeviceType() const {
-    return QStringLiteral("Garv");
-}
-QString TDevice_Garv::FileExtension() const {
-    return QStringLiteral(".garv");
-}
-
 const TGarvMapItem* TDevice_Garv::MapItem(int i) const {
     return ItemAt(FMapList, i);
 }

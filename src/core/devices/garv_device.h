@@ -12,9 +12,6 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 
     void AddMapItem(TGarvMapItem item) { FMapList.push_back(std::move(item)); }
     void ClearMapList() { FMapList.clear(); }

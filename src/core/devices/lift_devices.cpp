@@ -61,23 +61,3 @@ void TDevice_LiftBase::WriteDevice(pugi::xml_node device) const {
             WriteStr(entry, kRoomAttrs[n - 1], item.RoomNo(n));
     }
 }
-
-QString TDevice_DALIFT::DeviceTypeText() const {
-    return QStringLiteral("DA-LIFT");
-}
-QString TDevice_DALIFT::FileDeviceType() const {
-    return QStringLiteral("DA-LIFT");
-}
-QString TDevice_DALIFT::FileExtension() const {
-    return QStringLiteral(".dal");
-}
-
-QString TDevice_DALIFT2::DeviceTypeText() const {
-    return QStringLiteral("DA-LIFT_V2");
-}
-QString TDevice_DALIFT2::FileDeviceType() const {
-    return QStringLiteral("DA-LIFT_V2");
-}
-QString TDevice_DALIFT2::FileExtension() const {
-    return QStringLiteral(".da2");
-}

@@ -51,9 +51,6 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 };
 
 // Second generation ("DA-LIFT_V2", .da2).
@@ -63,7 +60,4 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 };

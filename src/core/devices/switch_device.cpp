@@ -35,17 +35,6 @@ void TDevice_KLA::Init() {
     for (int i = 0; i < kIPMapCount; ++i)
         FIPMaps[static_cast<std::size_t>(i)] = i;
 }
-
-QString TDevice_KLA::DeviceTypeText() const {
-    return QStringLiteral("QV-KLA");
-}
-QString TDevice_KLA::FileDeviceType() const {
-    return QStringLiteral("KLA");
-}
-QString TDevice_KLA::FileExtension() const {
-    return QStringLiteral(".kla");
-}
-
 void TDevice_KLA::ReadDevice(const pugi::xml_node& device) {
     FMonTime = ReadInt(device, "MonTime");
     FWaitTime = ReadInt(device, "WaitTime");

@@ -21,9 +21,6 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
-    QString DeviceTypeText() const override;
-    QString FileDeviceType() const override;
-    QString FileExtension() const override;
 
     // Call priorities 0..4 between the kinds of station.
     int Dor_GL() const { return FDor_GL; }

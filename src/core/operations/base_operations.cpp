@@ -5,38 +5,54 @@
 #include "i18n/messages.h"
 #include "protocol/access_commands.h"
 #include "protocol/pirn_commands.h"
+#include "protocol/vexa_commands.h"
+
+#include <utility>
 
 namespace {
 constexpr char kProjectNameFrame = '0';
 constexpr char kDeviceNameFrame = '1';
 
-std::unique_ptr<TDeviceCmd_36_R> ReadTextBlock(char frameType, int failMsg) {
-    TDeviceCmd_36_S cmd;
+// The text-block reply of either family: both carry the two names of the requested frame.
+template <class TRead, class TReply>
+std::pair<QString, QString> ReadNames(char frameType, int failMsg) {
+    TRead cmd;
     cmd.SetFrameType(frameType);
-    return ExecuteForReply<TDeviceCmd_36_R>(cmd, failMsg);
+    const std::unique_ptr<TReply> reply = ExecuteForReply<TReply>(cmd, failMsg);
+    return {reply->ProjectName(), reply->DeviceName()};
 }
 
-void WriteTextBlock(const TBaseDevice& device, char frameType, int failMsg) {
-    TDeviceCmd_33_S cmd;
-    cmd.SetFrameType(frameType);
-    cmd.SetProjectName(device.ProjectName());
-    cmd.SetDeviceName(device.DeviceName());
-    ExecuteOrAbort(cmd, failMsg);
+std::pair<QString, QString> ReadTextBlock(TTagCommands commands, char frameType, int failMsg) {
+    return commands == TTagCommands::Vexa ? ReadNames<TDeviceCmd_53_S, TDeviceCmd_53_R>(frameType, failMsg)
+                                          : ReadNames<TDeviceCmd_36_S, TDeviceCmd_36_R>(frameType, failMsg);
+}
+
+template <class TWrite>
+void WriteTextBlocks(const TBaseDevice& device) {
+    TWrite project;
+    TWrite block;
+    const std::pair<TWrite*, char> frames[] = {{&project, kProjectNameFrame}, {&block, kDeviceNameFrame}};
+    for (const auto& [cmd, frameType] : frames) {
+        cmd->SetFrameType(frameType);
+        cmd->SetProjectName(device.ProjectName());
+        cmd->SetDeviceName(device.DeviceName());
+    }
+    PackOrAbort(project, Msg::DownloadProjectNameFail);
+    PackOrAbort(block, Msg::DownloadBlockFail);
+    ExecuteOrAbort(project, Msg::DownloadProjectNameFail);
+    ExecuteOrAbort(block, Msg::DownloadBlockFail);
 }
 } // namespace
 
-void UploadProjectName(TBaseDevice& device, IProgress& progress) {
+void UploadProjectName(TBaseDevice& device, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingProjectName));
-    const std::unique_ptr<TDeviceCmd_36_R> reply =
-        ReadTextBlock(kProjectNameFrame, Msg::UploadProjectNameFail);
-    device.SetProjectName(reply->ProjectName());
+    device.SetProjectName(ReadTextBlock(commands, kProjectNameFrame, Msg::UploadProjectNameFail).first);
     device.SetDataChanged(true);
 }
 
-void UploadDeviceName(TBaseDevice& device, IProgress& progress) {
+void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceName));
-    const std::unique_ptr<TDeviceCmd_36_R> reply = ReadTextBlock(kDeviceNameFrame, Msg::UploadBlockNameFail);
-    device.SetDeviceName(reply->DeviceName());
+    device.SetDeviceName(ReadTextBlock(commands, kDeviceNameFrame, Msg::UploadBlockNameFail).second);
     device.SetDataChanged(true);
 }
 
@@ -56,12 +72,11 @@ void UploadAccessInfo(TBaseDevice& device) {
     door->SetMCard_Del(reply->MCard_Del());
 }
 
-void DownloadProjectName(const TBaseDevice& device) {
-    WriteTextBlock(device, kProjectNameFrame, Msg::DownloadProjectNameFail);
-}
-
-void DownloadDeviceName(const TBaseDevice& device) {
-    WriteTextBlock(device, kDeviceNameFrame, Msg::DownloadBlockFail);
+void DownloadTags(const TBaseDevice& device, TTagCommands commands) {
+    if (commands == TTagCommands::Vexa)
+        WriteTextBlocks<TDeviceCmd_52_S>(device);
+    else
+        WriteTextBlocks<TDeviceCmd_33_S>(device);
 }
 
 void WriteRegionCodeTest() {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The bus steps every device editor shares: the two installer tags (0x36 read, 0x33 write), the
+// The bus steps every device editor shares: the two installer tags, the
 // access-module summary of a door station (0xC0) and the region-code test write (0x40). Each step
 // shows its own failure message and ends the user action (EAbort); what it stored before stays.
 
@@ -8,10 +8,16 @@
 
 class TBaseDevice;
 
-// 0x36 with frame type "0": the project name into the model; raises the model's DataChanged.
-void UploadProjectName(TBaseDevice& device, IProgress& progress);
-// 0x36 with frame type "1": the block (device) name into the model; raises the model's DataChanged.
-void UploadDeviceName(TBaseDevice& device, IProgress& progress);
+// The commands that carry the installer tags: 0x36 / 0x33 on every type but the Vexa, which
+// carries them in 0x53 / 0x52.
+enum class TTagCommands { Common, Vexa };
+
+// Reads frame type "0": the project name into the model; raises the model's DataChanged. Tip
+// "Uploading project name".
+void UploadProjectName(TBaseDevice& device, IProgress& progress, TTagCommands commands);
+// Reads frame type "1": the block (device) name into the model; raises the model's DataChanged.
+// Tip "Uploading device name".
+void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands commands);
 
 // True for the door-station models, the only ones with an access-card module.
 bool HasAccessModule(const TBaseDevice& device);
@@ -19,9 +25,9 @@ bool HasAccessModule(const TBaseDevice& device);
 // nothing for other models.
 void UploadAccessInfo(TBaseDevice& device);
 
-// 0x33 with frame type "0" / "1": the model's project name / block name to the device.
-void DownloadProjectName(const TBaseDevice& device);
-void DownloadDeviceName(const TBaseDevice& device);
+// Writes frame type "0" (the project name) then "1" (the block name); both frames are packed
+// before the first goes out, so a name the code page cannot carry leaves the device untouched.
+void DownloadTags(const TBaseDevice& device, TTagCommands commands);
 
 // 0x40 with the fixed test values region 1000 and location 2000.
 inline constexpr int kTestRegionNo = 1000;

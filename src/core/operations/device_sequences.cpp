@@ -10,131 +10,174 @@
 #include <QHash>
 
 namespace {
-// The editors' Upload: a bar of eight for the nine steps, each step advancing it by one.
-constexpr int kUploadSteps = 8;
-
-using TStep = std::function<void(TBaseDevice&, IProgress&)>;
-
 template <class TModel>
 TModel& As(TBaseDevice& device) {
     return dynamic_cast<TModel&>(device);
 }
-
-void RunUpload(TBaseDevice& device, IProgress& progress, const QList<TStep>& steps) {
-    progress.SetMax(kUploadSteps);
-    progress.Update(0);
-    for (const TStep& step : steps) {
-        step(device, progress);
-        progress.Update(-1);
-    }
+template <class TModel>
+const TModel& As(const TBaseDevice& device) {
+    return dynamic_cast<const TModel&>(device);
 }
 
-// The installer tags as the "Download Tags" button sends them.
-void DownloadTags(TBaseDevice& device, IProgress&) {
-    DownloadProjectName(device);
-    DownloadDeviceName(device);
-    ShowInfo(GetMsg(Msg::DownloadSuccess));
+QString DownloadSuccessText(const TBaseDevice&) {
+    return GetMsg(Msg::DownloadSuccess);
+}
+
+// ---- Steps every type takes from the same table
+
+TUploadStep AccessInfoStep() {
+    return {TModelPart::AccessInfo, [](TBaseDevice& d, IProgress&) { UploadAccessInfo(d); }};
+}
+
+QList<TUploadStep> TagSteps(TTagCommands commands) {
+    return {{TModelPart::ProjectName,
+             [commands](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p, commands); }},
+            {TModelPart::DeviceName,
+             [commands](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p, commands); }}};
+}
+
+TDownloadArea TagsArea(TTagCommands commands) {
+    return {QStringLiteral("tags"),
+            QStringLiteral("Download Tags"),
+            {},
+            [commands](TBaseDevice& d, IProgress&) { DownloadTags(d, commands); },
+            DownloadSuccessText};
 }
 
 template <class TModel>
-void DownloadFDMapping(TBaseDevice& device, IProgress& progress) {
-    DownloadMapping(As<TModel>(device), progress);
-    ShowInfo(GetMsg(Msg::DownloadSuccess));
+TUploadStep MappingStep() {
+    return {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(As<TModel>(d), p); }};
 }
 
 template <class TModel>
-void DownloadParams(TBaseDevice& device, IProgress& progress) {
-    const TModel& model = As<TModel>(device);
-    DownloadDoorParams(model, progress);
-    ShowInfo(DoorParamsDownloadedText(model));
+TDownloadArea MappingArea() {
+    return {QStringLiteral("mapping"),
+            QStringLiteral("Download Mapping"),
+            {},
+            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TModel>(d), p); },
+            DownloadSuccessText};
 }
 
-const TDownloadArea kTagsArea{QStringLiteral("tags"), QStringLiteral("Download Tags"), DownloadTags};
+// "Download Parameter" of a door station: the pages' rules, then the model's commands.
+template <class TModel>
+TDownloadArea DoorParamsArea(bool sends = true) {
+    return {QStringLiteral("params"),
+            QStringLiteral("Download Parameter"),
+            [](const TBaseDevice& d) { ValidateDoorProject(As<TModel>(d)); },
+            [](TBaseDevice& d, IProgress& p) { DownloadDoorParams(As<TModel>(d), p); },
+            [](const TBaseDevice& d) { return DoorParamsDownloadedText(As<TModel>(d)); },
+            sends};
+}
 
-TStep AccessInfo() {
-    return [](TBaseDevice& d, IProgress&) { UploadAccessInfo(d); };
+template <class TModel>
+TUploadStep DoorParamsStep() {
+    return {TModelPart::DeviceParams,
+            [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(As<TModel>(d), p); }};
 }
-TStep ProjectName() {
-    return [](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p); };
+
+template <class TModel>
+std::function<void(TBaseDevice&)> DoorDeviceInfo() {
+    return [](TBaseDevice& d) { UploadDeviceInfo(As<TModel>(d)); };
 }
-TStep DeviceName() {
-    return [](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p); };
+
+// ---- The types
+
+TDeviceSequence VexaSequence() {
+    TDeviceSequence s;
+    s.Upload = {DoorParamsStep<TDevice_Vexa>(),
+                AccessInfoStep(),
+                {TModelPart::AdvanceParams,
+                 [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Vexa>(d)); }}};
+    s.Upload += TagSteps(TTagCommands::Vexa);
+    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Vexa>();
+    s.Areas = {DoorParamsArea<TDevice_Vexa>(), TagsArea(TTagCommands::Vexa)};
+    return s;
+}
+
+// The Tolu exchanges none of its parameters with the station: its Upload reads the access summary,
+// the tags and the floor map.
+TDeviceSequence ToluSequence() {
+    TDeviceSequence s;
+    s.Upload = {AccessInfoStep()};
+    s.Upload += TagSteps(TTagCommands::Common);
+    s.Upload << MappingStep<TDevice_Dor>();
+    s.Areas = {DoorParamsArea<TDevice_Tolu>(false), TagsArea(TTagCommands::Common),
+               MappingArea<TDevice_Dor>()};
+    return s;
+}
+
+TDeviceSequence PirnSequence() {
+    TDeviceSequence s;
+    s.Upload = {
+        DoorParamsStep<TDevice_Pirn>(),
+        AccessInfoStep(),
+        {TModelPart::Passwords, [](TBaseDevice& d, IProgress&) { UploadPasswords(As<TDevice_Pirn>(d)); }},
+        {TModelPart::AdvanceParams,
+         [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Pirn>(d)); }}};
+    s.Upload += TagSteps(TTagCommands::Common);
+    s.Upload << TUploadStep{TModelPart::UserInterface,
+                            [](TBaseDevice& d, IProgress&) { UploadUserInterface(As<TDevice_Pirn>(d)); }}
+             << MappingStep<TDevice_Dor>();
+    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Pirn>();
+    s.Areas = {DoorParamsArea<TDevice_Pirn>(), TagsArea(TTagCommands::Common), MappingArea<TDevice_Dor>()};
+    return s;
+}
+
+TDeviceSequence KLASequence() {
+    TDeviceSequence s;
+    s.Upload = TagSteps(TTagCommands::Common);
+    s.Upload << MappingStep<TDevice_KLA>();
+    s.Areas = {TagsArea(TTagCommands::Common), MappingArea<TDevice_KLA>()};
+    return s;
+}
+
+// The types whose editors show only the installer tags so far.
+TDeviceSequence TagsOnlySequence() {
+    TDeviceSequence s;
+    s.Upload = TagSteps(TTagCommands::Common);
+    s.Areas = {TagsArea(TTagCommands::Common)};
+    return s;
 }
 
 QHash<QString, TDeviceSequence> MakeSequences() {
-    QHash<QString, TDeviceSequence> s;
-
-    s.insert(
-        QStringLiteral("Pirn"),
-        {[](TBaseDevice& d, IProgress& p) {
-             TDevice_Pirn& m = As<TDevice_Pirn>(d);
-             RunUpload(d, p,
-                       {[&](TBaseDevice&, IProgress& q) { UploadDeviceParams(m, q); }, AccessInfo(),
-                        [&](TBaseDevice&, IProgress&) { UploadPasswords(m); },
-                        [&](TBaseDevice&, IProgress&) { UploadAdvanceParams(m); }, ProjectName(),
-                        DeviceName(), [&](TBaseDevice&, IProgress&) { UploadUserInterface(m); },
-                        [&](TBaseDevice&, IProgress& q) { UploadMapping(m, q); }});
-         },
-         [](TBaseDevice& d) { ValidateDoorProject(As<TDevice_Pirn>(d)); },
-         {{QStringLiteral("params"), QStringLiteral("Download Parameter"), DownloadParams<TDevice_Pirn>},
-          kTagsArea,
-          {QStringLiteral("mapping"), QStringLiteral("Download Mapping"), DownloadFDMapping<TDevice_Dor>}}});
-
-    s.insert(QStringLiteral("Vexa"),
-             {[](TBaseDevice& d, IProgress& p) {
-                  TDevice_Vexa& m = As<TDevice_Vexa>(d);
-                  RunUpload(d, p,
-                            QList<TStep>{[&](TBaseDevice&, IProgress& q) { UploadDeviceParams(m, q); },
-                                         AccessInfo(),
-                                         [&](TBaseDevice&, IProgress&) { UploadAdvanceParams(m); },
-                                         [&](TBaseDevice&, IProgress& q) { UploadProjectName(m, q); },
-                                         [&](TBaseDevice&, IProgress& q) { UploadDeviceName(m, q); }});
-              },
-              [](TBaseDevice& d) { ValidateDoorProject(As<TDevice_Vexa>(d)); },
-              {{QStringLiteral("params"), QStringLiteral("Download Parameter"), DownloadParams<TDevice_Vexa>},
-               {QStringLiteral("tags"), QStringLiteral("Download Tags"), [](TBaseDevice& d, IProgress&) {
-                    const TDevice_Vexa& m = As<TDevice_Vexa>(d);
-                    DownloadProjectName(m);
-                    DownloadDeviceName(m);
-                    ShowInfo(GetMsg(Msg::DownloadSuccess));
-                }}}});
-
-    s.insert(
-        QStringLiteral("Tolu"),
-        {[](TBaseDevice& d, IProgress& p) {
-             RunUpload(d, p, {AccessInfo(), ProjectName(), DeviceName(), [](TBaseDevice& m, IProgress& q) {
-                                  UploadMapping(As<TDevice_Dor>(m), q);
-                              }});
-         },
-         [](TBaseDevice& d) { ValidateDoorProject(As<TDevice_Tolu>(d)); },
-         {{QStringLiteral("params"), QStringLiteral("Download Parameter"), DownloadParams<TDevice_Tolu>},
-          kTagsArea,
-          {QStringLiteral("mapping"), QStringLiteral("Download Mapping"), DownloadFDMapping<TDevice_Dor>}}});
-
-    s.insert(
-        QStringLiteral("QV-KLA"),
-        {[](TBaseDevice& d, IProgress& p) {
-             RunUpload(d, p, {ProjectName(), DeviceName(), [](TBaseDevice& m, IProgress& q) {
-                                  UploadMapping(As<TDevice_KLA>(m), q);
-                              }});
-         },
-         {},
-         {kTagsArea,
-          {QStringLiteral("mapping"), QStringLiteral("Download Mapping"), DownloadFDMapping<TDevice_KLA>}}});
-
-    // The types whose editors are still the base frame: its Upload reads the tags.
-    for (const char* type : {"Garv", "DA-LIFT", "DA-LIFT_V2"})
-        s.insert(QString::fromLatin1(type), {[](TBaseDevice& d, IProgress& p) {
-                                                 RunUpload(d, p, {ProjectName(), DeviceName()});
-                                             },
-                                             {},
-                                             {kTagsArea}});
-    return s;
+    return {
+        {QStringLiteral("Vexa"), VexaSequence()},        {QStringLiteral("Tolu"), ToluSequence()},
+        {QStringLiteral("Pirn"), PirnSequence()},        {QStringLiteral("Garv"), TagsOnlySequence()},
+        {QStringLiteral("DA-LIFT"), TagsOnlySequence()}, {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
+        {QStringLiteral("QV-KLA"), KLASequence()},
+    };
 }
 } // namespace
+
+const TDownloadArea* TDeviceSequence::Area(const QString& name) const {
+    for (const TDownloadArea& area : Areas)
+        if (area.Name == name)
+            return &area;
+    return nullptr;
+}
+
+QStringList TDeviceSequence::AreaNames() const {
+    QStringList names;
+    for (const TDownloadArea& area : Areas)
+        names << area.Name;
+    return names;
+}
 
 const TDeviceSequence* DeviceSequence(const QString& deviceType) {
     static const QHash<QString, TDeviceSequence> sequences = MakeSequences();
     auto it = sequences.constFind(deviceType);
     return it == sequences.constEnd() ? nullptr : &it.value();
+}
+
+void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& progress,
+                       const std::function<void(TModelPart)>& onStep) {
+    progress.SetMax(sequence.UploadProgressMax > 0 ? sequence.UploadProgressMax
+                                                   : static_cast<int>(sequence.Upload.size()));
+    progress.Update(0);
+    for (const TUploadStep& step : sequence.Upload) {
+        step.Run(device, progress);
+        if (onStep)
+            onStep(step.Part);
+        progress.Update(-1);
+    }
 }

@@ -8,8 +8,6 @@
 #include <array>
 
 namespace {
-constexpr char kProjectNameFrame = '0';
-constexpr char kDeviceNameFrame = '1';
 
 // The nine general parameters travel in the same 13 bytes in 0x30/0x50 and come back at the
 // same offsets of 0x31/0x51.
@@ -62,20 +60,6 @@ std::unique_ptr<TDeviceCmd_51_R> ReadVexaParams(int failMsg) {
 std::unique_ptr<TDeviceCmd_31_R> ReadPirnParams(int failMsg) {
     TDeviceCmd_31_S cmd;
     return ExecuteForReply<TDeviceCmd_31_R>(cmd, failMsg);
-}
-
-std::unique_ptr<TDeviceCmd_53_R> ReadVexaTextBlock(char frameType, int failMsg) {
-    TDeviceCmd_53_S cmd;
-    cmd.SetFrameType(frameType);
-    return ExecuteForReply<TDeviceCmd_53_R>(cmd, failMsg);
-}
-
-void WriteVexaTextBlock(const TDevice_Vexa& device, char frameType, int failMsg) {
-    TDeviceCmd_52_S cmd;
-    cmd.SetFrameType(frameType);
-    cmd.SetProjectName(device.ProjectName());
-    cmd.SetDeviceName(device.DeviceName());
-    ExecuteOrAbort(cmd, failMsg);
 }
 
 bool IsBlank(QChar c) {
@@ -141,22 +125,6 @@ void UploadAdvanceParams(TDevice_Vexa& device) {
     device.SetInterCom(reply->InterCom());
 }
 
-void UploadProjectName(TDevice_Vexa& device, IProgress& progress) {
-    progress.SetTip(GetMsg(Msg::UploadingProjectName));
-    const std::unique_ptr<TDeviceCmd_53_R> reply =
-        ReadVexaTextBlock(kProjectNameFrame, Msg::UploadProjectNameFail);
-    device.SetProjectName(reply->ProjectName());
-    device.SetDataChanged(true);
-}
-
-void UploadDeviceName(TDevice_Vexa& device, IProgress& progress) {
-    progress.SetTip(GetMsg(Msg::UploadingDeviceName));
-    const std::unique_ptr<TDeviceCmd_53_R> reply =
-        ReadVexaTextBlock(kDeviceNameFrame, Msg::UploadBlockNameFail);
-    device.SetDeviceName(reply->DeviceName());
-    device.SetDataChanged(true);
-}
-
 void DownloadDeviceParams(const TDevice_Vexa& device) {
     TDeviceCmd_50_S cmd;
     PutGeneralParams(device, cmd);
@@ -170,14 +138,6 @@ void DownloadAdvanceParams(const TDevice_Vexa& device) {
     cmd.SetCallMode(device.CallMode());
     cmd.SetInterCom(device.InterCom());
     ExecuteForSuccess(cmd, Msg::DownloadAdvanceParamsFail);
-}
-
-void DownloadProjectName(const TDevice_Vexa& device) {
-    WriteVexaTextBlock(device, kProjectNameFrame, Msg::DownloadProjectNameFail);
-}
-
-void DownloadDeviceName(const TDevice_Vexa& device) {
-    WriteVexaTextBlock(device, kDeviceNameFrame, Msg::DownloadBlockFail);
 }
 
 // ---- Pirn

@@ -5,9 +5,8 @@
 // same messages. Every step shows its own failure message and ends the user action (EAbort);
 // what it stored before the failure stays stored.
 //
-// The functions are overloads on the model type. The Vexa carries its tags over 0x52/0x53
-// instead of the shared 0x33/0x36: a Vexa model passed as TDevice_Vexa picks these overloads,
-// one passed as TBaseDevice the shared steps of base_operations.h.
+// The functions are overloads on the model type; the sequences of device_sequences.cpp say which
+// of them a type's editor runs.
 //
 // The Tolu exchanges none of its parameters with the station (which commands would carry them
 // is not settled): it has no upload or download steps here, only its password rules.
@@ -30,17 +29,10 @@ void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress);
 void UploadDeviceInfo(TDevice_Vexa& device);
 // 0x55: call mode, camera power, address extension, room-to-room talking.
 void UploadAdvanceParams(TDevice_Vexa& device);
-// 0x53 with frame type "0" / "1": the project name / block name into the model. Tips "Uploading
-// project name" / "Uploading device name"; each raises the model's DataChanged.
-void UploadProjectName(TDevice_Vexa& device, IProgress& progress);
-void UploadDeviceName(TDevice_Vexa& device, IProgress& progress);
 // 0x50: the nine general parameters (ring pattern 1..4 as the model keeps it).
 void DownloadDeviceParams(const TDevice_Vexa& device);
 // 0x54: the four advanced settings; the station must answer success.
 void DownloadAdvanceParams(const TDevice_Vexa& device);
-// 0x52 with frame type "0" / "1": the project name / block name.
-void DownloadProjectName(const TDevice_Vexa& device);
-void DownloadDeviceName(const TDevice_Vexa& device);
 
 // ---- Pirn (0x30, 0x31, 0x38..0x3D)
 

@@ -10,6 +10,7 @@ public:
     void Update(int) override {}
     void SetTip(const QString&) override {}
 };
+} // namespace
 
 void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     try {
@@ -18,7 +19,6 @@ void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
         ShowErrorAndAbort(GetMsg(failMsg) + QLatin1Char('\n') + e.Message());
     }
 }
-} // namespace
 
 IProgress& NullProgress() {
     static TNullProgress progress;

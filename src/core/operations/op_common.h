@@ -21,6 +21,11 @@ public:
 // Progress nobody watches.
 IProgress& NullProgress();
 
+// Packs the command (its payload from its fields) without sending it; a value that cannot be
+// packed shows the step's message with the reason and ends the action. A multi-frame download
+// packs every frame this way before the first one goes out.
+void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg);
+
 // One exchange as every caller does it: pack, execute, check. On any failure (a value that
 // cannot be packed, no success, no reply or a reply of another class when one is wanted) the
 // step's message (a message-table position) is shown and the user action ends (EAbort).

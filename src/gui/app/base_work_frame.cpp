@@ -2,6 +2,7 @@
 
 #include "app_pictures.h"
 #include "devices/base_device.h"
+#include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
 #include "operations/base_operations.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -30,7 +32,6 @@
 
 namespace {
 constexpr int kTagMaxLength = 20;
-constexpr int kUploadProgressMax = 8;
 const QSize kDevicePictureSize(110, 160);
 
 QLabel* NewValueLabel(QWidget* parent, const char* name) {
@@ -80,7 +81,10 @@ TBaseDeviceWorkFrame::TBaseDeviceWorkFrame(QWidget* parent) : TBaseFrame(parent)
 
 TBaseDeviceWorkFrame::~TBaseDeviceWorkFrame() = default;
 
-void TBaseDeviceWorkFrame::Initialize() {
+void TBaseDeviceWorkFrame::Initialize(const QString& deviceType) {
+    FDeviceType = deviceType;
+    FSaveFilter = ProjectFileFilter(deviceType);
+    FSaveSuffix = ProjectFileExtension(deviceType).mid(1);
     FInternalEdit = false;
     FDataChanged = false;
     CreateDevice();
@@ -233,11 +237,6 @@ void TBaseDeviceWorkFrame::SetDevice(std::unique_ptr<TBaseDevice> device) {
     FDevice = std::move(device);
 }
 
-void TBaseDeviceWorkFrame::SetSaveDialog(const QString& filter, const QString& defaultSuffix) {
-    FSaveFilter = filter;
-    FSaveSuffix = defaultSuffix;
-}
-
 IWorkFrameHost* TBaseDeviceWorkFrame::Host() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* host = dynamic_cast<IWorkFrameHost*>(w))
@@ -378,10 +377,40 @@ void TBaseDeviceWorkFrame::OnDeviceUnLink() {
 
 void TBaseDeviceWorkFrame::CheckNewDevice() {
     UploadDeviceInfo();
-    if (HasAccessModule(*FDevice))
-        UploadAccessInfo();
+    if (HasAccessModule(*FDevice)) {
+        ::UploadAccessInfo(*FDevice);
+        ShowAccessInfo();
+    }
     if (AskYesNo(GetMsg(Msg::FindNewDevice)))
         RunUpload();
+}
+
+const TDeviceSequence& TBaseDeviceWorkFrame::Sequence() const {
+    static const TDeviceSequence kNone;
+    const TDeviceSequence* sequence = DeviceSequence(FDeviceType);
+    return sequence ? *sequence : kNone;
+}
+
+void TBaseDeviceWorkFrame::UploadDeviceInfo() {
+    if (!Sequence().UploadDeviceInfo)
+        return;
+    Sequence().UploadDeviceInfo(*FDevice);
+    ShowDeviceInfo();
+}
+
+void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
+    const TDownloadArea* area = Sequence().Area(name);
+    if (!area)
+        return;
+    if (area->Check)
+        area->Check(*FDevice);
+    if (area->Sends && !DeviceLinked())
+        ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+    {
+        TDeviceOperationGuard guard(*this);
+        area->Run(*FDevice, Progress());
+    }
+    ShowInfo(area->DoneText(*FDevice));
 }
 
 // ---- Progress
@@ -418,61 +447,26 @@ QByteArray TBaseDeviceWorkFrame::ProjectContent() const {
 void TBaseDeviceWorkFrame::RunUpload() {
     if (!DeviceLinked())
         return;
-    struct TNoteChanges {
-        TBaseDeviceWorkFrame& Frame;
-        QByteArray Before;
-        ~TNoteChanges() {
-            if (Frame.ProjectContent() != Before)
-                Frame.FDataChanged = true;
-        }
-    } noteChanges{*this, ProjectContent()};
+    const auto noteChanges = qScopeGuard([this, before = ProjectContent()] {
+        if (ProjectContent() != before)
+            FDataChanged = true;
+    });
     TDeviceOperationGuard guard(*this);
     FTipLabel->hide();
-    UploadAll();
+    RunUploadSequence(Sequence(), *FDevice, Progress(), [this](TModelPart part) { ShowPart(part); });
+    FProgressBar->hide();
+    ShowInfo(GetMsg(Msg::UploadSuccess));
 }
 
 void TBaseDeviceWorkFrame::Btn_UploadClick() {
     RunUserAction([this] { RunUpload(); });
 }
 
-void TBaseDeviceWorkFrame::UploadAll() {
-    FProgressBar->setMaximum(kUploadProgressMax);
-    UpdateProgress(0);
-    UploadDeviceParams();
-    UpdateProgress(-1);
-    UploadAccessInfo();
-    UpdateProgress(-1);
-    UploadPasswords();
-    UpdateProgress(-1);
-    UploadAdvanceParams();
-    UpdateProgress(-1);
-    UploadProjectName();
-    UpdateProgress(-1);
-    UploadDeviceName();
-    UpdateProgress(-1);
-    UploadUserInterface();
-    UpdateProgress(-1);
-    UploadButtons();
-    UpdateProgress(-1);
-    UploadMapping();
-    UpdateProgress(-1);
-    FProgressBar->hide();
-    ShowInfo(GetMsg(Msg::UploadSuccess));
-}
-
 void TBaseDeviceWorkFrame::Btn_DownloadTagsClick() {
     RunUserAction([this] {
-        if (!DeviceLinked())
-            return;
-        {
-            TDeviceOperationGuard guard(*this);
-            FDevice->SetProjectName(FEditProjectName->text());
-            FDevice->SetDeviceName(FEditDeviceName->text());
-            DownloadProjectName();
-            DownloadDeviceName();
-            FEditDeviceName->setText(FDevice->DeviceName());
-        }
-        ShowInfo(GetMsg(Msg::DownloadSuccess));
+        FDevice->SetProjectName(FEditProjectName->text());
+        FDevice->SetDeviceName(FEditDeviceName->text());
+        DownloadArea(QStringLiteral("tags"));
     });
 }
 
@@ -500,11 +494,7 @@ void TBaseDeviceWorkFrame::Btn_WriteRegionCodeClick() {
 // ---- Template steps with a body
 
 void TBaseDeviceWorkFrame::ShowDevice() {
-    ++FShowing;
-    struct TDone {
-        int& Showing;
-        ~TDone() { --Showing; }
-    } done{FShowing};
+    const QScopedValueRollback<int> showing(FShowing, FShowing + 1);
     ShowDeviceInfo();
     ShowDeviceParams();
     ShowPasswords();
@@ -512,31 +502,44 @@ void TBaseDeviceWorkFrame::ShowDevice() {
     ShowUserInterface();
     ShowButtons();
     ShowMapping();
+    ShowLists();
 }
 
-void TBaseDeviceWorkFrame::UploadProjectName() {
-    ::UploadProjectName(*FDevice, Progress());
-    FEditProjectName->setText(FDevice->ProjectName());
-}
-
-void TBaseDeviceWorkFrame::UploadDeviceName() {
-    ::UploadDeviceName(*FDevice, Progress());
-    FEditDeviceName->setText(FDevice->DeviceName());
-}
-
-void TBaseDeviceWorkFrame::UploadAccessInfo() {
-    if (!HasAccessModule(*FDevice))
-        return;
-    ::UploadAccessInfo(*FDevice);
-    ShowAccessInfo();
-}
-
-void TBaseDeviceWorkFrame::DownloadProjectName() {
-    ::DownloadProjectName(*FDevice);
-}
-
-void TBaseDeviceWorkFrame::DownloadDeviceName() {
-    ::DownloadDeviceName(*FDevice);
+void TBaseDeviceWorkFrame::ShowPart(TModelPart part) {
+    const QScopedValueRollback<int> showing(FShowing, FShowing + 1);
+    switch (part) {
+    case TModelPart::DeviceParams:
+        ShowDeviceInfo();
+        ShowDeviceParams();
+        break;
+    case TModelPart::AccessInfo:
+        ShowAccessInfo();
+        break;
+    case TModelPart::Passwords:
+        ShowPasswords();
+        break;
+    case TModelPart::AdvanceParams:
+        ShowAdvanceParams();
+        break;
+    case TModelPart::ProjectName:
+        FEditProjectName->setText(FDevice->ProjectName());
+        break;
+    case TModelPart::DeviceName:
+        FEditDeviceName->setText(FDevice->DeviceName());
+        break;
+    case TModelPart::UserInterface:
+        ShowUserInterface();
+        break;
+    case TModelPart::Buttons:
+        ShowButtons();
+        break;
+    case TModelPart::Mapping:
+        ShowMapping();
+        break;
+    case TModelPart::Lists:
+        ShowLists();
+        break;
+    }
 }
 
 void TBaseDeviceWorkFrame::ShowAccessInfo() {

@@ -4,13 +4,12 @@
 // editor shares, and the template of virtual steps through which an editor uploads from the
 // device, downloads to it, shows its model and reads its controls back.
 //
-// Writing an editor (TPirnWorkFrame and its kin):
+// Writing an editor (TPirnWorkFrame and its kin): the bus side of a type is its sequence
+// (operations/device_sequences.h), so the editor only builds its pages and shows and reads them:
 //
 //   class TPirnWorkFrame : public TBaseDeviceWorkFrame {
 //   public:
 //       explicit TPirnWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
-//           SetDeviceType("Pirn");
-//           SetSaveDialog("Pirn Project File(*.pirn)", "pirn");
 //           FParamFrame = new TPirnParamFrame(Page_Param());           // fill the "Parameter" page
 //           Page_Param()->layout()->addWidget(FParamFrame);
 //           FFDMappingFrame = new TPirnFDMappingFrame(this);
@@ -23,35 +22,35 @@
 //           FFDMappingFrame->SetDevice(pirn.get());                    // sub-frames borrow the model
 //           SetDevice(std::move(pirn));
 //       }
-//       void UploadDeviceParams() override {
-//           UploadPirnParams(Pirn(), Progress());                      // the step in core/operations
-//           ShowDeviceParams();
-//       }
-//       void ShowDeviceParams() override {
-//           TInternalEdit filling(*this);                              // own change handlers keep still
+//       void ShowDeviceParams() override {                             // also after an Upload step
+//           const auto filling = InternalEdit();                       // own change handlers keep still
 //           ...
+//       }
+//       void ParamFrameBtn_ParameterDownloadClick() {
+//           RunUserAction([this] { ReadParamPages(); DownloadArea("params"); });
 //       }
 //   };
 //
-// and one line in CreateWorkFrame (work_frame_factory.cpp).
+// and one row in the editor table of work_frame_factory.cpp. The type's texts (save-dialog filter,
+// extension) come from its row of the device-type table.
 //
 // Extension points, in short:
 // - Construction is two-step: the constructor builds the controls, then CreateWorkFrame calls
-//   Initialize(), which runs the virtual CreateDevice(). A descendant's CreateDevice creates its
-//   model, hands it to its sub-frames and passes ownership with SetDevice().
+//   Initialize(type), which runs the virtual CreateDevice(). A descendant's CreateDevice creates
+//   its model, hands it to its sub-frames and passes ownership with SetDevice().
 // - Pages: Page_Param() is the (empty) "Parameter" page, with a vertical layout; AddPage()
 //   appends a page after it; WorkPage() is the page control. On the "Information" page,
 //   SetVoltageRowsVisible / SetAccessRowsVisible / GroupBox_RegionInfo() hide what a model does not
 //   have, and AddDeviceInfoRow() adds a value row (reset to "Unknown" with the others).
-// - Bus steps: override the empty template steps; each may end the action with
-//   ShowErrorAndAbort (through the core operations), which the base turns into a clean stop:
-//   cursor, progress bar and tip label are restored on every path. Progress() is the IProgress
-//   for core operations (SetTip shows the tip label, Update is UpdateProgress); ProgressBar(),
-//   TipLabel() and UpdateProgress() serve sub-frames. A descendant's own button handlers run
-//   their body through RunUserAction and hold a TDeviceOperationGuard.
 // - Upload: the "Upload" button (and a Yes to the new-device question) runs RunUpload(): the link
-//   check, the busy cursor and clean-up around UploadAll(). The lift, switch and Garv editors
-//   override UploadAll() with their own sequence, using ProgressBar() and UpdateProgress().
+//   check, the busy cursor and clean-up around the type's Upload sequence; after each step
+//   ShowPart() shows what it read (the Show... steps below). A failing step ends the action with
+//   its message; cursor, progress bar and tip label are restored on every path.
+// - Download buttons: the handler reads its pages into the model, then DownloadArea(name) runs the
+//   area of the type's sequence. Progress() is the IProgress for core operations (SetTip shows the
+//   tip label, Update is UpdateProgress); ProgressBar(), TipLabel() and UpdateProgress() serve
+//   sub-frames. A descendant's own button handlers run their body through RunUserAction and hold a
+//   TDeviceOperationGuard.
 // - The installer tags: Edit_ProjectName() / Edit_DeviceName() belong to the base; the
 //   descendant's ShowDeviceParams / ReadDeviceParams fill them and read them back.
 // - The link: DeviceLinked() (public, so sub-frames can ask their owner frame) asks the main
@@ -61,9 +60,11 @@
 //   (ignored while FInternalEdit is set or while ShowDevice runs); anything else calls
 //   MarkDataChanged(). An upload that changes the project raises it too.
 
+#include "operations/device_sequences.h"
 #include "operations/op_common.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -102,8 +103,9 @@ public:
     explicit TBaseDeviceWorkFrame(QWidget* parent = nullptr);
     ~TBaseDeviceWorkFrame() override;
 
-    // Second construction step (CreateDevice is virtual); run once by CreateWorkFrame.
-    void Initialize();
+    // Second construction step (CreateDevice is virtual); run once by CreateWorkFrame with the
+    // editor's device type text.
+    void Initialize(const QString& deviceType);
 
     // ---- Used by the main window. Each may end the current action (EAbort) after a box.
     void New();
@@ -171,8 +173,6 @@ public:
 protected:
     // ---- For descendants
     void SetDevice(std::unique_ptr<TBaseDevice> device);
-    void SetDeviceType(const QString& value) { FDeviceType = value; }
-    void SetSaveDialog(const QString& filter, const QString& defaultSuffix);
     IWorkFrameHost* Host() const;
     // Appends a page after the existing ones; returns its index.
     int AddPage(QWidget* page, const QString& caption);
@@ -187,19 +187,10 @@ protected:
 
     // Set while the editor fills its own controls; change handlers ignore changes meanwhile.
     bool FInternalEdit = false;
-    class TInternalEdit {
-    public:
-        explicit TInternalEdit(TBaseDeviceWorkFrame& frame) : FFrame(frame), FWas(frame.FInternalEdit) {
-            frame.FInternalEdit = true;
-        }
-        ~TInternalEdit() { FFrame.FInternalEdit = FWas; }
-        TInternalEdit(const TInternalEdit&) = delete;
-        TInternalEdit& operator=(const TInternalEdit&) = delete;
-
-    private:
-        TBaseDeviceWorkFrame& FFrame;
-        bool FWas;
-    };
+    // Sets FInternalEdit until the returned value goes out of scope.
+    [[nodiscard]] QScopedValueRollback<bool> InternalEdit() {
+        return QScopedValueRollback<bool>(FInternalEdit, true);
+    }
 
     // Around a device operation of a button: the busy cursor while it runs; on every way out the
     // progress bar is hidden, the tip label emptied and the cursor restored.
@@ -216,35 +207,13 @@ protected:
 
     // ---- The template steps. "Empty" ones do nothing here.
     // Show the whole model: ShowDeviceInfo, ShowDeviceParams, ShowPasswords, ShowAdvanceParams,
-    // ShowUserInterface, ShowButtons, ShowMapping.
+    // ShowUserInterface, ShowButtons, ShowMapping, ShowLists.
     virtual void ShowDevice();
     virtual void ReadEdits() {}
-    // The upload sequence of the "Upload" button (after its link check).
-    virtual void UploadAll();
-    virtual void UploadDeviceParams() {}
-    virtual void UploadDeviceInfo() {}
-    virtual void UploadPasswords() {}
-    virtual void UploadAdvanceParams() {}
-    virtual void UploadButtons() {}
-    virtual void UploadMapping() {}
-    // 0x36 frame type "0" into the model and Edit_ProjectName.
-    virtual void UploadProjectName();
-    // 0x36 frame type "1" into the model and Edit_DeviceName.
-    virtual void UploadDeviceName();
-    virtual void UploadUserInterface() {}
-    // 0xC0 into a door-station model, then ShowAccessInfo; nothing for other models.
-    virtual void UploadAccessInfo();
+    // Shows what an Upload step has just read into the model.
+    virtual void ShowPart(TModelPart part);
     // Creates the model (SetDevice) and hands it to the sub-frames.
     virtual void CreateDevice() {}
-    // 0x33 frame type "0" / "1" from the model.
-    virtual void DownloadProjectName();
-    virtual void DownloadDeviceName();
-    virtual void DownloadDeviceParams() {}
-    virtual void DownloadAdvanceParams() {}
-    virtual void DownloadPasswords() {}
-    virtual void DownloadButtons() {}
-    virtual void DownloadUserInterface() {}
-    virtual void DownloadMapping() {}
     virtual void ShowAccessInfo();
     virtual void ShowDeviceInfo();
     virtual void ShowDeviceParams() {}
@@ -253,14 +222,23 @@ protected:
     virtual void ShowUserInterface() {}
     virtual void ShowButtons() {}
     virtual void ShowMapping() {}
+    virtual void ShowLists() {}
     virtual void ReadDeviceParams() {}
     virtual void ReadPasswords() {}
     virtual void ReadAdvanceParams() {}
-    virtual void ReadUserInterface() {}
     virtual void ReadButtons() {}
     virtual void ReadMapping() {}
     // Puts the parameter controls to factory values.
     virtual void ResetParams() {}
+
+    // The type's bus sequence (operations/device_sequences.h).
+    virtual const TDeviceSequence& Sequence() const;
+    // The identity only, then shown (the new-device check and the region-code test).
+    void UploadDeviceInfo();
+    // What a download button does once its pages are in the model: the link check ("The device
+    // not connected"), the area's checks, the busy cursor and clean-up around sending it, then
+    // the area's information box.
+    void DownloadArea(const QString& name);
 
     // The body of the "Upload" button without the action wrapper: link check, busy cursor,
     // UploadAll, clean-up. CheckNewDevice runs it as if the button were pressed.

@@ -117,25 +117,18 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    const auto add = [this](QMenu* menu, const QString& caption, const char* name, auto handler) {
+    const auto add = [this](QMenu* menu, const QString& caption, const auto& name, auto handler) {
         QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
+        action->setObjectName(QString(name));
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    const auto newItem = [&](const QString& caption, const char* name, const char* type) {
-        const QString typeText = QString::fromLatin1(type);
-        return add(file, caption, name, [this, typeText] { NewProject(typeText); });
-    };
-    FNewVexa = newItem(QStringLiteral("New Vexa Project [&1]"), "MM_File_NewVexa", "Vexa");
-    // Tolu projects come only from a connected Tolu device (the automatic choice).
-    FNewTolu = newItem(QStringLiteral("New Tolu Project [&2]"), "MM_File_NewTolu", "Tolu");
-    FNewTolu->setVisible(false);
-    FNewPirn = newItem(QStringLiteral("New Pirn Project [&3]"), "MM_File_NewPirn", "Pirn");
-    FNewDALIFE = newItem(QStringLiteral("New DA-LIFE V1 Project [&4]"), "MM_File_NewDALIFE", "DA-LIFT");
-    FNewDALIFE2 = newItem(QStringLiteral("New DA-LIFE V2 Project [&5]"), "MM_File_NewDALIFE2", "DA-LIFT_V2");
-    FNewKLA = newItem(QStringLiteral("New KLA Project [&6]"), "MM_File_NewKLA", "QV-KLA");
-    FNewGarv = newItem(QStringLiteral("New Garv [&7]"), "MM_File_NewGarv", "Garv");
+    for (const TDeviceTypeInfo* row : DeviceTypesBy(&TDeviceTypeInfo::MenuRank)) {
+        const QString type = row->TypeText;
+        QAction* item = add(file, row->MenuCaption, row->MenuName, [this, type] { NewProject(type); });
+        item->setVisible(row->Offered);
+        FNewItems.insert(row->TypeText, item);
+    }
     FOpen = add(file, QStringLiteral("&Open"), "MM_File_Open", &TMainForm::MM_File_OpenClick);
     FSave = add(file, QStringLiteral("&Save"), "MM_File_Save", &TMainForm::MM_File_SaveClick);
     FSaveAs = add(file, QStringLiteral("Save &As"), "Btn_SaveAs", &TMainForm::Btn_SaveAsClick);
@@ -278,33 +271,10 @@ void TMainForm::NewProject(const QString& typeText) {
     });
 }
 
-QStringList TMainForm::OpenFileFilters() {
-    QStringList filters;
-    for (const char* type : {"Vexa", "Pirn", "DA-LIFT", "DA-LIFT_V2", "QV-KLA", "Garv"})
-        filters << ProjectFileFilter(QString::fromLatin1(type));
-    return filters;
-}
-
-QString TMainForm::DeviceTypeOfFile(const QString& fileName) {
-    static const struct {
-        const char* Extension;
-        const char* Type;
-    } kOrder[] = {{".VEXA", "Vexa"},      {".TOLU", "Tolu"}, {".PIRN", "Pirn"}, {".DAL", "DA-LIFT"},
-                  {".DA2", "DA-LIFT_V2"}, {".GARV", "Garv"}, {".KLA", "QV-KLA"}};
-    const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.isEmpty())
-        return QString();
-    const QString extension = QLatin1Char('.') + suffix.toUpper();
-    for (const auto& entry : kOrder)
-        if (extension == QLatin1String(entry.Extension))
-            return QString::fromLatin1(entry.Type);
-    return QString();
-}
-
 void TMainForm::MM_File_OpenClick() {
     RunUserAction([this] {
         const QString fileName =
-            UserDialogs().GetOpenFileName(this, QStringLiteral("Open"), OpenFileFilters());
+            UserDialogs().GetOpenFileName(this, QStringLiteral("Open"), ProjectOpenFilters());
         if (fileName.isEmpty())
             return;
         if (FDeviceWorkFrame) {
@@ -312,7 +282,7 @@ void TMainForm::MM_File_OpenClick() {
             CloseWorkFrame();
         }
         UpdateFileMenu();
-        const QString type = DeviceTypeOfFile(fileName);
+        const QString type = DeviceTypeForFileName(fileName);
         if (type.isEmpty())
             return;
         struct TUpdateMenu {
@@ -491,16 +461,7 @@ void TMainForm::DevUnlinkTimerTimer() {
 }
 
 QAction* TMainForm::NewProjectItemFor(const QString& deviceType) const {
-    // "DA-LIFT_V2" before "DA-LIFT", which is a prefix of it.
-    const std::pair<const char*, QAction*> kOrder[] = {
-        {"Vexa", FNewVexa},          {"Tolu", FNewTolu},      {"Pirn", FNewPirn}, {"Garv", FNewGarv},
-        {"DA-LIFT_V2", FNewDALIFE2}, {"DA-LIFT", FNewDALIFE}, {"QV-KLA", FNewKLA}};
-    if (deviceType.isEmpty())
-        return nullptr;
-    for (const auto& [prefix, item] : kOrder)
-        if (deviceType.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            return item;
-    return nullptr;
+    return FNewItems.value(DeviceTypeForModel(deviceType));
 }
 
 void TMainForm::ChooseProjectByDeviceType() {

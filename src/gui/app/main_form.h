@@ -1,9 +1,10 @@
 #pragma once
 
-#include "util/app_config.h"
 #include "base_work_frame.h"
 #include "com_setting_form.h"
+#include "util/app_config.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -87,13 +88,8 @@ public:
     void StopCommThread();
 
     // ---- Controls
-    QAction* MM_File_NewVexa() const { return FNewVexa; }
-    QAction* MM_File_NewTolu() const { return FNewTolu; }
-    QAction* MM_File_NewPirn() const { return FNewPirn; }
-    QAction* MM_File_NewDALIFE() const { return FNewDALIFE; }
-    QAction* MM_File_NewDALIFE2() const { return FNewDALIFE2; }
-    QAction* MM_File_NewKLA() const { return FNewKLA; }
-    QAction* MM_File_NewGarv() const { return FNewGarv; }
+    // The "New" item of a type text (MM_File_NewVexa ...); nullptr for none.
+    QAction* NewProjectItem(const QString& deviceType) const { return FNewItems.value(deviceType); }
     QAction* MM_File_Open() const { return FOpen; }
     QAction* MM_File_Save() const { return FSave; }
     QAction* Btn_SaveAs() const { return FSaveAs; }
@@ -109,10 +105,6 @@ public:
     QTimer& ComUnlinkTimer() { return FComUnlinkTimer; }
     QTimer& DevUnlinkTimer() { return FDevUnlinkTimer; }
 
-    // The open dialog's filter entries, in their order.
-    static QStringList OpenFileFilters();
-    // The device type whose editor opens a file, by its extension; empty for none.
-    static QString DeviceTypeOfFile(const QString& fileName);
     // The new-project menu item a device type chooses ("DA-LIFT_V2..." -> New DA-LIFE V2).
     QAction* NewProjectItemFor(const QString& deviceType) const;
 
@@ -155,13 +147,7 @@ private:
     QTimer FComUnlinkTimer;
     QTimer FDevUnlinkTimer;
 
-    QAction* FNewVexa = nullptr;
-    QAction* FNewTolu = nullptr;
-    QAction* FNewPirn = nullptr;
-    QAction* FNewDALIFE = nullptr;
-    QAction* FNewDALIFE2 = nullptr;
-    QAction* FNewKLA = nullptr;
-    QAction* FNewGarv = nullptr;
+    QHash<QString, QAction*> FNewItems; // by type text
     QAction* FOpen = nullptr;
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;

@@ -6,17 +6,14 @@
 #include "editors/door/door_editors.h"
 
 #include <QLineEdit>
+#include <QStringView>
 
 namespace {
 // The base frame on a type's model, for types whose editor does not exist yet: it shows and
 // reads back the installer tags, which every project has.
 class TGenericWorkFrame : public TBaseDeviceWorkFrame {
 public:
-    TGenericWorkFrame(const QString& typeText, QWidget* parent) : TBaseDeviceWorkFrame(parent) {
-        SetDeviceType(typeText);
-        const QString extension = ProjectFileExtension(typeText);
-        SetSaveDialog(ProjectFileFilter(typeText), extension.mid(1));
-    }
+    using TBaseDeviceWorkFrame::TBaseDeviceWorkFrame;
 
 protected:
     void CreateDevice() override { SetDevice(CreateDeviceModel(DeviceType())); }
@@ -35,49 +32,35 @@ template <class T>
 std::unique_ptr<TBaseDeviceWorkFrame> Make(QWidget* parent) {
     return std::make_unique<T>(parent);
 }
+
+// The editor of each type that has one of its own.
+struct TEditorRow {
+    QStringView Type;
+    std::unique_ptr<TBaseDeviceWorkFrame> (*Create)(QWidget* parent);
+};
+constexpr TEditorRow kEditors[] = {
+    {u"Vexa", &Make<TVexaWorkFrame>},
+    {u"Tolu", &Make<TToluWorkFrame>},
+    {u"Pirn", &Make<TPirnWorkFrame>},
+};
 } // namespace
 
-QString ProjectFileFilter(const QString& typeText) {
-    static const struct {
-        const char* Type;
-        const char* Title;
-    } kTitles[] = {
-        {"Vexa", "Vexa Project File"},
-        {"Tolu", "Tolu Project File"},
-        {"Pirn", "Pirn Project File"},
-        {"DA-LIFT", "DA-LIFE V1 Project File"},
-        {"DA-LIFT_V2", "DA-LIFE V2 Project File"},
-        {"QV-KLA", "KLA Project File"},
-        {"Garv", "Garv Project File"},
-    };
-    for (const auto& entry : kTitles)
-        if (typeText == QLatin1String(entry.Type))
-            return QStringLiteral("%1(*%2)").arg(QLatin1String(entry.Title), ProjectFileExtension(typeText));
-    return QString();
-}
-
 std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent) {
-    if (!DeviceTypeTexts().contains(typeText))
+    if (!FindDeviceType(typeText))
         return nullptr;
-    std::unique_ptr<TBaseDeviceWorkFrame> frame;
-    // Each editor adds its line here, e.g.
-    //   if (typeText == QLatin1String("Pirn")) frame = Make<TPirnWorkFrame>(parent);
-    if (typeText == QLatin1String("Vexa"))
-        frame = Make<TVexaWorkFrame>(parent);
-    if (typeText == QLatin1String("Tolu"))
-        frame = Make<TToluWorkFrame>(parent);
-    if (typeText == QLatin1String("Pirn"))
-        frame = Make<TPirnWorkFrame>(parent);
-    if (!frame)
-        return CreateBaseWorkFrame(typeText, parent);
-    frame->Initialize();
-    return frame;
+    for (const TEditorRow& row : kEditors)
+        if (row.Type == typeText) {
+            std::unique_ptr<TBaseDeviceWorkFrame> frame = row.Create(parent);
+            frame->Initialize(typeText);
+            return frame;
+        }
+    return CreateBaseWorkFrame(typeText, parent);
 }
 
 std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent) {
-    if (!DeviceTypeTexts().contains(typeText))
+    if (!FindDeviceType(typeText))
         return nullptr;
-    auto frame = std::make_unique<TGenericWorkFrame>(typeText, parent);
-    frame->Initialize();
+    auto frame = std::make_unique<TGenericWorkFrame>(parent);
+    frame->Initialize(typeText);
     return frame;
 }

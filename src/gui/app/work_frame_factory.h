@@ -1,22 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 class QWidget;
 class TBaseDeviceWorkFrame;
 
-// The editor of a device type text ("Vexa", "Tolu", "Pirn", "Garv", "DA-LIFT", "DA-LIFT_V2",
-// "QV-KLA"), constructed and initialised (its model created); nullptr for a text that names no
-// type. A type without an editor of its own gets the base frame working on that type's model,
-// with the installer tags shown on the information page.
+// The editor of a device type text (a row of the device-type table), constructed and initialised
+// (its model created); nullptr for a text that names no type. A type without an editor of its own
+// gets the base frame working on that type's model, with the installer tags shown on the
+// information page.
 std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent);
 
 // The base frame working on a type's model, whatever editor the type has: it shows and reads back
-// the installer tags and runs the base upload. The stand-in for types without an editor; tests
+// the installer tags and runs the type's Upload. The stand-in for types without an editor; tests
 // use it to try the shell independently of the editors.
 std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent);
-
-// The file-dialog filter entry of a type's project files ("Pirn Project File(*.pirn)").
-QString ProjectFileFilter(const QString& typeText);

@@ -50,8 +50,8 @@ private slots:
         bus.QueueReply(0x36, QByteArray("00") + TextToBusBytes("Harbour View"));
         bus.QueueReply(0x36, QByteArray("01") + TextToBusBytes("Block C"));
 
-        UploadProjectName(pirn, progress);
-        UploadDeviceName(pirn, progress);
+        UploadProjectName(pirn, progress, TTagCommands::Common);
+        UploadDeviceName(pirn, progress, TTagCommands::Common);
 
         QCOMPARE(bus.SentFrames().size(), 2);
         QCOMPARE(FramePayload(bus.SentFrames().at(0)), Hex("30 30 A1"));
@@ -98,9 +98,9 @@ private slots:
 
         const std::function<void()> body = [&] {
             if (step == "projectName")
-                UploadProjectName(pirn, NullProgress());
+                UploadProjectName(pirn, NullProgress(), TTagCommands::Common);
             else if (step == "deviceName")
-                UploadDeviceName(pirn, NullProgress());
+                UploadDeviceName(pirn, NullProgress(), TTagCommands::Common);
             else
                 UploadAccessInfo(pirn);
         };
@@ -149,8 +149,7 @@ private slots:
         pirn.SetDeviceName("Block C");
         bus.QueueSuccess(2);
 
-        DownloadProjectName(pirn);
-        DownloadDeviceName(pirn);
+        DownloadTags(pirn, TTagCommands::Common);
 
         QCOMPARE(bus.SentFrames().size(), 2);
         QCOMPARE(CodeOf(bus.SentFrames().at(0)), uint8_t(0x33));
@@ -171,21 +170,34 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TDevice_Pirn pirn;
+        if (!projectName)
+            bus.QueueSuccess();
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([&] { projectName ? DownloadProjectName(pirn) : DownloadDeviceName(pirn); }));
+        QVERIFY(!RunAction([&] { DownloadTags(pirn, TTagCommands::Common); }));
         QCOMPARE(ui.Texts(), QStringList{message});
     }
 
+    // Both tags are packed before the first goes out: a block name the code page cannot carry
+    // leaves the project name on the device untouched too.
+    void aNameTheCodePageCannotCarryIsNotSent_data() {
+        QTest::addColumn<bool>("projectName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("project") << true << "Download project name failed,Please try again!\n";
+        QTest::newRow("block") << false << "Download block failed,Please try again!\n";
+    }
     void aNameTheCodePageCannotCarryIsNotSent() {
+        QFETCH(bool, projectName);
+        QFETCH(QString, message);
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TDevice_Pirn pirn;
         QVERIFY(SetBusCodePage("windows-1252"));
-        pirn.SetProjectName(QStringLiteral("\u6771\u4eac"));
-        QVERIFY(!RunAction([&] { DownloadProjectName(pirn); }));
+        pirn.SetProjectName(projectName ? QStringLiteral("\u6771\u4eac") : QStringLiteral("Harbour View"));
+        pirn.SetDeviceName(projectName ? QStringLiteral("Block C") : QStringLiteral("\u6771\u4eac"));
+        QVERIFY(!RunAction([&] { DownloadTags(pirn, TTagCommands::Common); }));
         QVERIFY(bus.SentFrames().isEmpty());
         QCOMPARE(ui.Count(), 1);
-        QVERIFY(ui.LastText().startsWith("Download project name failed,Please try again!\n"));
+        QVERIFY(ui.LastText().startsWith(message));
     }
 
     void writesTheTestRegionCode() {

@@ -1,5 +1,6 @@
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
+#include "operations/base_operations.h"
 #include "operations/door_operations.h"
 #include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
@@ -223,8 +224,8 @@ private slots:
 
         UploadDeviceParams(vexa, progress);
         UploadAdvanceParams(vexa);
-        UploadProjectName(vexa, progress);
-        UploadDeviceName(vexa, progress);
+        UploadProjectName(vexa, progress, TTagCommands::Vexa);
+        UploadDeviceName(vexa, progress, TTagCommands::Vexa);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x51, 0x55, 0x53, 0x53}));
         // 0x53 asks with the version and the frame type only.
@@ -305,8 +306,8 @@ private slots:
             {"vexaParams", [&] { UploadDeviceParams(vexa, NullProgress()); }},
             {"vexaInfo", [&] { UploadDeviceInfo(vexa); }},
             {"vexaAdvance", [&] { UploadAdvanceParams(vexa); }},
-            {"vexaProjectName", [&] { UploadProjectName(vexa, NullProgress()); }},
-            {"vexaDeviceName", [&] { UploadDeviceName(vexa, NullProgress()); }},
+            {"vexaProjectName", [&] { UploadProjectName(vexa, NullProgress(), TTagCommands::Vexa); }},
+            {"vexaDeviceName", [&] { UploadDeviceName(vexa, NullProgress(), TTagCommands::Vexa); }},
         };
         QVERIFY(!RunAction(steps[step]));
 
@@ -458,17 +459,17 @@ private slots:
         vexa.SetDeviceName("Block C");
         bus.QueueSuccess(2);
 
-        DownloadProjectName(vexa);
-        DownloadDeviceName(vexa);
+        DownloadTags(vexa, TTagCommands::Vexa);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x52, 0x52}));
         QCOMPARE(FramePayload(bus.SentFrames().at(0)), QByteArray("00Harbour View"));
         QCOMPARE(FramePayload(bus.SentFrames().at(1)), QByteArray("01Block C"));
 
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([&] { DownloadProjectName(vexa); }));
+        QVERIFY(!RunAction([&] { DownloadTags(vexa, TTagCommands::Vexa); }));
+        bus.QueueSuccess();
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([&] { DownloadDeviceName(vexa); }));
+        QVERIFY(!RunAction([&] { DownloadTags(vexa, TTagCommands::Vexa); }));
         QCOMPARE(ui.Texts(), QStringList({"Download project name failed,Please try again!",
                                           "Download block failed,Please try again!"}));
     }

@@ -4,6 +4,8 @@
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
+#include "operations/base_operations.h"
+#include "operations/device_sequences.h"
 #include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
@@ -30,11 +32,33 @@ class TStepFrame : public TBaseDeviceWorkFrame {
 public:
     explicit TStepFrame(QWidget* parent, const QString& type = QStringLiteral("Pirn"))
         : TBaseDeviceWorkFrame(parent) {
-        SetDeviceType(type);
-        SetSaveDialog(QStringLiteral("Pirn Project File(*.pirn)"), QStringLiteral("pirn"));
         FSpin = new QSpinBox(Page_Param());
         Page_Param()->layout()->addWidget(FSpin);
         WatchEdits(Page_Param());
+        // The type's own sequence, with the Upload steps replaced by the five of this frame.
+        FSequence = *DeviceSequence(type);
+        const QList<TUploadStep> upload = FSequence.Upload;
+        const auto stepOf = [&upload](TModelPart part) {
+            return *std::find_if(upload.begin(), upload.end(),
+                                 [part](const TUploadStep& step) { return step.Part == part; });
+        };
+        FSequence.Upload = {
+            {TModelPart::DeviceParams,
+             [this](TBaseDevice&, ::IProgress&) {
+                 Steps << "params";
+                 TDeviceCmd_31_S cmd;
+                 ExecuteOrAbort(cmd, Msg::UploadDeviceParamsFail);
+             }},
+            {TModelPart::AccessInfo, [](TBaseDevice& d, ::IProgress&) { UploadAccessInfo(d); }},
+            {TModelPart::Passwords,
+             [this](TBaseDevice&, ::IProgress&) {
+                 Steps << "passwords";
+                 TDeviceCmd_39_S cmd;
+                 ExecuteOrAbort(cmd, Msg::UploadPasswordFail);
+             }},
+            stepOf(TModelPart::ProjectName),
+            stepOf(TModelPart::DeviceName)};
+        FSequence.UploadDeviceInfo = [this](TBaseDevice&) { Steps << "deviceInfo"; };
     }
     using TBaseDeviceWorkFrame::AddDeviceInfoRow;
     using TBaseDeviceWorkFrame::SetAccessRowsVisible;
@@ -44,28 +68,19 @@ public:
 
     QSpinBox* Spin() const { return FSpin; }
     void SetSpinInternally(int value) {
-        TInternalEdit filling(*this);
+        const auto filling = InternalEdit();
         FSpin->setValue(value);
     }
     QStringList Steps;
 
 protected:
     void CreateDevice() override { SetDevice(CreateDeviceModel(DeviceType())); }
-    void UploadDeviceParams() override {
-        Steps << "params";
-        TDeviceCmd_31_S cmd;
-        ExecuteOrAbort(cmd, Msg::UploadDeviceParamsFail);
-    }
-    void UploadPasswords() override {
-        Steps << "passwords";
-        TDeviceCmd_39_S cmd;
-        ExecuteOrAbort(cmd, Msg::UploadPasswordFail);
-    }
-    void UploadDeviceInfo() override { Steps << "deviceInfo"; }
+    const TDeviceSequence& Sequence() const override { return FSequence; }
     void ShowDeviceParams() override { FSpin->setValue(Device()->ProjectName().size()); }
 
 private:
     QSpinBox* FSpin;
+    TDeviceSequence FSequence;
 };
 
 // Runs a hook before every command and passes it on to the scripted executor installed before.
@@ -107,7 +122,7 @@ struct TFrameFixture {
     TFrameFixture(const QString& type = QStringLiteral("Pirn")) {
         Host.Linked = [this] { return Linked; };
         Frame = new TStepFrame(&Host, type);
-        Frame->Initialize();
+        Frame->Initialize(type);
         Frame->New();
     }
 };
@@ -163,9 +178,9 @@ private slots:
         QCOMPARE(f.Frame->Device()->ProjectName(), QStringLiteral("Harbour View"));
         QCOMPARE(f.Frame->Label_AccessControl()->text(), QStringLiteral("Support"));
         QCOMPARE(f.Frame->Label_AccessCardNumber()->text(), QStringLiteral("25"));
-        // nine steps on a bar of eight: full, and hidden at the end
-        QCOMPARE(f.Frame->ProgressBar()->maximum(), 8);
-        QCOMPARE(f.Frame->ProgressBar()->value(), 8);
+        // one position per step: full, and hidden at the end
+        QCOMPARE(f.Frame->ProgressBar()->maximum(), 5);
+        QCOMPARE(f.Frame->ProgressBar()->value(), 5);
         QVERIFY(f.Frame->ProgressBar()->isHidden());
         QCOMPARE(f.Frame->TipLabel()->text(), QString());
         QVERIFY(f.Frame->DataChanged());
@@ -292,10 +307,12 @@ private slots:
         QCOMPARE(f.Frame->Device()->ProjectName(), QStringLiteral("Harbour View"));
         QCOMPARE(ui.Texts(), QStringList{"Download success!"});
 
+        // Without a device the button says so at once.
         f.Linked = false;
         f.Frame->Btn_DownloadTagsClick();
         QCOMPARE(bus.SentFrames().size(), 2);
-        QCOMPARE(ui.Count(), 1);
+        QCOMPARE(ui.Count(), 2);
+        QCOMPARE(ui.LastText(), QStringLiteral("The device not connected"));
 
         f.Linked = true;
         bus.QueueTimeOut();

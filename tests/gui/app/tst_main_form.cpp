@@ -1,18 +1,20 @@
-#include "util/app_config.h"
 #include "app/app_pictures.h"
 #include "app/com_setting_form.h"
 #include "app/main_form.h"
 #include "app/user_action.h"
 #include "app/view_log_form.h"
 #include "app/work_frame_factory.h"
+#include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
 #include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/encodings.h"
 #include "protocol/pirn_commands.h"
 #include "recording_message_ui.h"
 #include "shell_test_util.h"
 #include "transport/comm_thread.h"
+#include "util/app_config.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,8 +74,8 @@ private slots:
                          "New Garv [&7]", "&Open", "&Save", "Save &As", "&Close", "-", "&Exit"}));
         QCOMPARE(ActionTexts(form.menuBar()->actions().at(1)->menu()), QStringList{"&Com Setting"});
         QCOMPARE(ActionTexts(form.menuBar()->actions().at(2)->menu()), QStringList({"&Content", "Log"}));
-        QVERIFY(!form.MM_File_NewTolu()->isVisible());
-        QVERIFY(form.MM_File_NewPirn()->isVisible());
+        QVERIFY(!form.NewProjectItem("Tolu")->isVisible());
+        QVERIFY(form.NewProjectItem("Pirn")->isVisible());
         QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura"));
         QCOMPARE(form.ComPanel()->Text(), QStringLiteral("Com"));
         QCOMPARE(form.DevicePanel()->Text(), QStringLiteral("Device"));
@@ -92,7 +94,7 @@ private slots:
                                form.MM_File_Close()->isEnabled()};
         };
         QCOMPARE(enabled(), QList<bool>(3, false));
-        form.MM_File_NewPirn()->trigger();
+        form.NewProjectItem("Pirn")->trigger();
         QCOMPARE(enabled(), QList<bool>(3, true));
         QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
         QCOMPARE(form.ApplicationTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
@@ -153,7 +155,7 @@ private slots:
 
     void aDeviceOfAnotherModelIsRefused() {
         TFormFixture f;
-        f.Form->MM_File_NewVexa()->trigger();
+        f.Form->NewProjectItem("Vexa")->trigger();
         TBaseDeviceWorkFrame* editor = f.Form->DeviceWorkFrame();
         f.Form->DeviceWorkFrame()->Device()->SetProjectName("kept");
 
@@ -168,19 +170,25 @@ private slots:
 
     void aDeviceOfTheEditorsModelIsOfferedForReading() {
         TFormFixture f;
-        f.Form->MM_File_NewVexa()->trigger();
+        f.Form->NewProjectItem("Vexa")->trigger();
         TScriptedExecutor bus;
+        // 0x51: the identity (parameters, versions, model, serial, region), then the access summary.
+        bus.QueueReply(0x51, QByteArray("0") + IntToBcd(45, 2) + IntToBcd(25, 2) + IntToBcd(120, 2) +
+                                 IntToBcd(5, 1) + "02143" + "HW-DOOR-0000001" + "SW-1.234" + "Vexa      " +
+                                 IntToBcd(23, 1) + IntToBcd(1, 1) + "150042" + IntToBcd(1234, 2) +
+                                 IntToBcd(5678, 2));
         bus.QueueReply(0xC0, QByteArray::fromHex("30313055426486A8B7957351"));
         f.Ui.ExpectNo("Find a new device,read all info of this device or not?");
         f.Form->WMNewDevice(ModelReply("Vexa      "));
-        QCOMPARE(bus.SentFrames().size(), 1);
+        QCOMPARE(bus.SentFrames().size(), 2);
+        QCOMPARE(f.Form->DeviceWorkFrame()->Label_Model()->text().trimmed(), QStringLiteral("Vexa"));
         QCOMPARE(f.Form->DeviceWorkFrame()->Label_AccessCardNumber()->text(), QStringLiteral("25"));
         QCOMPARE(f.Ui.PendingAnswers(), 0);
     }
 
     void aNewDeviceWaitsForTheRunningAction() {
         TFormFixture f;
-        f.Form->MM_File_NewVexa()->trigger();
+        f.Form->NewProjectItem("Vexa")->trigger();
         {
             TUserActionScope busy; // e.g. a modal box of an action is open
             f.Form->WMNewDevice(ModelReply("Pirn"));
@@ -197,7 +205,7 @@ private slots:
     void withoutPortBothPanelsBlink() {
         TFormFixture f;
         TMainForm& form = *f.Form;
-        form.MM_File_NewPirn()->trigger();
+        form.NewProjectItem("Pirn")->trigger();
         form.DeviceWorkFrame()->Label_Model()->setText("Pirn");
         form.RS485MonTimerTimer();
         QCOMPARE(form.ComPanel()->Icon(), int(siPortLost));
@@ -374,7 +382,7 @@ private slots:
     void openChoosesTheEditorByExtension() {
         QFETCH(QString, file);
         QFETCH(QString, type);
-        QCOMPARE(TMainForm::DeviceTypeOfFile(file), type);
+        QCOMPARE(DeviceTypeForFileName(file), type);
     }
 
     void openShowsTheFileAndNamesTheWindow() {
@@ -426,7 +434,7 @@ private slots:
     void saveOnANewProjectAsksForAName() {
         TFormFixture f;
         TMainForm& form = *f.Form;
-        form.MM_File_NewPirn()->trigger();
+        form.NewProjectItem("Pirn")->trigger();
         f.Dialogs.SaveNames << QString();
         form.MM_File_Save()->trigger();
         QVERIFY(form.DeviceWorkFrame());
@@ -453,8 +461,8 @@ private slots:
         const QString question = "The device data has changed,Do you want save?";
 
         // untouched projects close, open and exit without a question
-        form.MM_File_NewPirn()->trigger();
-        form.MM_File_NewVexa()->trigger();
+        form.NewProjectItem("Pirn")->trigger();
+        form.NewProjectItem("Vexa")->trigger();
         const QString file = WriteProject(f.Dir.Path("tower.pirn"), "Harbour View");
         f.Dialogs.OpenNames << file;
         form.MM_File_OpenClick();
@@ -462,18 +470,18 @@ private slots:
         QCOMPARE(f.Ui.Count(), 0);
 
         // an edit: closing asks; No closes
-        form.MM_File_NewPirn()->trigger();
+        form.NewProjectItem("Pirn")->trigger();
         QTest::keyClicks(form.DeviceWorkFrame()->Edit_ProjectName(), "X");
         f.Ui.ExpectNo(question);
         form.MM_File_Close()->trigger();
         QVERIFY(!form.DeviceWorkFrame());
 
         // Yes with the save dialog cancelled: the project stays open, also on a new project
-        form.MM_File_NewPirn()->trigger();
+        form.NewProjectItem("Pirn")->trigger();
         QTest::keyClicks(form.DeviceWorkFrame()->Edit_ProjectName(), "X");
         f.Ui.ExpectYes(question);
         f.Dialogs.SaveNames << QString();
-        form.MM_File_NewVexa()->trigger();
+        form.NewProjectItem("Vexa")->trigger();
         QCOMPARE(form.DeviceWorkFrame()->DeviceType(), QStringLiteral("Pirn"));
 
         // exit: a cancelled save keeps the window; after saving it closes without a question

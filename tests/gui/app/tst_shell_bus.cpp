@@ -108,8 +108,10 @@ private slots:
         QCOMPARE(editor->Label_AccessControl()->text(), QStringLiteral("Support"));
         QVERIFY(editor->DataChanged());
         QVERIFY(!QApplication::overrideCursor());
-        // the model query, the access summary of the new device, then the upload
-        QCOMPARE(Codes(bus.Host.ReceivedFrames()), QList<uint8_t>({0x37, 0xC0, 0xC0, 0x36, 0x36}));
+        // the model query, the identity and access summary of the new device, then the Pirn's
+        // Upload: parameters, access, passwords, advanced, the tags, input mode, the floor map
+        QCOMPARE(Codes(bus.Host.ReceivedFrames()),
+                 QList<uint8_t>({0x37, 0x31, 0xC0, 0x31, 0xC0, 0x39, 0x3B, 0x36, 0x36, 0x3D, 0x3F}));
         QCOMPARE(bus.Ui().Texts(TBoxKind::Error), QStringList());
     }
 

@@ -28,8 +28,6 @@ TModel& ModelOf(TBaseDevice* device) {
 // ---- Vexa
 
 TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
-    SetDeviceType(QStringLiteral("Vexa"));
-    SetSaveDialog(QStringLiteral("Vexa Project File(*.vexa)"), QStringLiteral("vexa"));
     FParamFrame = new TVexaParamFrame(Page_Param());
     FParamFrame->setObjectName(QStringLiteral("ParamFrame"));
     Page_Param()->layout()->addWidget(FParamFrame);
@@ -55,14 +53,14 @@ void TVexaWorkFrame::CreateDevice() {
 }
 
 void TVexaWorkFrame::ShowDeviceParams() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowGeneralParams(Vexa());
     Edit_ProjectName()->setText(Vexa().ProjectName());
     Edit_DeviceName()->setText(Vexa().DeviceName());
 }
 
 void TVexaWorkFrame::ShowAdvanceParams() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowAdvanceParams(Vexa());
 }
 
@@ -86,58 +84,11 @@ void TVexaWorkFrame::ResetParams() {
     FParamFrame->ResetParams();
 }
 
-void TVexaWorkFrame::UploadDeviceParams() {
-    ::UploadDeviceParams(Vexa(), Progress());
-    ShowDeviceInfo();
-    ShowDeviceParams();
-}
-
-void TVexaWorkFrame::UploadDeviceInfo() {
-    ::UploadDeviceInfo(Vexa());
-    ShowDeviceInfo();
-}
-
-void TVexaWorkFrame::UploadAdvanceParams() {
-    ::UploadAdvanceParams(Vexa());
-    ShowAdvanceParams();
-}
-
-void TVexaWorkFrame::UploadProjectName() {
-    ::UploadProjectName(Vexa(), Progress());
-    Edit_ProjectName()->setText(Vexa().ProjectName());
-}
-
-void TVexaWorkFrame::UploadDeviceName() {
-    ::UploadDeviceName(Vexa(), Progress());
-    Edit_DeviceName()->setText(Vexa().DeviceName());
-}
-
-void TVexaWorkFrame::DownloadProjectName() {
-    ::DownloadProjectName(Vexa());
-}
-
-void TVexaWorkFrame::DownloadDeviceName() {
-    ::DownloadDeviceName(Vexa());
-    Edit_DeviceName()->setText(Vexa().DeviceName());
-}
-
-void TVexaWorkFrame::DownloadDeviceParams() {
-    ::DownloadDeviceParams(Vexa());
-}
-
-void TVexaWorkFrame::DownloadAdvanceParams() {
-    ::DownloadAdvanceParams(Vexa());
-}
-
 void TVexaWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
         ReadDeviceParams();
         ReadAdvanceParams();
-        {
-            TDeviceOperationGuard guard(*this);
-            DownloadDoorParams(Vexa(), Progress());
-        }
-        ShowInfo(DoorParamsDownloadedText(Vexa()));
+        DownloadArea(QStringLiteral("params"));
     });
 }
 
@@ -146,13 +97,6 @@ void TVexaWorkFrame::ParamFrameBtn_ResetParamsClick() {
 }
 
 // ---- Tolu and Pirn
-
-TFDMapDoorWorkFrame::TFDMapDoorWorkFrame(QWidget* parent, const QString& deviceType,
-                                         const QString& saveFilter, const QString& defaultSuffix)
-    : TBaseDeviceWorkFrame(parent) {
-    SetDeviceType(deviceType);
-    SetSaveDialog(saveFilter, defaultSuffix);
-}
 
 void TFDMapDoorWorkFrame::EmbedPages(TBaseDorParamFrame* paramFrame) {
     FBaseParamFrame = paramFrame;
@@ -182,7 +126,7 @@ TDevice_Dor& TFDMapDoorWorkFrame::Door() const {
 }
 
 void TFDMapDoorWorkFrame::ShowDeviceParams() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FBaseParamFrame->ShowGeneralParams(Door());
     Edit_ProjectName()->setText(Door().ProjectName());
     Edit_DeviceName()->setText(Door().DeviceName());
@@ -217,8 +161,11 @@ void TFDMapDoorWorkFrame::ResetParams() {
     FBaseParamFrame->ResetParams();
 }
 
-void TFDMapDoorWorkFrame::UploadMapping() {
-    FFDMappingFrame->UploadMapping();
+void TFDMapDoorWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
+    RunUserAction([this] {
+        ReadParamPages();
+        DownloadArea(QStringLiteral("params"));
+    });
 }
 
 void TFDMapDoorWorkFrame::ParamFrameBtn_ResetParamsClick() {
@@ -227,9 +174,7 @@ void TFDMapDoorWorkFrame::ParamFrameBtn_ResetParamsClick() {
 
 // ---- Tolu
 
-TToluWorkFrame::TToluWorkFrame(QWidget* parent)
-    : TFDMapDoorWorkFrame(parent, QStringLiteral("Tolu"), QStringLiteral("Tolu Project File(*.tolu)"),
-                          QStringLiteral("tolu")) {
+TToluWorkFrame::TToluWorkFrame(QWidget* parent) : TFDMapDoorWorkFrame(parent) {
     FParamFrame = new TToluParamFrame(Page_Param());
     EmbedPages(FParamFrame);
 }
@@ -243,12 +188,12 @@ void TToluWorkFrame::CreateDevice() {
 }
 
 void TToluWorkFrame::ShowPasswords() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowPasswords(Tolu());
 }
 
 void TToluWorkFrame::ShowAdvanceParams() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowAdvanceParams(Tolu());
 }
 
@@ -260,20 +205,9 @@ void TToluWorkFrame::ReadAdvanceParams() {
     FParamFrame->ReadAdvanceParams(Tolu());
 }
 
-void TToluWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
-    RunUserAction([this] {
-        ReadParamPages();
-        DownloadDoorParams(Tolu(), Progress());
-        // Nothing went to the station: say where the settings are, not "Download success!".
-        ShowInfo(DoorParamsDownloadedText(Tolu()));
-    });
-}
-
 // ---- Pirn
 
-TPirnWorkFrame::TPirnWorkFrame(QWidget* parent)
-    : TFDMapDoorWorkFrame(parent, QStringLiteral("Pirn"), QStringLiteral("Pirn Project File(*.pirn)"),
-                          QStringLiteral("pirn")) {
+TPirnWorkFrame::TPirnWorkFrame(QWidget* parent) : TFDMapDoorWorkFrame(parent) {
     FParamFrame = new TPirnParamFrame(Page_Param());
     EmbedPages(FParamFrame);
 }
@@ -287,17 +221,17 @@ void TPirnWorkFrame::CreateDevice() {
 }
 
 void TPirnWorkFrame::ShowPasswords() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowPasswords(Pirn());
 }
 
 void TPirnWorkFrame::ShowAdvanceParams() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowAdvanceParams(Pirn());
 }
 
 void TPirnWorkFrame::ShowUserInterface() {
-    TInternalEdit filling(*this);
+    const auto filling = InternalEdit();
     FParamFrame->ShowUserInterface(Pirn());
 }
 
@@ -307,61 +241,4 @@ void TPirnWorkFrame::ReadPasswords() {
 
 void TPirnWorkFrame::ReadAdvanceParams() {
     FParamFrame->ReadAdvanceParams(Pirn());
-}
-
-void TPirnWorkFrame::ReadUserInterface() {
-    FParamFrame->ReadUserInterface(Pirn());
-}
-
-void TPirnWorkFrame::UploadDeviceParams() {
-    ::UploadDeviceParams(Pirn(), Progress());
-    ShowDeviceInfo();
-    ShowDeviceParams();
-}
-
-void TPirnWorkFrame::UploadDeviceInfo() {
-    ::UploadDeviceInfo(Pirn());
-    ShowDeviceInfo();
-}
-
-void TPirnWorkFrame::UploadPasswords() {
-    ::UploadPasswords(Pirn());
-    ShowPasswords();
-}
-
-void TPirnWorkFrame::UploadAdvanceParams() {
-    ::UploadAdvanceParams(Pirn());
-    ShowAdvanceParams();
-}
-
-void TPirnWorkFrame::UploadUserInterface() {
-    ::UploadUserInterface(Pirn());
-    ShowUserInterface();
-}
-
-void TPirnWorkFrame::DownloadDeviceParams() {
-    ::DownloadDeviceParams(Pirn());
-}
-
-void TPirnWorkFrame::DownloadPasswords() {
-    ::DownloadPasswords(Pirn());
-}
-
-void TPirnWorkFrame::DownloadAdvanceParams() {
-    ::DownloadAdvanceParams(Pirn());
-}
-
-void TPirnWorkFrame::DownloadUserInterface() {
-    ::DownloadUserInterface(Pirn());
-}
-
-void TPirnWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
-    RunUserAction([this] {
-        ReadParamPages();
-        {
-            TDeviceOperationGuard guard(*this);
-            DownloadDoorParams(Pirn(), Progress());
-        }
-        ShowInfo(DoorParamsDownloadedText(Pirn()));
-    });
 }

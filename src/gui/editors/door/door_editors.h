@@ -36,8 +36,8 @@ public:
     QWidget* AccessPage() const { return FAccessPage; }
     TDevice_Vexa& Vexa() const;
 
-    // "Download Parameter": the general and advanced pages into the model, then 0x50 and 0x54,
-    // then "Download success!".
+    // "Download Parameter": the general and advanced pages into the model, then the "params"
+    // area (0x50 and 0x54), then "Download success!".
     void ParamFrameBtn_ParameterDownloadClick();
     // "Restore To Default": the page controls to factory values.
     void ParamFrameBtn_ResetParamsClick();
@@ -50,16 +50,6 @@ protected:
     void ReadAdvanceParams() override;
     void ReadEdits() override;
     void ResetParams() override;
-    void UploadDeviceParams() override;
-    void UploadDeviceInfo() override;
-    void UploadAdvanceParams() override;
-    // The Vexa carries its tags over 0x53/0x52 instead of 0x36/0x33.
-    void UploadProjectName() override;
-    void UploadDeviceName() override;
-    void DownloadProjectName() override;
-    void DownloadDeviceName() override;
-    void DownloadDeviceParams() override;
-    void DownloadAdvanceParams() override;
 
 private:
     TVexaParamFrame* FParamFrame = nullptr;
@@ -77,14 +67,15 @@ public:
     TPirnFDMappingFrame* FDMappingFrame() const { return FFDMappingFrame; }
     QWidget* AccessPage() const { return FAccessPage; }
 
-    // "Download Parameter": the model's own sequence.
-    virtual void ParamFrameBtn_ParameterDownloadClick() = 0;
+    // "Download Parameter": the parameter pages into the model (the password check first), then
+    // the type's "params" area: the Pirn sends 0x30, 0x38, 0x3A and 0x3C; the Tolu keeps its
+    // settings in the project only, and its information box says so.
+    void ParamFrameBtn_ParameterDownloadClick();
     // "Restore To Default": the page controls to factory values.
     void ParamFrameBtn_ResetParamsClick();
 
 protected:
-    TFDMapDoorWorkFrame(QWidget* parent, const QString& deviceType, const QString& saveFilter,
-                        const QString& defaultSuffix);
+    using TBaseDeviceWorkFrame::TBaseDeviceWorkFrame;
 
     // Puts the parameter frame on the "Parameter" page, adds "Monitor Mapping" and "Access", and
     // connects the frame's buttons and the map's changes.
@@ -101,7 +92,6 @@ protected:
     void ReadMapping() override;
     void ReadEdits() override;
     void ResetParams() override;
-    void UploadMapping() override;
 
 private:
     TBaseDorParamFrame* FBaseParamFrame = nullptr;
@@ -116,10 +106,6 @@ public:
 
     TToluParamFrame* ParamFrame() const { return FParamFrame; }
     TDevice_Tolu& Tolu() const;
-
-    // "Download Parameter": the pages into the model after the password check. The Tolu's
-    // settings are kept in the project file only, so nothing is sent; the information box says so.
-    void ParamFrameBtn_ParameterDownloadClick() override;
 
 protected:
     void CreateDevice() override;
@@ -140,10 +126,6 @@ public:
     TPirnParamFrame* ParamFrame() const { return FParamFrame; }
     TDevice_Pirn& Pirn() const;
 
-    // "Download Parameter": the pages into the model after the password check, then 0x30, 0x38,
-    // 0x3A and 0x3C, then "Download success!".
-    void ParamFrameBtn_ParameterDownloadClick() override;
-
 protected:
     void CreateDevice() override;
     void ShowPasswords() override;
@@ -151,16 +133,6 @@ protected:
     void ShowUserInterface() override;
     void ReadPasswords() override;
     void ReadAdvanceParams() override;
-    void ReadUserInterface() override;
-    void UploadDeviceParams() override;
-    void UploadDeviceInfo() override;
-    void UploadPasswords() override;
-    void UploadAdvanceParams() override;
-    void UploadUserInterface() override;
-    void DownloadDeviceParams() override;
-    void DownloadPasswords() override;
-    void DownloadAdvanceParams() override;
-    void DownloadUserInterface() override;
 
 private:
     TPirnParamFrame* FParamFrame = nullptr;
