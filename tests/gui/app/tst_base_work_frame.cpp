@@ -4,10 +4,10 @@
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
-#include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "shell_test_util.h"
 #include "transport/frame_codec.h"
 

@@ -1,4 +1,3 @@
-#include "util/app_config.h"
 #include "app/app_pictures.h"
 #include "app/com_setting_form.h"
 #include "app/main_form.h"
@@ -7,12 +6,13 @@
 #include "app/work_frame_factory.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
-#include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "shell_test_util.h"
 #include "transport/comm_thread.h"
+#include "util/app_config.h"
 
 #include <QAction>
 #include <QApplication>
