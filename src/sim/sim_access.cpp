@@ -1,6 +1,5 @@
 #include "sim_access.h"
 
-#include "protocol/encodings.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
 
@@ -8,7 +7,7 @@ void TSimAccessCmds::Register(TSimDevice& device) {
     device.AddHandler(0xC0, [this](const QByteArray&) -> std::optional<TSimReply> {
         QByteArray r(1, Sim::kParamVer);
         r.append(FState.HavAccess ? '1' : '0');
-        r += IntToBcd(FState.CardCount, 2);
+        r += SimBcdBytes(FState.CardCount, 2);
         r += SimCardBytes(FState.MCardAdd);
         r += SimCardBytes(FState.MCardDel);
         return TSimReply::Data(0xC0, r);

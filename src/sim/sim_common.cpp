@@ -1,6 +1,5 @@
 #include "sim_common.h"
 
-#include "protocol/encodings.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
 
@@ -11,7 +10,7 @@ constexpr int kTextBlockMax = 250; // what fits in one reply after version and f
 QByteArray PairByte(const QString& pair) {
     bool ok = pair.size() == 2 && pair.at(0).isDigit() && pair.at(1).isDigit();
     const int value = ok ? pair.toInt(&ok) : -1;
-    return ok ? IntToBcd(value, 1) : QByteArray(1, Sim::kFiller);
+    return ok ? SimBcdBytes(value, 1) : QByteArray(1, Sim::kFiller);
 }
 } // namespace
 
@@ -36,8 +35,7 @@ void TSimCommonCmds::Register(TSimDevice& device) {
         const int second = SimDigitValue(p.at(2));
         if (first < 0 || first > 99 || second < 0 || second > 99)
             return std::nullopt;
-        FState.Serial =
-            IntToZeroPadStr(first, 2) + IntToZeroPadStr(second, 2) + QString::fromLatin1(p.mid(3, 6));
+        FState.Serial = SimZeroPad(first, 2) + SimZeroPad(second, 2) + QString::fromLatin1(p.mid(3, 6));
         return std::nullopt;
     });
     device.AddHandler(0x33, [this](const QByteArray& p) -> std::optional<TSimReply> {

@@ -2,8 +2,6 @@
 
 #include "sim_device_types.h"
 #include "sim_frames.h"
-#include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 
 #include <QJsonValue>
 
@@ -151,24 +149,22 @@ void TSimDevice::Receive(const QByteArray& bytes, TSimLink& link) {
         FLastByte = now;
         if (FFrame.isEmpty()) {
             // Between frames only a ping or a start byte means anything.
-            if (b == Bus::kPingByte)
+            if (b == Sim::kPingByte)
                 HandlePing(link);
-            if (b != Bus::kFrameStart)
+            if (b != Sim::kFrameStart)
                 continue;
         }
         FFrame.append(c);
         if (FFrame.size() == 4) {
             // The host doubles nothing, so the declared length tells where the frame ends.
-            FFrameLen = static_cast<uint8_t>(FFrame.at(2)) < 0x30 || static_cast<uint8_t>(FFrame.at(3)) < 0x30
-                            ? -1
-                            : static_cast<int>(SimBcdValue(FFrame.mid(2, 2)));
-            if (FFrameLen < 0 || FFrameLen > Bus::kMaxPayloadLen) {
+            FFrameLen = SimDeclaredLength(FFrame);
+            if (FFrameLen < 0 || FFrameLen > Sim::kMaxPayloadLen) {
                 FFrame.clear();
                 FFrameLen = -1;
             }
             continue;
         }
-        if (FFrameLen >= 0 && FFrame.size() == FFrameLen + 6) {
+        if (FFrameLen >= 0 && FFrame.size() == FFrameLen + Sim::kFrameOverhead) {
             const QByteArray frame = FFrame;
             FFrame.clear();
             FFrameLen = -1;
@@ -185,14 +181,14 @@ void TSimDevice::HandlePing(TSimLink& link) {
         ++FPingCount;
         if (FFaults.Silent)
             return;
-        answer = static_cast<char>(FFaults.Busy ? Bus::kPresentByte : Bus::kReadyByte);
+        answer = static_cast<char>(FFaults.Busy ? Sim::kPresentByte : Sim::kReadyByte);
         pace = FFaults.PaceBaud;
     }
     link.Write(QByteArray(1, answer), pace);
 }
 
 void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
-    if (static_cast<uint8_t>(frame.back()) != Bus::kFrameEnd || !CheckFrame(frame))
+    if (!SimCheckFrame(frame))
         return;
 
     // Every decision about this frame is taken at once under the lock, so a fault switched
@@ -208,7 +204,7 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
         std::lock_guard lock(FMutex);
         const TSimFrame received{frame};
         FReceived.append(received);
-        if (received.Code() == Bus::kHostAckCode) {
+        if (received.Code() == Sim::kHostAckCode) {
             FAwaitingHostAck = false;
             return;
         }

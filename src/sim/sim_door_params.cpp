@@ -1,6 +1,5 @@
 #include "sim_door_params.h"
 
-#include "protocol/encodings.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
 
@@ -8,21 +7,6 @@ namespace {
 constexpr int kMaxDigit = 207;
 constexpr int kDigitCount = 5;
 } // namespace
-
-QByteArray SimDigit(int value) {
-    return QByteArray(1, DigitByte(value));
-}
-
-QList<int> SimDigits(const QByteArray& bytes) {
-    QList<int> out;
-    for (char c : bytes) {
-        const int v = SimDigitValue(c);
-        if (v < 0)
-            return {};
-        out.append(v);
-    }
-    return out;
-}
 
 bool TSimDoorParams::DecodeParams(const QByteArray& block) {
     if (block.size() < kParamsBlockLen)
@@ -47,9 +31,9 @@ bool TSimDoorParams::DecodeParams(const QByteArray& block) {
 }
 
 QByteArray TSimDoorParams::EncodeParams() const {
-    return IntToBcd(MonTime, 2) + IntToBcd(WaitTime, 2) + IntToBcd(TalkTime, 2) + IntToBcd(UnlockTime, 1) +
-           SimDigit(MonSpeak) + SimDigit(MonUnLock) + SimDigit(UnlockMode) + SimDigit(MonNum) +
-           SimDigit(RingNum);
+    return SimBcdBytes(MonTime, 2) + SimBcdBytes(WaitTime, 2) + SimBcdBytes(TalkTime, 2) +
+           SimBcdBytes(UnlockTime, 1) + SimDigit(MonSpeak) + SimDigit(MonUnLock) + SimDigit(UnlockMode) +
+           SimDigit(MonNum) + SimDigit(RingNum);
 }
 
 void TSimDoorParams::SaveParams(QJsonObject& json) const {

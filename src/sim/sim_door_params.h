@@ -1,16 +1,13 @@
 #pragma once
 
+#include "sim_wire.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 
 // The nine parameters every door station keeps, as the Pirn and Tolu carry them in 0x30/0x31 and
-// the Vexa in 0x50/0x51, and the digit bytes the stations' other parameters travel in.
-
-// One digit byte: the value plus 0x30 (0..207).
-QByteArray SimDigit(int value);
-// The values of digit bytes, or an empty list when one is below 0x30.
-QList<int> SimDigits(const QByteArray& bytes);
+// the Vexa in 0x50/0x51.
 
 struct TSimDoorParams {
     // The block after the parameter version: four times as BCD (2, 2, 2 and 1 bytes), then five

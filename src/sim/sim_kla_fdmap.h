@@ -9,10 +9,3 @@ class TSimKLAFloorMapCmds : public TSimFloorMapCmds {
 public:
     TSimKLAFloorMapCmds();
 };
-
-// A four-digit room number as the switch carries it in two bytes: the fourth digit one down
-// ("0" wraps to "9"), the third with "3" and "0" swapped, each pair of digits as one byte 0x30 +
-// (high * 16 + low). Anything but four decimal digits (an empty slot) gives filler FF FF.
-QByteArray SimRoomCodeBytes(const QString& roomNo);
-// The inverse; nullopt when a half of either byte is not a decimal digit.
-std::optional<QString> SimRoomCodeText(const QByteArray& bytes);

@@ -1,6 +1,5 @@
 #include "sim_pirn.h"
 
-#include "protocol/encodings.h"
 #include "sim_common.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
@@ -18,14 +17,14 @@ constexpr int kFloorSlots = 2;
 constexpr int kExtSlots = 32;
 
 QByteArray BcdAddrBytes(const QString& addr) {
-    return IntToBcd(addr.toInt(), 2);
+    return SimBcdBytes(addr.toInt(), 2);
 }
 
 std::optional<QString> BcdAddrText(const QByteArray& slot) {
     const qint64 v = SimBcdValue(slot);
     if (v < 0)
         return std::nullopt;
-    return IntToZeroPadStr(v, 4);
+    return SimZeroPad(v, 4);
 }
 } // namespace
 
@@ -60,8 +59,8 @@ void TSimPirnCmds::Register(TSimDevice& device) {
         r += SimSerialBytes(id.Serial);
         r += SimVoltageBytes(id.StandbyVoltage);
         r += SimVoltageBytes(id.WorkVoltage);
-        r += IntToBcd(id.RegionNo, 2);
-        r += IntToBcd(id.LocationNo, 2);
+        r += SimBcdBytes(id.RegionNo, 2);
+        r += SimBcdBytes(id.LocationNo, 2);
         return TSimReply::Data(0x31, r);
     });
     device.AddHandler(0x38, [this](const QByteArray& p) -> std::optional<TSimReply> {
@@ -180,10 +179,10 @@ TSimReply TSimFloorMapCmds::WriteFrame(const QByteArray& p) {
 TSimReply TSimFloorMapCmds::ReadFrame(const QByteArray& p) const {
     const int frameNo = p.size() >= 2 ? qMax(0, SimDigitValue(p.at(1))) : 0;
     QByteArray r(1, Sim::kParamVer);
-    r.append(DigitByte(frameNo));
+    r.append(SimDigit(frameNo));
     if (frameNo == 0) {
         const qsizetype frames = (FState.Entries.size() + kEntriesPerFrame - 1) / kEntriesPerFrame;
-        r.append(DigitByte(int(qMin<qsizetype>(frames, kMaxFrames))));
+        r.append(SimDigit(int(qMin<qsizetype>(frames, kMaxFrames))));
         return TSimReply::Data(FReadCode, r);
     }
     QByteArray area(kMapFrameLen - 2, Sim::kFiller);
@@ -226,11 +225,11 @@ void TSimFloorMapCmds::LoadState(const QJsonObject& json) {
         SimCheckDigits(QStringLiteral("EFDAddr1"), e.EFDAddr1, 4, true);
         SimCheckDigits(QStringLiteral("EFDAddr2"), e.EFDAddr2, 4, true);
         // Kept as the device reports them: four digits with leading zeros.
-        e.SFDAddr = IntToZeroPadStr(e.SFDAddr.toInt(), 4);
+        e.SFDAddr = SimZeroPad(e.SFDAddr.toInt(), 4);
         if (!e.EFDAddr1.isEmpty())
-            e.EFDAddr1 = IntToZeroPadStr(e.EFDAddr1.toInt(), 4);
+            e.EFDAddr1 = SimZeroPad(e.EFDAddr1.toInt(), 4);
         if (!e.EFDAddr2.isEmpty())
-            e.EFDAddr2 = IntToZeroPadStr(e.EFDAddr2.toInt(), 4);
+            e.EFDAddr2 = SimZeroPad(e.EFDAddr2.toInt(), 4);
         entries.append(e);
     }
     FState.Entries = entries;

@@ -1,6 +1,5 @@
 #include "sim_vexa.h"
 
-#include "protocol/encodings.h"
 #include "sim_common.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
@@ -47,7 +46,7 @@ QByteArray SimButtonSlotBytes(const QString& slot) {
     if (slot.compare(QLatin1String("FEFE"), Qt::CaseInsensitive) == 0)
         return QByteArray(2, kReservedSlotByte);
     if (IsFourDigits(slot))
-        return IntToBcd(slot.toInt(), 2);
+        return SimBcdBytes(slot.toInt(), 2);
     if (slot.size() == 5 && slot.at(0) == QLatin1Char('x')) {
         const QByteArray bytes = QByteArray::fromHex(slot.mid(1).toLatin1());
         if (bytes.size() == 2)
@@ -65,7 +64,7 @@ QString SimButtonSlotText(const QByteArray& bytes) {
         return QStringLiteral("FEFE");
     const qint64 room = bytes.size() == 2 ? SimBcdValue(bytes) : -1;
     if (room >= 0)
-        return IntToZeroPadStr(room, 4);
+        return SimZeroPad(room, 4);
     return QLatin1Char('x') + QString::fromLatin1(bytes.toHex().toUpper());
 }
 
@@ -84,8 +83,8 @@ void TSimVexaCmds::Register(TSimDevice& device) {
         r += SimFixedText(id.SoftVersion, 8);
         r += SimFixedText(id.Model, 10);
         r += SimSerialBytes(id.Serial);
-        r += IntToBcd(id.RegionNo, 2);
-        r += IntToBcd(id.LocationNo, 2);
+        r += SimBcdBytes(id.RegionNo, 2);
+        r += SimBcdBytes(id.LocationNo, 2);
         return TSimReply::Data(0x51, r);
     });
     device.AddHandler(0x52, [this, &device](const QByteArray& p) -> std::optional<TSimReply> {

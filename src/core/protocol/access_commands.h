@@ -27,9 +27,9 @@ QByteArray CardRoomNoToBytes(const QString& roomNo);
 QString BytesToCardText(const QByteArray& bytes);
 
 // 0xC0, access module state, read.
-class TDeviceCmd_C0_S : public TDeviceCmdT<TDeviceCmd_C0_S, TQueryCmd> {};
+class TDeviceCmd_C0_S : public TDeviceCmdT<0xC0, TQueryCmd> {};
 
-class TDeviceCmd_C0_R : public TDeviceCmdT<TDeviceCmd_C0_R, TPayloadCmd> {
+class TDeviceCmd_C0_R : public TDeviceCmdT<0xC0, TPayloadCmd> {
 public:
     static constexpr int kMinLen = 12;
     // A manager card reading "16777215" becomes "00000000". Rejects a reply shorter than 12 bytes
@@ -43,13 +43,13 @@ public:
 };
 
 // 0xC1, card-list page, read.
-class TDeviceCmd_C1_S : public TDeviceCmdT<TDeviceCmd_C1_S> {
+class TDeviceCmd_C1_S : public TDeviceCmdT<0xC1> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, FrameNo, 0);
 };
 
-class TDeviceCmd_C1_R : public TDeviceCmdT<TDeviceCmd_C1_R, TPayloadCmd> {
+class TDeviceCmd_C1_R : public TDeviceCmdT<0xC1, TPayloadCmd> {
 public:
     // Records of 6 bytes from offset 3, as many as the payload holds whole (at most 10 on page 66);
     // records with room FF FF or FF FE or the empty card are skipped. Rejects a reply shorter than
@@ -68,12 +68,12 @@ protected:
 };
 
 // 0xC2, all access data, clear.
-class TDeviceCmd_C2_S : public TDeviceCmdT<TDeviceCmd_C2_S, TQueryCmd> {};
+class TDeviceCmd_C2_S : public TDeviceCmdT<0xC2, TQueryCmd> {};
 
-class TDeviceCmd_C2_R : public TDeviceCmdT<TDeviceCmd_C2_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C2_R : public TDeviceCmdT<0xC2, TDeviceCmd_Ret> {};
 
 // 0xC3, cards, delete: version, card count as a digit byte, the cards.
-class TDeviceCmd_C3_S : public TDeviceCmdT<TDeviceCmd_C3_S> {
+class TDeviceCmd_C3_S : public TDeviceCmdT<0xC3> {
 public:
     // EConvertError when the command already holds 21 cards.
     void AddCard(const QString& cardNo);
@@ -85,7 +85,7 @@ protected:
     QStringList FCardNos;
 };
 
-class TDeviceCmd_C3_R : public TDeviceCmdT<TDeviceCmd_C3_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C3_R : public TDeviceCmdT<0xC3, TDeviceCmd_Ret> {};
 
 // Cards with rooms (0xC4, 0xC7): version, card count as a digit byte, each card then its room.
 class TCardRoomListCmd : public TBaseDeviceCmd {
@@ -103,37 +103,37 @@ protected:
 };
 
 // 0xC4, cards with rooms, add in bulk.
-class TDeviceCmd_C4_S : public TDeviceCmdT<TDeviceCmd_C4_S, TCardRoomListCmd> {};
+class TDeviceCmd_C4_S : public TDeviceCmdT<0xC4, TCardRoomListCmd> {};
 
-class TDeviceCmd_C4_R : public TDeviceCmdT<TDeviceCmd_C4_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C4_R : public TDeviceCmdT<0xC4, TDeviceCmd_Ret> {};
 
 // 0xC5, manager card for adding, write.
-class TDeviceCmd_C5_S : public TDeviceCmdT<TDeviceCmd_C5_S> {
+class TDeviceCmd_C5_S : public TDeviceCmdT<0xC5> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(QString, MCard_Add, QString());
 };
 
-class TDeviceCmd_C5_R : public TDeviceCmdT<TDeviceCmd_C5_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C5_R : public TDeviceCmdT<0xC5, TDeviceCmd_Ret> {};
 
 // 0xC6, manager card for deleting, write.
-class TDeviceCmd_C6_S : public TDeviceCmdT<TDeviceCmd_C6_S> {
+class TDeviceCmd_C6_S : public TDeviceCmdT<0xC6> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(QString, MCard_Del, QString());
 };
 
-class TDeviceCmd_C6_R : public TDeviceCmdT<TDeviceCmd_C6_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C6_R : public TDeviceCmdT<0xC6, TDeviceCmd_Ret> {};
 
 // 0xC7, single card with room, write (the 0xC4 layout, one card).
-class TDeviceCmd_C7_S : public TDeviceCmdT<TDeviceCmd_C7_S, TCardRoomListCmd> {};
+class TDeviceCmd_C7_S : public TDeviceCmdT<0xC7, TCardRoomListCmd> {};
 
-class TDeviceCmd_C7_R : public TDeviceCmdT<TDeviceCmd_C7_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C7_R : public TDeviceCmdT<0xC7, TDeviceCmd_Ret> {};
 
 // 0xC8, last presented card, read.
-class TDeviceCmd_C8_S : public TDeviceCmdT<TDeviceCmd_C8_S, TQueryCmd> {};
+class TDeviceCmd_C8_S : public TDeviceCmdT<0xC8, TQueryCmd> {};
 
-class TDeviceCmd_C8_R : public TDeviceCmdT<TDeviceCmd_C8_R, TPayloadCmd> {
+class TDeviceCmd_C8_R : public TDeviceCmdT<0xC8, TPayloadCmd> {
 public:
     // "16777215" gives an empty CardNo (no card presented). Rejects a reply shorter than 5 bytes.
     void DoParse() override;
@@ -141,6 +141,6 @@ public:
 };
 
 // 0xC9, card reading, reset.
-class TDeviceCmd_C9_S : public TDeviceCmdT<TDeviceCmd_C9_S, TQueryCmd> {};
+class TDeviceCmd_C9_S : public TDeviceCmdT<0xC9, TQueryCmd> {};
 
-class TDeviceCmd_C9_R : public TDeviceCmdT<TDeviceCmd_C9_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_C9_R : public TDeviceCmdT<0xC9, TDeviceCmd_Ret> {};

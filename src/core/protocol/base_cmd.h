@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <memory>
-#include <typeindex>
 
 // One command on the bus: a request the PC packs into a payload, or a reply it parses.
 // Every payload begins with the parameter version byte.
@@ -45,11 +43,13 @@ protected:
     char FParamVer = '0';
 };
 
-// Gives each concrete class the code under which it is registered, at construction.
-template <class Self, class Base = TBaseDeviceCmd>
+// The base of every concrete command class: fixes its code at compile time (kCode), so an
+// instance carries its code from construction on, registered or not.
+template <uint8_t Code, class Base = TBaseDeviceCmd>
 class TDeviceCmdT : public Base {
 public:
-    TDeviceCmdT();
+    static constexpr uint8_t kCode = Code;
+    TDeviceCmdT() { this->SetCmdCode(kCode); }
 };
 
 // A reply that carries only a result; SuccCode '1' means success.
@@ -63,10 +63,3 @@ public:
 protected:
     char FSuccCode = 0;
 };
-
-#include "cmd_manager.h"
-
-template <class Self, class Base>
-TDeviceCmdT<Self, Base>::TDeviceCmdT() {
-    this->SetCmdCode(GetCmdClassCode(std::type_index(typeid(Self))));
-}

@@ -18,16 +18,6 @@ const TDeviceCmdClass* TDeviceCmdManager::GetCmdClass(const QString& transType, 
     return nullptr;
 }
 
-uint8_t TDeviceCmdManager::GetCmdClassCode(std::type_index type) const {
-    for (const TEntry& entry : FCmdClassList)
-        if (entry.Class.Type == type) {
-            bool ok = false;
-            const uint code = entry.Key.mid(1, 2).toUInt(&ok, 16);
-            return ok ? static_cast<uint8_t>(code) : 0;
-        }
-    return 0;
-}
-
 QStringList TDeviceCmdManager::Keys() const {
     QStringList keys;
     for (const TEntry& entry : FCmdClassList)
@@ -38,8 +28,4 @@ QStringList TDeviceCmdManager::Keys() const {
 TDeviceCmdManager& CmdManager() {
     static TDeviceCmdManager manager;
     return manager;
-}
-
-uint8_t GetCmdClassCode(std::type_index type) {
-    return CmdManager().GetCmdClassCode(type);
 }

@@ -32,8 +32,6 @@ public:
     }
     // The first entry whose key matches, letter case ignored; nullptr for none.
     const TDeviceCmdClass* GetCmdClass(const QString& transType, uint8_t code) const;
-    // The code of the first entry carrying the class; 0 when unregistered.
-    uint8_t GetCmdClassCode(std::type_index type) const;
     qsizetype Count() const { return FCmdClassList.size(); }
     QStringList Keys() const;
 
@@ -47,17 +45,10 @@ private:
 
 // The program-wide registry.
 TDeviceCmdManager& CmdManager();
-uint8_t GetCmdClassCode(std::type_index type);
 
-// Registers every command class; safe to call more than once (later calls do nothing).
-// Must run before the communication thread starts.
+// Registers every command class of the command table (command_table.h); safe to call more than
+// once (later calls do nothing). Must run before the communication thread starts.
 void RegisterAllCommands();
 
 // The key of a direction and code: "S" + "3A".
 QString CmdKey(const QString& transType, uint8_t code);
-
-// Creates a new request instance of class T registered under its code.
-template <class T>
-std::unique_ptr<T> NewCmd() {
-    return std::make_unique<T>();
-}

@@ -50,9 +50,9 @@ inline int GarvPageCount(int count, int pageEntries) {
 }
 
 // 0x81, Garv identity, read.
-class TDeviceCmd_81_S : public TDeviceCmdT<TDeviceCmd_81_S, TQueryCmd> {};
+class TDeviceCmd_81_S : public TDeviceCmdT<0x81, TQueryCmd> {};
 
-class TDeviceCmd_81_R : public TDeviceCmdT<TDeviceCmd_81_R, TPayloadCmd> {
+class TDeviceCmd_81_R : public TDeviceCmdT<0x81, TPayloadCmd> {
 public:
     static constexpr int kMinLen = 50;
     // Rejects a reply shorter than 50 bytes; the serial is kept as built, digits or not.
@@ -68,7 +68,7 @@ public:
 // entries of 12 bytes. A label is right-aligned in 8 bytes (a longer one keeps its end); the
 // door-station address 0..255 travels as 0x30 + v div 16, 0x30 + v mod 16, "?0" when empty; the
 // floor address as a room-number code.
-class TDeviceCmd_82_S : public TDeviceCmdT<TDeviceCmd_82_S> {
+class TDeviceCmd_82_S : public TDeviceCmdT<0x82> {
 public:
     void AddMapItem(const TGarvMapEntry& item) { FMapList.append(item); }
     int GetMapCount() const { return static_cast<int>(FMapList.size()); }
@@ -82,16 +82,16 @@ protected:
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
-class TDeviceCmd_82_R : public TDeviceCmdT<TDeviceCmd_82_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_82_R : public TDeviceCmdT<0x82, TDeviceCmd_Ret> {};
 
 // 0x83, Garv map page, read.
-class TDeviceCmd_83_S : public TDeviceCmdT<TDeviceCmd_83_S> {
+class TDeviceCmd_83_S : public TDeviceCmdT<0x83> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
-class TDeviceCmd_83_R : public TDeviceCmdT<TDeviceCmd_83_R, TPayloadCmd> {
+class TDeviceCmd_83_R : public TDeviceCmdT<0x83, TPayloadCmd> {
 public:
     // Entries of 12 bytes from offset 4, as many as the payload holds whole (a trailing part entry
     // is ignored). Rejects a reply shorter than 4 bytes.
@@ -113,19 +113,19 @@ public:
 };
 
 // 0x84, Garv map size, read.
-class TDeviceCmd_84_S : public TDeviceCmdT<TDeviceCmd_84_S, TQueryCmd> {};
+class TDeviceCmd_84_S : public TDeviceCmdT<0x84, TQueryCmd> {};
 
-class TDeviceCmd_84_R : public TDeviceCmdT<TDeviceCmd_84_R, TGarvSizeReplyCmd> {};
+class TDeviceCmd_84_R : public TDeviceCmdT<0x84, TGarvSizeReplyCmd> {};
 
 // 0x85, Garv map, clear.
-class TDeviceCmd_85_S : public TDeviceCmdT<TDeviceCmd_85_S, TQueryCmd> {};
+class TDeviceCmd_85_S : public TDeviceCmdT<0x85, TQueryCmd> {};
 
-class TDeviceCmd_85_R : public TDeviceCmdT<TDeviceCmd_85_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_85_R : public TDeviceCmdT<0x85, TDeviceCmd_Ret> {};
 
 // 0x86, Garv name-list page, write: version, FrameNum (2 BCD bytes), entry count as a digit byte,
 // the entries of 24 bytes: the floor address as four characters, the name left-aligned in 20
 // (a longer one cut).
-class TDeviceCmd_86_S : public TDeviceCmdT<TDeviceCmd_86_S> {
+class TDeviceCmd_86_S : public TDeviceCmdT<0x86> {
 public:
     void AddItem(const TGarvNameEntry& item) { FNameList.append(item); }
     int GetCount() const { return static_cast<int>(FNameList.size()); }
@@ -138,26 +138,26 @@ protected:
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
-class TDeviceCmd_86_R : public TDeviceCmdT<TDeviceCmd_86_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_86_R : public TDeviceCmdT<0x86, TDeviceCmd_Ret> {};
 
 // 0x87, Garv name-list size, read.
-class TDeviceCmd_87_S : public TDeviceCmdT<TDeviceCmd_87_S, TQueryCmd> {};
+class TDeviceCmd_87_S : public TDeviceCmdT<0x87, TQueryCmd> {};
 
-class TDeviceCmd_87_R : public TDeviceCmdT<TDeviceCmd_87_R, TGarvSizeReplyCmd> {};
+class TDeviceCmd_87_R : public TDeviceCmdT<0x87, TGarvSizeReplyCmd> {};
 
 // 0x88, Garv name list, clear.
-class TDeviceCmd_88_S : public TDeviceCmdT<TDeviceCmd_88_S, TQueryCmd> {};
+class TDeviceCmd_88_S : public TDeviceCmdT<0x88, TQueryCmd> {};
 
-class TDeviceCmd_88_R : public TDeviceCmdT<TDeviceCmd_88_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_88_R : public TDeviceCmdT<0x88, TDeviceCmd_Ret> {};
 
 // 0x89, Garv name-list page, read.
-class TDeviceCmd_89_S : public TDeviceCmdT<TDeviceCmd_89_S> {
+class TDeviceCmd_89_S : public TDeviceCmdT<0x89> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
-class TDeviceCmd_89_R : public TDeviceCmdT<TDeviceCmd_89_R, TPayloadCmd> {
+class TDeviceCmd_89_R : public TDeviceCmdT<0x89, TPayloadCmd> {
 public:
     // Version, page position (2 BCD bytes), entry count n as a digit byte ("0" or below: none),
     // then n entries of 24 bytes. Rejects a reply that does not hold all n entries.

@@ -21,7 +21,7 @@ struct TLiftBusPos {
 TLiftBusPos LiftBusPos(int addrIndex, int rowsPerLift);
 
 // 0x60, lift timers, write. Payload order: F1_Timer, Fn_Timer, F1n_Timer.
-class TDeviceCmd_60_S : public TDeviceCmdT<TDeviceCmd_60_S> {
+class TDeviceCmd_60_S : public TDeviceCmdT<0x60> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, F1_Timer, 0);
@@ -29,12 +29,12 @@ public:
     VZ_PROPERTY(int, Fn_Timer, 0);
 };
 
-class TDeviceCmd_60_R : public TDeviceCmdT<TDeviceCmd_60_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_60_R : public TDeviceCmdT<0x60, TDeviceCmd_Ret> {};
 
 // 0x61, lift timers and identity, read.
-class TDeviceCmd_61_S : public TDeviceCmdT<TDeviceCmd_61_S, TQueryCmd> {};
+class TDeviceCmd_61_S : public TDeviceCmdT<0x61, TQueryCmd> {};
 
-class TDeviceCmd_61_R : public TDeviceCmdT<TDeviceCmd_61_R, TPayloadCmd> {
+class TDeviceCmd_61_R : public TDeviceCmdT<0x61, TPayloadCmd> {
 public:
     static constexpr int kMinLen = 45;
     // Rejects a reply shorter than 45 bytes; the serial is emptied unless it is all digits.
@@ -81,32 +81,32 @@ protected:
 
 // 0x62, lift map entry, write. IntStr must be one or two hexadecimal digits; a room must be empty
 // or four decimal digits.
-class TDeviceCmd_62_S : public TDeviceCmdT<TDeviceCmd_62_S, TLiftMapEntryCmd> {
+class TDeviceCmd_62_S : public TDeviceCmdT<0x62, TLiftMapEntryCmd> {
 public:
     void DoPacking() override;
 };
 
-class TDeviceCmd_62_R : public TDeviceCmdT<TDeviceCmd_62_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_62_R : public TDeviceCmdT<0x62, TDeviceCmd_Ret> {};
 
 // 0x63, lift map entry, read.
-class TDeviceCmd_63_S : public TDeviceCmdT<TDeviceCmd_63_S> {
+class TDeviceCmd_63_S : public TDeviceCmdT<0x63> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, LIFTAddr, 0);
     VZ_PROPERTY(int, AddrIndex, 0);
 };
 
-class TDeviceCmd_63_R : public TDeviceCmdT<TDeviceCmd_63_R, TLiftMapEntryCmd> {
+class TDeviceCmd_63_R : public TDeviceCmdT<0x63, TLiftMapEntryCmd> {
 public:
     // Rejects a reply shorter than 20 bytes.
     void DoParse() override;
 };
 
 // 0x64, lift trace, start (no reply class).
-class TDeviceCmd_64_S : public TDeviceCmdT<TDeviceCmd_64_S, TQueryCmd> {};
+class TDeviceCmd_64_S : public TDeviceCmdT<0x64, TQueryCmd> {};
 
 // 0x65, lift trace event: sent by the device on its own while tracing.
-class TDeviceCmd_65_R : public TDeviceCmdT<TDeviceCmd_65_R, TPayloadCmd> {
+class TDeviceCmd_65_R : public TDeviceCmdT<0x65, TPayloadCmd> {
 public:
     // The event bytes after the version in hexadecimal; any number of them, none included.
     void DoParse() override;
@@ -114,19 +114,19 @@ public:
 };
 
 // 0x66, lift trace, stop (no reply class).
-class TDeviceCmd_66_S : public TDeviceCmdT<TDeviceCmd_66_S, TQueryCmd> {};
+class TDeviceCmd_66_S : public TDeviceCmdT<0x66, TQueryCmd> {};
 
 // 0x67, lift action for one map position of the interface's own lift (no reply class).
-class TDeviceCmd_67_S : public TDeviceCmdT<TDeviceCmd_67_S> {
+class TDeviceCmd_67_S : public TDeviceCmdT<0x67> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, AddrIndex, 0);
 };
 
 // 0x68, lift address, read.
-class TDeviceCmd_68_S : public TDeviceCmdT<TDeviceCmd_68_S, TQueryCmd> {};
+class TDeviceCmd_68_S : public TDeviceCmdT<0x68, TQueryCmd> {};
 
-class TDeviceCmd_68_R : public TDeviceCmdT<TDeviceCmd_68_R, TPayloadCmd> {
+class TDeviceCmd_68_R : public TDeviceCmdT<0x68, TPayloadCmd> {
 public:
     // Rejects a reply shorter than 2 bytes.
     void DoParse() override;

@@ -63,15 +63,15 @@ inline constexpr int kMapTypeLen = 20;
 inline constexpr int kMapPageLen = 70;
 
 // 0x30, Pirn basic parameters, write (no reply class).
-class TDeviceCmd_30_S : public TDeviceCmdT<TDeviceCmd_30_S, TDoorParamsCmd> {
+class TDeviceCmd_30_S : public TDeviceCmdT<0x30, TDoorParamsCmd> {
 public:
     void DoPacking() override;
 };
 
 // 0x31, Pirn basic parameters and identity, read.
-class TDeviceCmd_31_S : public TDeviceCmdT<TDeviceCmd_31_S, TQueryCmd> {};
+class TDeviceCmd_31_S : public TDeviceCmdT<0x31, TQueryCmd> {};
 
-class TDeviceCmd_31_R : public TDeviceCmdT<TDeviceCmd_31_R, TDoorParamsCmd> {
+class TDeviceCmd_31_R : public TDeviceCmdT<0x31, TDoorParamsCmd> {
 public:
     static constexpr int kMinLen = 62;
     // Rejects a reply shorter than 62 bytes.
@@ -88,7 +88,7 @@ public:
 };
 
 // 0x32, serial number, write (no reply class).
-class TDeviceCmd_32_S : public TDeviceCmdT<TDeviceCmd_32_S> {
+class TDeviceCmd_32_S : public TDeviceCmdT<0x32> {
 public:
     // Characters 1-2 and 3-4 each as one byte 0x30 + their number (not BCD), then characters
     // 5-10 as text. The serial must be ten characters, the first four digits.
@@ -97,22 +97,22 @@ public:
 };
 
 // 0x33, text block, write (no reply class).
-class TDeviceCmd_33_S : public TDeviceCmdT<TDeviceCmd_33_S, TTextBlockWriteCmd> {};
+class TDeviceCmd_33_S : public TDeviceCmdT<0x33, TTextBlockWriteCmd> {};
 
 // 0x36, text block, read.
-class TDeviceCmd_36_S : public TDeviceCmdT<TDeviceCmd_36_S> {
+class TDeviceCmd_36_S : public TDeviceCmdT<0x36> {
 public:
     // Version, frame type and the constant 0xA1.
     void DoPacking() override;
     VZ_PROPERTY(char, FrameType, 0);
 };
 
-class TDeviceCmd_36_R : public TDeviceCmdT<TDeviceCmd_36_R, TTextBlockReplyCmd> {};
+class TDeviceCmd_36_R : public TDeviceCmdT<0x36, TTextBlockReplyCmd> {};
 
 // 0x37, device model, read.
-class TDeviceCmd_37_S : public TDeviceCmdT<TDeviceCmd_37_S, TQueryCmd> {};
+class TDeviceCmd_37_S : public TDeviceCmdT<0x37, TQueryCmd> {};
 
-class TDeviceCmd_37_R : public TDeviceCmdT<TDeviceCmd_37_R, TPayloadCmd> {
+class TDeviceCmd_37_R : public TDeviceCmdT<0x37, TPayloadCmd> {
 public:
     static constexpr int kModalLen = 10;
     // The model text is cut at the end of the payload: a valid frame carries what the device sent,
@@ -130,17 +130,17 @@ protected:
     VZ_PROPERTY(QString, UnLockPass2, QString());
 };
 
-class TDeviceCmd_38_S : public TDeviceCmdT<TDeviceCmd_38_S, TPasswordsCmd> {
+class TDeviceCmd_38_S : public TDeviceCmdT<0x38, TPasswordsCmd> {
 public:
     // The four passwords must be 8, 8, 4 and 4 bytes: the device finds them by position.
     void DoPacking() override;
 };
 
-class TDeviceCmd_38_R : public TDeviceCmdT<TDeviceCmd_38_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_38_R : public TDeviceCmdT<0x38, TDeviceCmd_Ret> {};
 
-class TDeviceCmd_39_S : public TDeviceCmdT<TDeviceCmd_39_S, TQueryCmd> {};
+class TDeviceCmd_39_S : public TDeviceCmdT<0x39, TQueryCmd> {};
 
-class TDeviceCmd_39_R : public TDeviceCmdT<TDeviceCmd_39_R, TPasswordsCmd> {
+class TDeviceCmd_39_R : public TDeviceCmdT<0x39, TPasswordsCmd> {
 public:
     // Rejects a reply shorter than 25 bytes.
     void DoParse() override;
@@ -157,33 +157,33 @@ protected:
     VZ_PROPERTY(int, InterCom, 0);
 };
 
-class TDeviceCmd_3A_S : public TDeviceCmdT<TDeviceCmd_3A_S, TPirnAdvanceCmd> {
+class TDeviceCmd_3A_S : public TDeviceCmdT<0x3A, TPirnAdvanceCmd> {
 public:
     void DoPacking() override;
 };
 
-class TDeviceCmd_3A_R : public TDeviceCmdT<TDeviceCmd_3A_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_3A_R : public TDeviceCmdT<0x3A, TDeviceCmd_Ret> {};
 
-class TDeviceCmd_3B_S : public TDeviceCmdT<TDeviceCmd_3B_S, TQueryCmd> {};
+class TDeviceCmd_3B_S : public TDeviceCmdT<0x3B, TQueryCmd> {};
 
-class TDeviceCmd_3B_R : public TDeviceCmdT<TDeviceCmd_3B_R, TPirnAdvanceCmd> {
+class TDeviceCmd_3B_R : public TDeviceCmdT<0x3B, TPirnAdvanceCmd> {
 public:
     // Rejects a reply shorter than 6 bytes.
     void DoParse() override;
 };
 
 // 0x3C, room-number input mode, write; 0x3D reads it back.
-class TDeviceCmd_3C_S : public TDeviceCmdT<TDeviceCmd_3C_S> {
+class TDeviceCmd_3C_S : public TDeviceCmdT<0x3C> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, DoorInput, 0);
 };
 
-class TDeviceCmd_3C_R : public TDeviceCmdT<TDeviceCmd_3C_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_3C_R : public TDeviceCmdT<0x3C, TDeviceCmd_Ret> {};
 
-class TDeviceCmd_3D_S : public TDeviceCmdT<TDeviceCmd_3D_S, TQueryCmd> {};
+class TDeviceCmd_3D_S : public TDeviceCmdT<0x3D, TQueryCmd> {};
 
-class TDeviceCmd_3D_R : public TDeviceCmdT<TDeviceCmd_3D_R, TPayloadCmd> {
+class TDeviceCmd_3D_R : public TDeviceCmdT<0x3D, TPayloadCmd> {
 public:
     // Rejects a reply shorter than 2 bytes.
     void DoParse() override;
@@ -191,16 +191,16 @@ public:
 };
 
 // 0x3E, floor map, write one frame (addresses as BCD fields); 0x3F reads one frame.
-class TDeviceCmd_3E_S : public TDeviceCmdT<TDeviceCmd_3E_S, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};
+class TDeviceCmd_3E_S : public TDeviceCmdT<0x3E, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};
 
-class TDeviceCmd_3E_R : public TDeviceCmdT<TDeviceCmd_3E_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_3E_R : public TDeviceCmdT<0x3E, TDeviceCmd_Ret> {};
 
-class TDeviceCmd_3F_S : public TDeviceCmdT<TDeviceCmd_3F_S, TFDMapFrameReadCmd> {};
+class TDeviceCmd_3F_S : public TDeviceCmdT<0x3F, TFDMapFrameReadCmd> {};
 
-class TDeviceCmd_3F_R : public TDeviceCmdT<TDeviceCmd_3F_R, TFDMapFrameReplyCmd<TFDAddrCoding::Bcd>> {};
+class TDeviceCmd_3F_R : public TDeviceCmdT<0x3F, TFDMapFrameReplyCmd<TFDAddrCoding::Bcd>> {};
 
 // 0x40, region and location code, write (no reply class).
-class TDeviceCmd_40_S : public TDeviceCmdT<TDeviceCmd_40_S> {
+class TDeviceCmd_40_S : public TDeviceCmdT<0x40> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, RegionNo, 0);

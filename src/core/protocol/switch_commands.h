@@ -19,7 +19,7 @@ int IPTableIndex(int page, int slot);
 
 // 0x70, switch basic parameters, write: version, MonTime, WaitTime, TalkTime (2 BCD bytes each),
 // MonNum and RingNum as digit bytes.
-class TDeviceCmd_70_S : public TDeviceCmdT<TDeviceCmd_70_S> {
+class TDeviceCmd_70_S : public TDeviceCmdT<0x70> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, MonTime, 0);
@@ -29,12 +29,12 @@ public:
     VZ_PROPERTY(int, TalkTime, 0);
 };
 
-class TDeviceCmd_70_R : public TDeviceCmdT<TDeviceCmd_70_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_70_R : public TDeviceCmdT<0x70, TDeviceCmd_Ret> {};
 
 // 0x71, switch basic parameters and identity, read.
-class TDeviceCmd_71_S : public TDeviceCmdT<TDeviceCmd_71_S, TQueryCmd> {};
+class TDeviceCmd_71_S : public TDeviceCmdT<0x71, TQueryCmd> {};
 
-class TDeviceCmd_71_R : public TDeviceCmdT<TDeviceCmd_71_R, TPayloadCmd> {
+class TDeviceCmd_71_R : public TDeviceCmdT<0x71, TPayloadCmd> {
 public:
     static constexpr int kMinLen = 50;
     // Rejects a reply shorter than 50 bytes. The five parameters are decoded in one guarded step;
@@ -93,17 +93,17 @@ protected:
 };
 
 // 0x72, switch routing parameters, write. The two rooms must be four characters each.
-class TDeviceCmd_72_S : public TDeviceCmdT<TDeviceCmd_72_S, TSwitchRoutingCmd> {
+class TDeviceCmd_72_S : public TDeviceCmdT<0x72, TSwitchRoutingCmd> {
 public:
     void DoPacking() override;
 };
 
-class TDeviceCmd_72_R : public TDeviceCmdT<TDeviceCmd_72_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_72_R : public TDeviceCmdT<0x72, TDeviceCmd_Ret> {};
 
 // 0x73, switch routing parameters, read.
-class TDeviceCmd_73_S : public TDeviceCmdT<TDeviceCmd_73_S, TQueryCmd> {};
+class TDeviceCmd_73_S : public TDeviceCmdT<0x73, TQueryCmd> {};
 
-class TDeviceCmd_73_R : public TDeviceCmdT<TDeviceCmd_73_R, TSwitchRoutingCmd> {
+class TDeviceCmd_73_R : public TDeviceCmdT<0x73, TSwitchRoutingCmd> {
 public:
     // Rejects a reply shorter than 29 bytes.
     void DoParse() override;
@@ -125,7 +125,7 @@ protected:
 
 // 0x74, IP-table page, write. The entries start as 255 (no entry); an entry whose low byte is 255
 // travels as filler FF FF, any other low byte v as 0x30 + v div 16, 0x30 + v mod 16.
-class TDeviceCmd_74_S : public TDeviceCmdT<TDeviceCmd_74_S, TIPTablePageCmd> {
+class TDeviceCmd_74_S : public TDeviceCmdT<0x74, TIPTablePageCmd> {
 public:
     TDeviceCmd_74_S();
     // Sets entry k (0..15); EConvertError for another k.
@@ -133,16 +133,16 @@ public:
     void DoPacking() override;
 };
 
-class TDeviceCmd_74_R : public TDeviceCmdT<TDeviceCmd_74_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_74_R : public TDeviceCmdT<0x74, TDeviceCmd_Ret> {};
 
 // 0x75, IP-table page, read.
-class TDeviceCmd_75_S : public TDeviceCmdT<TDeviceCmd_75_S> {
+class TDeviceCmd_75_S : public TDeviceCmdT<0x75> {
 public:
     void DoPacking() override;
     VZ_PROPERTY(int, PageIndex, 0);
 };
 
-class TDeviceCmd_75_R : public TDeviceCmdT<TDeviceCmd_75_R, TIPTablePageCmd> {
+class TDeviceCmd_75_R : public TDeviceCmdT<0x75, TIPTablePageCmd> {
 public:
     // Entry k := (first byte - 0x30) * 16 + (second byte - 0x30); the device's empty slot 3F 3F
     // reads as 255. Rejects a reply shorter than 34 bytes.
@@ -151,9 +151,9 @@ public:
 
 // 0x76, switch floor map, write one frame, addresses as room-number codes. No reply class: the
 // editor waits for the reply frame, whose arrival alone counts.
-class TDeviceCmd_76_S : public TDeviceCmdT<TDeviceCmd_76_S, TFDMapFrameWriteCmd<TFDAddrCoding::RoomNo>> {};
+class TDeviceCmd_76_S : public TDeviceCmdT<0x76, TFDMapFrameWriteCmd<TFDAddrCoding::RoomNo>> {};
 
 // 0x77, switch floor map, read one frame.
-class TDeviceCmd_77_S : public TDeviceCmdT<TDeviceCmd_77_S, TFDMapFrameReadCmd> {};
+class TDeviceCmd_77_S : public TDeviceCmdT<0x77, TFDMapFrameReadCmd> {};
 
-class TDeviceCmd_77_R : public TDeviceCmdT<TDeviceCmd_77_R, TFDMapFrameReplyCmd<TFDAddrCoding::RoomNo>> {};
+class TDeviceCmd_77_R : public TDeviceCmdT<0x77, TFDMapFrameReplyCmd<TFDAddrCoding::RoomNo>> {};

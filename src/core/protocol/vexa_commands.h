@@ -18,15 +18,15 @@ QString ButtonSlotToRoomNo(const QByteArray& slot);
 QByteArray RoomNoToButtonSlot(const QString& roomNo);
 
 // 0x50, Vexa basic parameters, write (no reply class): the 13-byte layout of 0x30.
-class TDeviceCmd_50_S : public TDeviceCmdT<TDeviceCmd_50_S, TDoorParamsCmd> {
+class TDeviceCmd_50_S : public TDeviceCmdT<0x50, TDoorParamsCmd> {
 public:
     void DoPacking() override;
 };
 
 // 0x51, Vexa basic parameters and identity, read.
-class TDeviceCmd_51_S : public TDeviceCmdT<TDeviceCmd_51_S, TQueryCmd> {};
+class TDeviceCmd_51_S : public TDeviceCmdT<0x51, TQueryCmd> {};
 
-class TDeviceCmd_51_R : public TDeviceCmdT<TDeviceCmd_51_R, TDoorParamsCmd> {
+class TDeviceCmd_51_R : public TDeviceCmdT<0x51, TDoorParamsCmd> {
 public:
     static constexpr int kMinLen = 58;
     // The 0x31 layout up to the serial, then region and location; no voltages. Rejects a reply
@@ -43,20 +43,20 @@ public:
 
 // 0x52, Vexa text block or button-map page, write (no reply class). The panel type travels with
 // every "---" as "AAA".
-class TDeviceCmd_52_S : public TDeviceCmdT<TDeviceCmd_52_S, TTextBlockWriteCmd> {
+class TDeviceCmd_52_S : public TDeviceCmdT<0x52, TTextBlockWriteCmd> {
 protected:
     QByteArray MapTypeToBus(const QByteArray& padded) const override;
 };
 
 // 0x53, Vexa text block or button-map page, read.
-class TDeviceCmd_53_S : public TDeviceCmdT<TDeviceCmd_53_S> {
+class TDeviceCmd_53_S : public TDeviceCmdT<0x53> {
 public:
     // Version and frame type; unlike 0x36 no trailing constant.
     void DoPacking() override;
     VZ_PROPERTY(char, FrameType, 0);
 };
 
-class TDeviceCmd_53_R : public TDeviceCmdT<TDeviceCmd_53_R, TTextBlockReplyCmd> {
+class TDeviceCmd_53_R : public TDeviceCmdT<0x53, TTextBlockReplyCmd> {
 protected:
     QByteArray MapTypeFromBus(const QByteArray& bytes) const override;
 };
@@ -71,26 +71,26 @@ protected:
     VZ_PROPERTY(int, InterCom, 0);
 };
 
-class TDeviceCmd_54_S : public TDeviceCmdT<TDeviceCmd_54_S, TVexaAdvanceCmd> {
+class TDeviceCmd_54_S : public TDeviceCmdT<0x54, TVexaAdvanceCmd> {
 public:
     void DoPacking() override;
 };
 
-class TDeviceCmd_54_R : public TDeviceCmdT<TDeviceCmd_54_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_54_R : public TDeviceCmdT<0x54, TDeviceCmd_Ret> {};
 
-class TDeviceCmd_55_S : public TDeviceCmdT<TDeviceCmd_55_S, TQueryCmd> {};
+class TDeviceCmd_55_S : public TDeviceCmdT<0x55, TQueryCmd> {};
 
-class TDeviceCmd_55_R : public TDeviceCmdT<TDeviceCmd_55_R, TVexaAdvanceCmd> {
+class TDeviceCmd_55_R : public TDeviceCmdT<0x55, TVexaAdvanceCmd> {
 public:
     // Rejects a reply shorter than 5 bytes.
     void DoParse() override;
 };
 
 // 0x56, Vexa floor map, write one frame; 0x57 reads one frame (both as 0x3E/0x3F).
-class TDeviceCmd_56_S : public TDeviceCmdT<TDeviceCmd_56_S, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};
+class TDeviceCmd_56_S : public TDeviceCmdT<0x56, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};
 
-class TDeviceCmd_56_R : public TDeviceCmdT<TDeviceCmd_56_R, TDeviceCmd_Ret> {};
+class TDeviceCmd_56_R : public TDeviceCmdT<0x56, TDeviceCmd_Ret> {};
 
-class TDeviceCmd_57_S : public TDeviceCmdT<TDeviceCmd_57_S, TFDMapFrameReadCmd> {};
+class TDeviceCmd_57_S : public TDeviceCmdT<0x57, TFDMapFrameReadCmd> {};
 
-class TDeviceCmd_57_R : public TDeviceCmdT<TDeviceCmd_57_R, TFDMapFrameReplyCmd<TFDAddrCoding::Bcd>> {};
+class TDeviceCmd_57_R : public TDeviceCmdT<0x57, TFDMapFrameReplyCmd<TFDAddrCoding::Bcd>> {};

@@ -1,6 +1,7 @@
 #include "frame_codec.h"
 
 #include "protocol/base_cmd.h"
+#include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
 #include "protocol_consts.h"
 

@@ -1,6 +1,6 @@
 #include "view_log_form.h"
 
-#include "protocol/command_index.h"
+#include "protocol/command_table.h"
 #include "transport/frame_codec.h"
 #include "transport/protocol_consts.h"
 

@@ -2,9 +2,9 @@
 #include "devices/lift_devices.h"
 #include "i18n/messages.h"
 #include "operations/base_operations.h"
-#include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "transport/frame_codec.h"
 #include "util/text_codec.h"
 

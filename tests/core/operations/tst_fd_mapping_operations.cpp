@@ -4,10 +4,10 @@
 #include "devices/switch_device.h"
 #include "i18n/messages.h"
 #include "operations/fd_mapping_operations.h"
-#include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "transport/frame_codec.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "cmd_test_util.h"
 #include "protocol/access_commands.h"
-#include "protocol/command_index.h"
+#include "protocol/command_table.h"
 #include "protocol/garv_commands.h"
 #include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
@@ -96,11 +96,50 @@ private slots:
     }
 
     void freshRequest() {
+        static_assert(TDeviceCmd_3A_S::kCode == 0x3A && TDeviceCmd_3A_R::kCode == 0x3A);
         TDeviceCmd_3A_S cmd;
         QCOMPARE(cmd.CmdCode(), uint8_t(0x3A));
         QCOMPARE(cmd.ParamVer(), '0');
         QCOMPARE(cmd.TimeOutLen(), 2000);
         QVERIFY(!cmd.WantReturnData());
+    }
+
+    // The code is the class's own, not looked up: a class under no key still carries it.
+    void unregisteredClassKnowsItsCode() {
+        class TUnregistered : public TDeviceCmdT<0xEF> {};
+        QVERIFY(!CmdManager().GetCmdClass(QStringLiteral("S"), 0xEF));
+        QCOMPARE(int(TUnregistered().CmdCode()), 0xEF);
+    }
+
+    // Lookups by code rely on one row per code, in ascending order.
+    void tableListsEachCodeOnceInOrder() {
+        const auto table = CommandTable();
+        QVERIFY(!table.empty());
+        for (size_t i = 1; i < table.size(); ++i)
+            QVERIFY2(table[i - 1].Code < table[i].Code, qPrintable(QString::number(table[i].Code, 16)));
+        for (const TCommandInfo& row : table)
+            QCOMPARE(FindCommand(row.Code), &row);
+        QVERIFY(!FindCommand(0x45));
+    }
+
+    // The registry holds the table's classes and nothing else.
+    void registryIsTheTable() {
+        qsizetype classes = 0;
+        for (const TCommandInfo& row : CommandTable()) {
+            const QString code = QString::number(row.Code, 16);
+            for (const auto& [letter, cls] :
+                 {std::pair{QStringLiteral("S"), row.Send}, std::pair{QStringLiteral("R"), row.Reply}}) {
+                const TDeviceCmdClass* registered = CmdManager().GetCmdClass(letter, row.Code);
+                QVERIFY2(bool(registered) == cls.has_value(), qPrintable(letter + code));
+                if (!cls)
+                    continue;
+                ++classes;
+                QVERIFY2(registered->Type == cls->Type, qPrintable(letter + code));
+                QCOMPARE(int(cls->Create()->CmdCode()), int(row.Code));
+            }
+            QVERIFY2(*row.Name, qPrintable(code));
+        }
+        QCOMPARE(CmdManager().Count(), classes);
     }
 
     void lookUpIgnoresLetterCase() {

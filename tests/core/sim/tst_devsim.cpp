@@ -17,9 +17,12 @@ QString DevSimPath() {
 class TstDevSim : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        if (!QFileInfo(DevSimPath()).isExecutable())
-            QSKIP("vuzura-devsim not found: VUZURA_BIN_DIR must name the folder it was built into");
+    // A missing program is a failed build or a wrong environment, never a reason to pass.
+    void initTestCase() {
+        QVERIFY2(QFileInfo(DevSimPath()).isExecutable(),
+                 qPrintable(QStringLiteral("vuzura-devsim not found at \"%1\": VUZURA_BIN_DIR must name the "
+                                           "folder it was built into")
+                                .arg(DevSimPath())));
     }
 
     void servesTheSeededDeviceUntilTerminated() {

@@ -12,12 +12,12 @@ QByteArray H(const char* hex) {
 }
 
 // Test-only reply classes under otherwise unused codes.
-class TTestReply : public TDeviceCmdT<TTestReply> {
+class TTestReply : public TDeviceCmdT<0xEE> {
 public:
     void DoParse() override { Value = static_cast<char>(PayloadByte(1)); }
     char Value = 0;
 };
-class TTestRequest : public TDeviceCmdT<TTestRequest> {
+class TTestRequest : public TDeviceCmdT<0xEE> {
 public:
     void DoPacking() override { FCmdData = QByteArray(1, FParamVer) + Payload; }
     QByteArray Payload;
@@ -183,8 +183,9 @@ private slots:
     void registry() {
         QVERIFY(CmdManager().GetCmdClass(QStringLiteral("r"), 0xee));
         QVERIFY(!CmdManager().GetCmdClass(QStringLiteral("S"), 0xEF));
-        QCOMPARE(int(CmdManager().GetCmdClassCode(typeid(TTestRequest))), 0xEE);
-        QCOMPARE(int(CmdManager().GetCmdClassCode(typeid(TDeviceCmd_Ret))), 0);
+        // A class carries its code from construction on; a class without one carries 0.
+        QCOMPARE(int(TTestRequest().CmdCode()), 0xEE);
+        QCOMPARE(int(TDeviceCmd_Ret().CmdCode()), 0);
         // A later duplicate is never found.
         CmdManager().AddCmdClass<TTestRequest>(QStringLiteral("R"), 0xEE);
         auto reply = CmdManager().GetCmdClass(QStringLiteral("R"), 0xEE)->Create();

@@ -6,10 +6,10 @@
 #include "i18n/messages.h"
 #include "operations/base_operations.h"
 #include "operations/device_sequences.h"
-#include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "shell_test_util.h"
 #include "transport/frame_codec.h"
 

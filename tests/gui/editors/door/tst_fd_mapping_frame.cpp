@@ -5,9 +5,9 @@
 #include "editors/door/fd_mapping_form.h"
 #include "editors/door/fd_mapping_frame.h"
 #include "i18n/messages.h"
-#include "operations/scripted_executor.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "transport/frame_codec.h"
 #include "widgets/record_table_model.h"
 
