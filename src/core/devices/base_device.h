@@ -1,5 +1,7 @@
 #pragma once
 
+#include "param_fields.h"
+
 #include <QByteArray>
 #include <QString>
 #include <utility>
@@ -46,6 +48,9 @@ public:
     virtual QString DeviceTypeText() const = 0;
     virtual QString FileDeviceType() const = 0;
     virtual QString FileExtension() const = 0;
+
+    // The type's parameter block in project-file attribute order; empty for a type without one.
+    virtual const TParamFields& ParamFields() const;
 
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool value) { FDataChanged = value; }
