@@ -131,6 +131,7 @@ void TVexaWorkFrame::DownloadAdvanceParams() {
 
 void TVexaWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
+        FParamFrame->CheckListedValues(Vexa());
         ReadDeviceParams();
         ReadAdvanceParams();
         {
@@ -309,10 +310,6 @@ void TPirnWorkFrame::ReadAdvanceParams() {
     FParamFrame->ReadAdvanceParams(Pirn());
 }
 
-void TPirnWorkFrame::ReadUserInterface() {
-    FParamFrame->ReadUserInterface(Pirn());
-}
-
 void TPirnWorkFrame::UploadDeviceParams() {
     ::UploadDeviceParams(Pirn(), Progress());
     ShowDeviceInfo();
@@ -357,6 +354,7 @@ void TPirnWorkFrame::DownloadUserInterface() {
 
 void TPirnWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
+        FParamFrame->CheckListedValues(Pirn());
         ReadParamPages();
         {
             TDeviceOperationGuard guard(*this);

@@ -151,7 +151,6 @@ protected:
     void ShowUserInterface() override;
     void ReadPasswords() override;
     void ReadAdvanceParams() override;
-    void ReadUserInterface() override;
     void UploadDeviceParams() override;
     void UploadDeviceInfo() override;
     void UploadPasswords() override;
