@@ -30,7 +30,7 @@ struct TParamPage {
 
 namespace ParamPage {
 extern const TParamPage General;
-extern const TParamPage Password; // the caption is "Passwrod", as the stations' installers know it
+extern const TParamPage Password; // its caption keeps the spelling "Passwrod"
 extern const TParamPage Advanced;
 } // namespace ParamPage
 
