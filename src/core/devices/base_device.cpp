@@ -38,6 +38,11 @@ void TBaseDevice::Init() {
     FWorkVoltage = -1.0;
 }
 
+const TParamFields& TBaseDevice::ParamFields() const {
+    static const TParamFields none;
+    return none;
+}
+
 void TBaseDevice::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.exists())

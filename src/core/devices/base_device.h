@@ -1,5 +1,7 @@
 #pragma once
 
+#include "param_fields.h"
+
 #include <QByteArray>
 #include <QString>
 #include <utility>
@@ -47,6 +49,9 @@ public:
     QString DeviceTypeText() const;
     QString FileDeviceType() const;
     QString FileExtension() const;
+
+    // The type's parameter block in project-file attribute order; empty for a type without one.
+    virtual const TParamFields& ParamFields() const;
 
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool value) { FDataChanged = value; }

@@ -4,7 +4,31 @@
 
 using namespace ProjectFile;
 
-// ---- TDevice_Dor ----
+namespace {
+const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
+const QStringList kMonUnlockItems = {QStringLiteral("Disable"), QStringLiteral("Enable"),
+                                     QStringLiteral("Enable and Close"),
+                                     QStringLiteral("Enable and Close in 5s")};
+const QStringList kRelayItems = {QStringLiteral("Normally Open"), QStringLiteral("Normally Close")};
+const QStringList kRingItems = {QStringLiteral("Ring Once"), QStringLiteral("Ring Twice"),
+                                QStringLiteral("Ring Thrice"), QStringLiteral("Cycle Ring")};
+// The Vexa's and the Pirn's address-extension, call-mode and camera-power lists.
+const QStringList kAddressExtendItems = {QStringLiteral("楼层扩展方式"), QStringLiteral("EEPROM对照表方式")};
+const QStringList kCallModeItems = {QStringLiteral("分机摘机按呼叫键,直呼管理中心"),
+                                    QStringLiteral("分机摘机按呼叫键,呼叫0099的分机")};
+const QStringList kCameraPowerItems = {QStringLiteral("By key press"), QStringLiteral("Always")};
+
+const TParamPage& kGeneral = ParamPage::General;
+const TParamPage& kAdvanced = ParamPage::Advanced;
+const TParamPage& kPassword = ParamPage::Password;
+
+template <class T>
+void Append(TParamFields& to, T&& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+} // namespace
+
+// ---- TDevice_Dor
 
 void TDevice_Dor::Init() {
     TBaseDevice::Init();
@@ -14,62 +38,75 @@ void TDevice_Dor::Init() {
     FHaveAccess = false;
     FMCard_Del.clear();
     FMCard_Add.clear();
-    FMonTime = 30;
-    FWaitTime = 30;
-    FTalkTime = 90;
-    FUnLockTime = 1;
-    FMonSpeak = 1;
-    FMonUnLock = 1;
-    FUnLockMode = 0;
-    FMonNum = 2;
-    FRingNum = 1;
+    InitParamFields(*this, ParamFields());
 }
 
-void TDevice_Dor::ReadDorParams(const pugi::xml_node& device) {
-    FMonTime = ReadInt(device, "MonTime");
-    FWaitTime = ReadInt(device, "WaitTime");
-    FUnLockTime = ReadInt(device, "UnLockTime");
-    FTalkTime = ReadInt(device, "TalkTime");
-    FMonSpeak = ReadInt(device, "MonSpeak");
-    FMonUnLock = ReadInt(device, "MonUnLock");
-    FUnLockMode = ReadInt(device, "UnLockMode");
-    FRingNum = ReadInt(device, "RingNum");
-    FMonNum = ReadInt(device, "MonNum");
+TParamFields TDevice_Dor::DorFields(int ringOffset, std::optional<int> ringRestore) {
+    using T = TDevice_Dor;
+    TParamField ring =
+        IntParam<T>("RingNum", &T::FRingNum, 1)
+            .Combo(kGeneral, 3, 1, "CB_RingNum", QStringLiteral("Ring Timing "), kRingItems, ringOffset);
+    ring.Restore = ringRestore;
+    return {
+        IntParam<T>("MonTime", &T::FMonTime, 30)
+            .Spin(kGeneral, 0, 0, "Edit_MonTime", QStringLiteral("Monitor Timing "), 6, 600),
+        IntParam<T>("WaitTime", &T::FWaitTime, 30)
+            .Spin(kGeneral, 1, 0, "Edit_WaitTime", QStringLiteral("Wait Timing "), 10, 600),
+        IntParam<T>("UnLockTime", &T::FUnLockTime, 1)
+            .Spin(kGeneral, 3, 0, "Edit_UnlockTime", QStringLiteral("Unlock Timing"), 1, 99),
+        IntParam<T>("TalkTime", &T::FTalkTime, 90)
+            .Spin(kGeneral, 2, 0, "Edit_TalkTime", QStringLiteral("Talk Timing "), 10, 600),
+        IntParam<T>("MonSpeak", &T::FMonSpeak, 1)
+            .Combo(kGeneral, 0, 1, "CB_MonSpeak", QStringLiteral("Mon Speak"), kDisabledEnabled),
+        IntParam<T>("MonUnLock", &T::FMonUnLock, 1)
+            .Combo(kGeneral, 1, 1, "CB_MonUnlock", QStringLiteral("Mon Unlock"), kMonUnlockItems),
+        IntParam<T>("UnLockMode", &T::FUnLockMode, 0)
+            .Combo(kGeneral, 2, 1, "CB_UnlockRelay", QStringLiteral("Unlock Relay"), kRelayItems),
+        ring,
+        IntParam<T>("MonNum", &T::FMonNum, 2)
+            .Spin(kGeneral, 4, 0, "Edit_MonCount", QStringLiteral("Mon Count"), 1, 9),
+    };
 }
 
-void TDevice_Dor::WriteDorParams(pugi::xml_node device) const {
-    WriteInt(device, "MonTime", FMonTime);
-    WriteInt(device, "WaitTime", FWaitTime);
-    WriteInt(device, "UnLockTime", FUnLockTime);
-    WriteInt(device, "TalkTime", FTalkTime);
-    WriteInt(device, "MonSpeak", FMonSpeak);
-    WriteInt(device, "MonUnLock", FMonUnLock);
-    WriteInt(device, "UnLockMode", FUnLockMode);
-    WriteInt(device, "RingNum", FRingNum);
-    WriteInt(device, "MonNum", FMonNum);
-    // For the reader's information only: the voltages are measured, never loaded.
+void TDevice_Dor::ReadParams(const pugi::xml_node& device) {
+    ReadParamFields(*this, device, ParamFields());
+}
+
+void TDevice_Dor::WriteParams(pugi::xml_node device) const {
+    const std::span<const TParamField> fields(ParamFields());
+    WriteParamFields(*this, device, fields.first(kDorFieldCount));
     WriteFloat(device, "WorkVoltage", FWorkVoltage);
     WriteFloat(device, "StandbyVoltage", FStandbyVoltage);
+    WriteParamFields(*this, device, fields.subspan(kDorFieldCount));
 }
 
-// ---- TDevice_Vexa ----
+// ---- TDevice_Vexa
 
-void TDevice_Vexa::Init() {
-    TDevice_Dor::Init();
-    FCallMode = 0;
-    FCameraPower = 0;
-    FChannelExtend = 0;
-    FAddrExtend = 0;
-    FInterCom = 0;
+const TParamFields& TDevice_Vexa::ParamFields() const {
+    using T = TDevice_Vexa;
+    static const TParamFields fields = [] {
+        TParamFields f = DorFields(1, std::nullopt);
+        Append(f, TParamFields{
+                      // Kept in the file only: no control, and no command carries it.
+                      IntParam<T>("ChannelExtend", &T::FChannelExtend, 0),
+                      IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
+                          .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
+                                 kAddressExtendItems),
+                      IntParam<T>("CallMode", &T::FCallMode, 0)
+                          .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems),
+                      IntParam<T>("CameraPower", &T::FCameraPower, 0)
+                          .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
+                                 kCameraPowerItems),
+                      IntParam<T>("InterCom", &T::FInterCom, 0)
+                          .Combo(kAdvanced, 3, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
+                                 kDisabledEnabled),
+                  });
+        return f;
+    }();
+    return fields;
 }
 void TDevice_Vexa::ReadDevice(const pugi::xml_node& device) {
-    ReadDorParams(device);
-    FChannelExtend = ReadInt(device, "ChannelExtend");
-    FAddrExtend = ReadInt(device, "AddrExtend");
-    FCallMode = ReadInt(device, "CallMode");
-    FCameraPower = ReadInt(device, "CameraPower");
-    FInterCom = ReadInt(device, "InterCom");
-
+    ReadParams(device);
     FNameList.clear();
     ForEachElement(RequireChild(device, "NameList"), [this](const pugi::xml_node& entry) {
         TVexaNameListItem item;
@@ -83,13 +120,7 @@ void TDevice_Vexa::ReadDevice(const pugi::xml_node& device) {
 }
 
 void TDevice_Vexa::WriteDevice(pugi::xml_node device) const {
-    WriteDorParams(device);
-    WriteInt(device, "ChannelExtend", FChannelExtend);
-    WriteInt(device, "AddrExtend", FAddrExtend);
-    WriteInt(device, "CallMode", FCallMode);
-    WriteInt(device, "CameraPower", FCameraPower);
-    WriteInt(device, "InterCom", FInterCom);
-
+    WriteParams(device);
     pugi::xml_node list = device.append_child("NameList");
     for (const TVexaNameListItem& item : FNameList) {
         pugi::xml_node entry = list.append_child("FDMap");
@@ -101,104 +132,118 @@ void TDevice_Vexa::WriteDevice(pugi::xml_node device) const {
     }
 }
 
-// ---- TDevice_Tolu ----
+// ---- TDevice_Tolu
 
-void TDevice_Tolu::Init() {
-    TDevice_Dor::Init();
-    FSystemPassword.clear();
-    FManagePassword.clear();
-    FUnlockPassword1.clear();
-    FUnlockPassword2.clear();
-    FPasswordmode = 0;
-    FPasswordErrorAlarm = 0;
-    FChannelExtend = 0;
-    FAddrExtend = 0;
-    FCallMode = 0;
-    FCameraPower = 0;
-    FVideoRecord = 0;
-    FAudioRecord = 0;
-    FSDorAddr = 0;
-    FInterCom = 0;
+const TParamFields& TDevice_Tolu::ParamFields() const {
+    using T = TDevice_Tolu;
+    static const TParamFields fields = [] {
+        // The Tolu keeps the ring pattern's list position; a new project shows "Ring Twice"
+        // (model default 1) while "Restore To Default" puts "Ring Once".
+        TParamFields f = DorFields(0, 0);
+        // Several lists open with an item that reads as a heading; it is an ordinary item.
+        Append(
+            f,
+            TParamFields{
+                IntParam<T>("ChannelExtend", &T::FChannelExtend, 0)
+                    .Combo(kAdvanced, 0, 0, "CB_ChannelExtend", QStringLiteral("Channel Extend"),
+                           {QStringLiteral("音,视频通道扩展:"), QStringLiteral("音频,视频单通道"),
+                            QStringLiteral("音频四通道,视频单通道"), QStringLiteral("音频四通道,视频双通道"),
+                            QStringLiteral("音频双通道,视频单通道"),
+                            QStringLiteral("音频双通道,视频双通道")}),
+                IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
+                    .Combo(kAdvanced, 1, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
+                           {QStringLiteral("主机自动支持分机扩展功能(最多扩展2个分机),扩展方式有:"),
+                            QStringLiteral("楼层扩展方式:  "), QStringLiteral("扩展分机一,楼层数加30;"),
+                            QStringLiteral("扩展分机二,楼层数加60;"), QStringLiteral("EEPROM对照表方式;")}),
+                IntParam<T>("CallMode", &T::FCallMode, 0)
+                    .Combo(kAdvanced, 2, 0, "CB_CallMode", QStringLiteral("Call Mode"),
+                           {QStringLiteral("分机按呼叫键,呼叫管理中心;"),
+                            QStringLiteral("分机按呼叫键,呼叫预设号码分机;"),
+                            QStringLiteral("分机管理呼叫预设号码;"),
+                            QStringLiteral(
+                                "KLA管理呼叫管理中心;或启动管理单元内户户通话时,也管理呼叫预设号码分机;")}),
+                IntParam<T>("CameraPower", &T::FCameraPower, 0)
+                    .Combo(kAdvanced, 3, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
+                           {QStringLiteral("Normal "), QStringLiteral("Ten Minutes After Key Press"),
+                            QStringLiteral("Always ")}),
+                IntParam<T>("VideoRecord", &T::FVideoRecord, 0)
+                    .Combo(kAdvanced, 4, 0, "CB_VideoRecord", QStringLiteral("Video Record"),
+                           {QStringLiteral("Enable"), QStringLiteral("Disable")}),
+                IntParam<T>("AudioRecord", &T::FAudioRecord, 0)
+                    .Combo(kAdvanced, 5, 0, "CB_AudioRecord", QStringLiteral("Audio Record"),
+                           {QStringLiteral("Enable"), QStringLiteral("Disable")}),
+                IntParam<T>("SDorAddr", &T::FSDorAddr, 0)
+                    .Combo(kAdvanced, 6, 0, "CB_SDorAddr", QStringLiteral("Slaver Addr"),
+                           {QStringLiteral("None"), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                            QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}),
+                IntParam<T>("InterCom", &T::FInterCom, 0)
+                    .Combo(kAdvanced, 7, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
+                           {QStringLiteral("Enabled"), QStringLiteral("Disabled")}),
+            });
+        Append(f, PasswordFields<T>(true));
+        Append(f,
+               TParamFields{
+                   IntParam<T>("Passwordmode", &T::FPasswordmode, 0)
+                       .Combo(kPassword, 5, 0, "CB_PassMode", QStringLiteral("Password mode"), kRelayItems),
+                   IntParam<T>("PasswordErrorAlarm", &T::FPasswordErrorAlarm, 0)
+                       .Combo(kPassword, 4, 0, "CB_PassErrorAlarm", QStringLiteral("Password Error Alarm"),
+                              kMonUnlockItems),
+               });
+        return f;
+    }();
+    return fields;
 }
 void TDevice_Tolu::ReadDevice(const pugi::xml_node& device) {
-    ReadDorParams(device);
-    FChannelExtend = ReadInt(device, "ChannelExtend");
-    FAddrExtend = ReadInt(device, "AddrExtend");
-    FCallMode = ReadInt(device, "CallMode");
-    FCameraPower = ReadInt(device, "CameraPower");
-    FVideoRecord = ReadInt(device, "VideoRecord");
-    FAudioRecord = ReadInt(device, "AudioRecord");
-    FSDorAddr = ReadInt(device, "SDorAddr");
-    FInterCom = ReadInt(device, "InterCom");
-    FSystemPassword = ReadStr(device, "SystemPassword");
-    FManagePassword = ReadStr(device, "ManagePassword");
-    FUnlockPassword1 = ReadStr(device, "UnlockPassword1");
-    FUnlockPassword2 = ReadStr(device, "UnlockPassword2");
-    FPasswordmode = ReadInt(device, "Passwordmode");
-    FPasswordErrorAlarm = ReadInt(device, "PasswordErrorAlarm");
+    ReadParams(device);
     FFDMapList = ReadFDMaps(device);
 }
 
 void TDevice_Tolu::WriteDevice(pugi::xml_node device) const {
-    WriteDorParams(device);
-    WriteInt(device, "ChannelExtend", FChannelExtend);
-    WriteInt(device, "AddrExtend", FAddrExtend);
-    WriteInt(device, "CallMode", FCallMode);
-    WriteInt(device, "CameraPower", FCameraPower);
-    WriteInt(device, "VideoRecord", FVideoRecord);
-    WriteInt(device, "AudioRecord", FAudioRecord);
-    WriteInt(device, "SDorAddr", FSDorAddr);
-    WriteInt(device, "InterCom", FInterCom);
-    WriteStr(device, "SystemPassword", FSystemPassword);
-    WriteStr(device, "ManagePassword", FManagePassword);
-    WriteStr(device, "UnlockPassword1", FUnlockPassword1);
-    WriteStr(device, "UnlockPassword2", FUnlockPassword2);
-    WriteInt(device, "Passwordmode", FPasswordmode);
-    WriteInt(device, "PasswordErrorAlarm", FPasswordErrorAlarm);
+    WriteParams(device);
     WriteFDMaps(device, FFDMapList);
 }
 
-// ---- TDevice_Pirn ----
+// ---- TDevice_Pirn
 
-void TDevice_Pirn::Init() {
-    TDevice_Dor::Init();
-    FDoorInput = 1;
-    FSystemPassword.clear();
-    FManagePassword.clear();
-    FUnlockPassword1.clear();
-    FUnlockPassword2.clear();
-    FCallMode = 0;
-    FCameraPower = 0;
-    FSDorAddr = 0;
-    FAddrExtend = 0;
-    FInterCom = 0;
+const TParamFields& TDevice_Pirn::ParamFields() const {
+    using T = TDevice_Pirn;
+    static const TParamFields fields = [] {
+        TParamFields f = DorFields(1, std::nullopt);
+        Append(f, TParamFields{
+                      IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
+                          .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
+                                 kAddressExtendItems),
+                      IntParam<T>("CallMode", &T::FCallMode, 0)
+                          .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems),
+                      IntParam<T>("CameraPower", &T::FCameraPower, 0)
+                          .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
+                                 kCameraPowerItems),
+                      // The station's own address.
+                      IntParam<T>("SDorAddr", &T::FSDorAddr, 0)
+                          .Combo(kAdvanced, 3, 0, "CB_SDorAddr", QStringLiteral("Address"),
+                                 {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                  QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                  QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}),
+                      IntParam<T>("InterCom", &T::FInterCom, 0)
+                          .Combo(kAdvanced, 4, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
+                                 kDisabledEnabled),
+                  });
+        Append(f, PasswordFields<T>(false));
+        f.push_back(
+            IntParam<T>("DoorInput", &T::FDoorInput, 1)
+                .Combo(kAdvanced, 5, 0, "CB_DoorInput", QStringLiteral("RoomNo. Input"),
+                       {QStringLiteral("标准模式"), QStringLiteral("自动模式"), QStringLiteral("两位模式")}));
+        return f;
+    }();
+    return fields;
 }
 void TDevice_Pirn::ReadDevice(const pugi::xml_node& device) {
-    ReadDorParams(device);
-    FAddrExtend = ReadInt(device, "AddrExtend");
-    FCallMode = ReadInt(device, "CallMode");
-    FCameraPower = ReadInt(device, "CameraPower");
-    FSDorAddr = ReadInt(device, "SDorAddr");
-    FInterCom = ReadInt(device, "InterCom");
-    FSystemPassword = ReadStr(device, "SystemPassword");
-    FManagePassword = ReadStr(device, "ManagePassword");
-    FUnlockPassword1 = ReadStr(device, "UnlockPassword1");
-    FUnlockPassword2 = ReadStr(device, "UnlockPassword2");
-    FDoorInput = ReadInt(device, "DoorInput");
+    ReadParams(device);
     FFDMapList = ReadFDMaps(device);
 }
 
 void TDevice_Pirn::WriteDevice(pugi::xml_node device) const {
-    WriteDorParams(device);
-    WriteInt(device, "AddrExtend", FAddrExtend);
-    WriteInt(device, "CallMode", FCallMode);
-    WriteInt(device, "CameraPower", FCameraPower);
-    WriteInt(device, "SDorAddr", FSDorAddr);
-    WriteInt(device, "InterCom", FInterCom);
-    WriteStr(device, "SystemPassword", FSystemPassword);
-    WriteStr(device, "ManagePassword", FManagePassword);
-    WriteStr(device, "UnlockPassword1", FUnlockPassword1);
-    WriteStr(device, "UnlockPassword2", FUnlockPassword2);
-    WriteInt(device, "DoorInput", FDoorInput);
+    WriteParams(device);
     WriteFDMaps(device, FFDMapList);
 }

@@ -3,6 +3,7 @@
 #include "base_device.h"
 #include "list_items.h"
 
+#include <optional>
 #include <vector>
 
 // Door stations: the common parameters and the floor-mapping list.
@@ -46,10 +47,17 @@ public:
 protected:
     TDevice_Dor() = default;
 
-    // The run of attributes every door station starts with (MonTime .. MonNum); the writer
-    // adds the two voltages after it, which are never read back.
-    void ReadDorParams(const pugi::xml_node& device);
-    void WriteDorParams(pugi::xml_node device) const;
+    // The run of attributes every door station starts with (MonTime .. MonNum) on the
+    // "General Parameter" page. ringOffset is the model value of "Ring Once" (the station's own
+    // numbering 1..4 on the Vexa and Pirn, the list position on the Tolu); ringRestore the value
+    // "Restore To Default" puts on the page where it is not the model default.
+    static TParamFields DorFields(int ringOffset, std::optional<int> ringRestore);
+    static constexpr std::size_t kDorFieldCount = 9;
+
+    // The model's whole parameter block: the door run, the two voltages (written for the
+    // reader's information, never read back), then the model's own fields.
+    void ReadParams(const pugi::xml_node& device);
+    void WriteParams(pugi::xml_node device) const;
 
     int FCardCount = 0;
     bool FHaveAccess = false;
@@ -66,14 +74,62 @@ protected:
     int FRingNum = 0;
 };
 
+// The four passwords of the Tolu and the Pirn, kept, shown and judged alike.
+class TDoorPasswords {
+public:
+    // Eight characters each.
+    const QString& SystemPassword() const { return FSystemPassword; }
+    void SetSystemPassword(const QString& value) { FSystemPassword = value; }
+    const QString& ManagePassword() const { return FManagePassword; }
+    void SetManagePassword(const QString& value) { FManagePassword = value; }
+    // Four characters each.
+    const QString& UnlockPassword1() const { return FUnlockPassword1; }
+    void SetUnlockPassword1(const QString& value) { FUnlockPassword1 = value; }
+    const QString& UnlockPassword2() const { return FUnlockPassword2; }
+    void SetUnlockPassword2(const QString& value) { FUnlockPassword2 = value; }
+
+protected:
+    // The four attributes in file order, on the first rows of the "Passwrod" page. The Tolu
+    // only shows the station's system password.
+    template <class TModel>
+    static TParamFields PasswordFields(bool systemShownOnly) {
+        TParamField system = TextParam<TModel>("SystemPassword", &TDoorPasswords::FSystemPassword)
+                                 .Edit(ParamPage::Password, 0, 0, "Edit_SystemPassword",
+                                       QStringLiteral("System Password"), kSystemPasswordLen);
+        if (systemShownOnly)
+            system.ReadOnlyOnPage();
+        return {system,
+                TextParam<TModel>("ManagePassword", &TDoorPasswords::FManagePassword)
+                    .Edit(ParamPage::Password, 1, 0, "Edit_ManagePassword", QStringLiteral("Manage Password"),
+                          kManagePasswordLen),
+                TextParam<TModel>("UnlockPassword1", &TDoorPasswords::FUnlockPassword1)
+                    .Edit(ParamPage::Password, 2, 0, "Edit_UnlockPassword1",
+                          QStringLiteral("Unlock Password 1"), kUnlockPasswordLen),
+                TextParam<TModel>("UnlockPassword2", &TDoorPasswords::FUnlockPassword2)
+                    .Edit(ParamPage::Password, 3, 0, "Edit_UnLockPassword2",
+                          QStringLiteral("Unlock Password 2"), kUnlockPasswordLen)};
+    }
+
+    QString FSystemPassword;
+    QString FManagePassword;
+    QString FUnlockPassword1;
+    QString FUnlockPassword2;
+
+private:
+    static constexpr int kSystemPasswordLen = 8;
+    static constexpr int kManagePasswordLen = 8;
+    static constexpr int kUnlockPasswordLen = 4;
+};
+
 // Vexa door station: adds the name list / call-button map.
 class TDevice_Vexa final : public TDevice_Dor {
 public:
     TDevice_Vexa() { Init(); }
-    void Init() override;
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
+    // The door run, then ChannelExtend (file only), AddrExtend, CallMode, CameraPower, InterCom.
+    const TParamFields& ParamFields() const override;
 
     int CallMode() const { return FCallMode; }
     void SetCallMode(int value) { FCallMode = value; }
@@ -111,24 +167,15 @@ protected:
 };
 
 // Tolu door station: passwords and recording options.
-class TDevice_Tolu final : public TDevice_Dor {
+class TDevice_Tolu final : public TDevice_Dor, public TDoorPasswords {
 public:
     TDevice_Tolu() { Init(); }
-    void Init() override;
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
+    // The door run, the advanced settings, the passwords, Passwordmode, PasswordErrorAlarm.
+    const TParamFields& ParamFields() const override;
 
-    // Eight characters each.
-    const QString& SystemPassword() const { return FSystemPassword; }
-    void SetSystemPassword(const QString& value) { FSystemPassword = value; }
-    const QString& ManagePassword() const { return FManagePassword; }
-    void SetManagePassword(const QString& value) { FManagePassword = value; }
-    // Four characters each.
-    const QString& UnlockPassword1() const { return FUnlockPassword1; }
-    void SetUnlockPassword1(const QString& value) { FUnlockPassword1 = value; }
-    const QString& UnlockPassword2() const { return FUnlockPassword2; }
-    void SetUnlockPassword2(const QString& value) { FUnlockPassword2 = value; }
     int Passwordmode() const { return FPasswordmode; }
     void SetPasswordmode(int value) { FPasswordmode = value; }
     int PasswordErrorAlarm() const { return FPasswordErrorAlarm; }
@@ -155,10 +202,6 @@ protected:
     void ReadDevice(const pugi::xml_node& device) override;
     void WriteDevice(pugi::xml_node device) const override;
 
-    QString FSystemPassword;
-    QString FManagePassword;
-    QString FUnlockPassword1;
-    QString FUnlockPassword2;
     int FPasswordmode = 0;
     int FPasswordErrorAlarm = 0;
     int FChannelExtend = 0;
@@ -172,27 +215,18 @@ protected:
 };
 
 // Pirn door station: passwords and the room-number input mode.
-class TDevice_Pirn final : public TDevice_Dor {
+class TDevice_Pirn final : public TDevice_Dor, public TDoorPasswords {
 public:
     TDevice_Pirn() { Init(); }
-    void Init() override;
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
+    // The door run, the advanced settings, the passwords, DoorInput.
+    const TParamFields& ParamFields() const override;
 
     // Room-number input: 0 standard, 1 automatic, 2 two-digit.
     int DoorInput() const { return FDoorInput; }
     void SetDoorInput(int value) { FDoorInput = value; }
-    // Eight characters each.
-    const QString& SystemPassword() const { return FSystemPassword; }
-    void SetSystemPassword(const QString& value) { FSystemPassword = value; }
-    const QString& ManagePassword() const { return FManagePassword; }
-    void SetManagePassword(const QString& value) { FManagePassword = value; }
-    // Four characters each.
-    const QString& UnlockPassword1() const { return FUnlockPassword1; }
-    void SetUnlockPassword1(const QString& value) { FUnlockPassword1 = value; }
-    const QString& UnlockPassword2() const { return FUnlockPassword2; }
-    void SetUnlockPassword2(const QString& value) { FUnlockPassword2 = value; }
     int CallMode() const { return FCallMode; }
     void SetCallMode(int value) { FCallMode = value; }
     int CameraPower() const { return FCameraPower; }
@@ -210,10 +244,6 @@ protected:
     void WriteDevice(pugi::xml_node device) const override;
 
     int FDoorInput = 0;
-    QString FSystemPassword;
-    QString FManagePassword;
-    QString FUnlockPassword1;
-    QString FUnlockPassword2;
     int FCallMode = 0;
     int FCameraPower = 0;
     int FSDorAddr = 0;

@@ -110,6 +110,9 @@ constexpr TDefault kDefaults[] = {
     {129, "Invalid GL6 IP address"},
     {130, "Invalid GL7 IP address"},
     {132, "Invalid IP address"},
+    {133, "%1 must be a whole number from %2 to %3"},
+    {134, "%1 holds the value %2, which is not one of its values %3"},
+    {135, "%1=\"%2\" is outside %3"},
 };
 
 std::mutex tableLock;

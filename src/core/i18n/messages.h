@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The program-wide message table: 133 texts at fixed positions, English by default. Entries
-// can change at run time (the language file replaces six), so every use reads the entry anew.
+// The program-wide message table: the original program's 133 texts, then our own, at fixed
+// positions, English by default. Entries can change at run time (the language file replaces six),
+// so every use reads the entry anew.
 namespace Msg {
 enum : int {
     Error = 0,
@@ -99,7 +100,13 @@ enum : int {
     InvalidEndRoomNo = 123,
     InvalidGL1Ip = 124, // GL2..GL7 follow at 125..130
     InvalidIp = 132,
-    Count = 133
+    // Added after the original table: "%1" the field's caption, "%2".."%3" its range.
+    ParamNotWholeNumber = 133,
+    // "%1" the field's caption, "%2" the model's value, "%3" the allowed values.
+    ParamNotListed = 134,
+    // "%1" the project-file attribute, "%2" its value, "%3" the allowed values.
+    ParamOutOfRange = 135,
+    Count = 136
 };
 } // namespace Msg
 

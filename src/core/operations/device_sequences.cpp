@@ -6,6 +6,7 @@
 #include "door_operations.h"
 #include "fd_mapping_operations.h"
 #include "i18n/messages.h"
+#include "param_checks.h"
 
 #include <QHash>
 
@@ -63,7 +64,10 @@ template <class TModel>
 TDownloadArea DoorParamsArea(bool sends = true) {
     return {QStringLiteral("params"),
             QStringLiteral("Download Parameter"),
-            [](const TBaseDevice& d) { ValidateDoorProject(As<TModel>(d)); },
+            [](const TBaseDevice& d) {
+                CheckParamFields(d);
+                ValidateDoorProject(As<TModel>(d));
+            },
             [](TBaseDevice& d, IProgress& p) { DownloadDoorParams(As<TModel>(d), p); },
             [](const TBaseDevice& d) { return DoorParamsDownloadedText(As<TModel>(d)); },
             sends};

@@ -282,12 +282,7 @@ void CheckPassword(TPasswordRules rules, const TDoorPasswordTexts& texts) {
         ShowErrorAndAbort(GetMsg(broken));
 }
 
-TDoorPasswordTexts PasswordTexts(const TDevice_Pirn& device) {
-    return {device.SystemPassword(), device.ManagePassword(), device.UnlockPassword1(),
-            device.UnlockPassword2()};
-}
-
-TDoorPasswordTexts PasswordTexts(const TDevice_Tolu& device) {
+TDoorPasswordTexts PasswordTexts(const TDoorPasswords& device) {
     return {device.SystemPassword(), device.ManagePassword(), device.UnlockPassword1(),
             device.UnlockPassword2()};
 }

@@ -18,6 +18,7 @@
 class TDevice_Vexa;
 class TDevice_Tolu;
 class TDevice_Pirn;
+class TDoorPasswords;
 
 // ---- Vexa (0x50..0x55)
 
@@ -94,9 +95,8 @@ int FirstBrokenPasswordRule(TPasswordRules rules, const TDoorPasswordTexts& text
 // Returns when the texts pass; otherwise shows the broken rule's message and ends the action.
 void CheckPassword(TPasswordRules rules, const TDoorPasswordTexts& texts);
 
-// The password texts a model holds.
-TDoorPasswordTexts PasswordTexts(const TDevice_Pirn& device);
-TDoorPasswordTexts PasswordTexts(const TDevice_Tolu& device);
+// The password texts a Tolu or Pirn model holds.
+TDoorPasswordTexts PasswordTexts(const TDoorPasswords& device);
 
 // The checks the editor's read steps make, on a model read from a project file: the password
 // rules of the Pirn and the Tolu; the Vexa has none.

@@ -233,6 +233,65 @@ private slots:
         QCOMPARE(vexa.NameList(0).RoomNo(), QStringLiteral("FEFE"));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, vexa.NameList(1));
     }
+
+    // A combo's items stand for model values by position plus an offset, or by a value list;
+    // the allowed values are given as a range when they run without gaps.
+    void comboItemsMapToModelValues_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("item"); // -1: no item shows the value
+        QTest::addColumn<QString>("allowed");
+        QTest::newRow("position") << 0 << QList<int>() << 2 << 2 << "0..3";
+        QTest::newRow("position, beyond the list") << 0 << QList<int>() << 4 << -1 << "0..3";
+        QTest::newRow("offset 1") << 1 << QList<int>() << 1 << 0 << "1..4";
+        QTest::newRow("offset 1, zero") << 1 << QList<int>() << 0 << -1 << "1..4";
+        QTest::newRow("offset 247") << 247 << QList<int>() << 250 << 3 << "247..250";
+        QTest::newRow("value list") << 0 << QList<int>{1, 0, 5, 6} << 0 << 1 << "1, 0, 5, 6";
+        QTest::newRow("value list, unlisted") << 0 << QList<int>{1, 0, 5, 6} << 2 << -1 << "1, 0, 5, 6";
+    }
+    void comboItemsMapToModelValues() {
+        QFETCH(int, offset);
+        QFETCH(QList<int>, values);
+        QFETCH(int, value);
+        QFETCH(int, item);
+        QFETCH(QString, allowed);
+        TParamField field;
+        field.Combo(ParamPage::Advanced, 0, 0, "CB_Test", QStringLiteral("Test"), {"a", "b", "c", "d"},
+                    offset);
+        if (!values.isEmpty())
+            field.WithItemValues(std::vector<int>(values.begin(), values.end()));
+        QCOMPARE(field.ItemOfValue(value), item);
+        QCOMPARE(field.Allows(value), item >= 0);
+        if (item >= 0)
+            QCOMPARE(field.ValueOfItem(item), value);
+        QCOMPARE(field.AllowedText(), allowed);
+    }
+
+    // The door stations' defaults come from their field tables; the Tolu's ring pattern is
+    // restored to "Ring Once" (0) while a new project holds 1.
+    void doorDefaultsAndRestoreValues() {
+        TDevice_Tolu tolu;
+        TDevice_Pirn pirn;
+        const TParamField* toluRing = FindParamField(tolu.ParamFields(), QStringLiteral("CB_RingNum"));
+        const TParamField* pirnRing = FindParamField(pirn.ParamFields(), QStringLiteral("RingNum"));
+        QVERIFY(toluRing && pirnRing);
+        QCOMPARE(tolu.RingNum(), 1);
+        QCOMPARE(toluRing->RestoreValue(), 0);
+        QCOMPARE(toluRing->ItemOfValue(tolu.RingNum()), 1);
+        QCOMPARE(pirn.RingNum(), 1);
+        QCOMPARE(pirnRing->RestoreValue(), 1);
+        QCOMPARE(pirnRing->ItemOfValue(pirn.RingNum()), 0);
+        pirn.SetMonTime(77);
+        pirn.SetDoorInput(0);
+        pirn.SetSystemPassword(QStringLiteral("12345678"));
+        pirn.Init();
+        QCOMPARE(pirn.MonTime(), 30);
+        QCOMPARE(pirn.DoorInput(), 1);
+        QCOMPARE(pirn.SystemPassword(), QString());
+        // A type without a parameter block has an empty table.
+        QVERIFY(CreateDeviceModel(QStringLiteral("Garv"))->ParamFields().empty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDeviceModels)

@@ -86,6 +86,7 @@ void TVexaWorkFrame::ResetParams() {
 
 void TVexaWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
+        FParamFrame->CheckListedValues(Vexa());
         ReadDeviceParams();
         ReadAdvanceParams();
         DownloadArea(QStringLiteral("params"));
@@ -163,6 +164,9 @@ void TFDMapDoorWorkFrame::ResetParams() {
 
 void TFDMapDoorWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
+        // A list value outside its list would go out as it is; the Tolu keeps it in the project.
+        if (Sequence().Area(QStringLiteral("params"))->Sends)
+            FBaseParamFrame->CheckListedValues(Door());
         ReadParamPages();
         DownloadArea(QStringLiteral("params"));
     });

@@ -1,24 +1,27 @@
 #pragma once
 
-// The parameter pages of the door-station editors. TBaseDorParamFrame holds the page control with
-// the "General Parameter" page every door station shares and the two buttons below it; each
-// model's frame adds its pages ("Passwrod", "Advanced").
+// The parameter pages of the door-station editors, built from the models' field tables
+// (devices/door_devices.h). TBaseDorParamFrame holds the page control with the "General
+// Parameter" page every door station shares and the two buttons below it; each model's frame
+// names its pages ("Passwrod", "Advanced") and adds its own rules: the Tolu and the Pirn share
+// the password page and check it with their rule sets.
 //
 // The frames only move values between their controls and a model (Show..., Read...); the editor
-// (door_editors.h) decides when, and talks to the bus. Every combo box is a fixed list whose
-// position is the model value, except the ring pattern (RingNumBase). A combo box showing no item
-// (the model held a value outside its list) leaves the model's value as it was when read back.
+// (door_editors.h) decides when, and talks to the bus. Every method takes the model of the
+// frame's type (TDevice_Vexa for TVexaParamFrame ...). Reading a page refuses a spin box whose
+// text is no whole number in its range; a combo box showing no item (the model held a value
+// outside its list) leaves the model's value as it was, and CheckListedValues refuses it before
+// anything is sent.
 
 #include "app/base_work_frame.h"
+#include "devices/param_fields.h"
 #include "operations/door_operations.h"
+#include "widgets/param_pages.h"
+#include "widgets/param_spin_box.h"
 
 class QComboBox;
-class QFormLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
-class QTabWidget;
 class TDevice_Dor;
 class TDevice_Vexa;
 class TDevice_Tolu;
@@ -27,63 +30,43 @@ class TDevice_Pirn;
 class TBaseDorParamFrame : public TBaseFrame {
     Q_OBJECT
 public:
-    explicit TBaseDorParamFrame(QWidget* parent = nullptr);
+    // The pages in their order, with the controls of the model's table placed on them.
+    TBaseDorParamFrame(const TParamFields& fields, std::initializer_list<const TParamPage*> pages,
+                       QWidget* parent = nullptr);
 
     // The "General Parameter" page from / into the model's general fields.
     void ShowGeneralParams(const TDevice_Dor& device);
     void ReadGeneralParams(TDevice_Dor& device);
-    // Puts the page controls to the factory values; the model is left alone.
-    virtual void ResetParams();
-
-    // The model value of the ring pattern's first item "Ring Once": 1 on the Vexa and Pirn (the
-    // station's own numbering 1..4), 0 on the Tolu, which keeps the list position.
-    virtual int RingNumBase() const { return 1; }
+    // Puts every spin box and combo box to its restore value; edits and the model are left alone.
+    void ResetParams();
+    // Ends the action when a combo box of any page shows no item ("Download Parameter" runs it
+    // before reading the pages, so such a value is never sent unseen).
+    void CheckListedValues(const TBaseDevice& device);
 
     // ---- Controls
-    QTabWidget* ParamPageCtrl() const { return FParamPageCtrl; }
-    QWidget* Page_General() const { return FPageGeneral; }
-    QSpinBox* Edit_MonTime() const { return FEditMonTime; }
-    QSpinBox* Edit_WaitTime() const { return FEditWaitTime; }
-    QSpinBox* Edit_TalkTime() const { return FEditTalkTime; }
-    QSpinBox* Edit_UnlockTime() const { return FEditUnlockTime; }
-    QComboBox* CB_MonSpeak() const { return FCBMonSpeak; }
-    QComboBox* CB_MonUnlock() const { return FCBMonUnlock; }
-    QComboBox* CB_UnlockRelay() const { return FCBUnlockRelay; }
-    QSpinBox* Edit_MonCount() const { return FEditMonCount; }
-    QComboBox* CB_RingNum() const { return FCBRingNum; }
+    TParamPages* ParamPageCtrl() const { return FParamPageCtrl; }
+    // A control by its object name ("Edit_MonTime", "CB_RingNum"), or null.
+    QWidget* Control(const QString& name) const { return FParamPageCtrl->Control(name); }
+    QWidget* Page_General() const { return FParamPageCtrl->Page(ParamPage::General); }
+    TParamSpinBox* Edit_MonTime() const { return Spin("Edit_MonTime"); }
+    TParamSpinBox* Edit_WaitTime() const { return Spin("Edit_WaitTime"); }
+    TParamSpinBox* Edit_TalkTime() const { return Spin("Edit_TalkTime"); }
+    TParamSpinBox* Edit_UnlockTime() const { return Spin("Edit_UnlockTime"); }
+    TParamSpinBox* Edit_MonCount() const { return Spin("Edit_MonCount"); }
+    QComboBox* CB_MonSpeak() const { return Combo("CB_MonSpeak"); }
+    QComboBox* CB_MonUnlock() const { return Combo("CB_MonUnlock"); }
+    QComboBox* CB_UnlockRelay() const { return Combo("CB_UnlockRelay"); }
+    QComboBox* CB_RingNum() const { return Combo("CB_RingNum"); }
     QPushButton* Btn_ParameterDownload() const { return FBtnParameterDownload; }
     QPushButton* Btn_ResetParams() const { return FBtnResetParams; }
 
 protected:
-    // A further page after the existing ones, with a two-column form; returns the form.
-    QFormLayout* AddParamPage(const QString& caption, const char* objectName);
-    // A fixed-list combo box / a whole-number spin box / a password edit, named for lookup.
-    QComboBox* NewCombo(const char* name, const QStringList& items);
-    QSpinBox* NewSpin(const char* name, int min, int max);
-    QLineEdit* NewPasswordEdit(const char* name, int maxLength);
-
-    // The model value into a combo box (no item when it is outside the list), and back: the
-    // position, or current when no item is shown.
-    static void ShowCombo(QComboBox* combo, int value);
-    static int ComboValue(const QComboBox* combo, int current);
-    // Gives the entry fields of each page the width of the page's widest, so they line up; run at
-    // the end of each constructor.
-    void EqualizeFieldWidths();
-    // Commits the text being typed into the spin boxes of a page.
-    static void CommitSpins(QWidget* page);
+    TParamSpinBox* Spin(const char* name) const;
+    QComboBox* Combo(const char* name) const;
+    QLineEdit* Edit(const char* name) const;
 
 private:
-    QTabWidget* FParamPageCtrl = nullptr;
-    QWidget* FPageGeneral = nullptr;
-    QSpinBox* FEditMonTime = nullptr;
-    QSpinBox* FEditWaitTime = nullptr;
-    QSpinBox* FEditTalkTime = nullptr;
-    QSpinBox* FEditUnlockTime = nullptr;
-    QComboBox* FCBMonSpeak = nullptr;
-    QComboBox* FCBMonUnlock = nullptr;
-    QComboBox* FCBUnlockRelay = nullptr;
-    QSpinBox* FEditMonCount = nullptr;
-    QComboBox* FCBRingNum = nullptr;
+    TParamPages* FParamPageCtrl = nullptr;
     QPushButton* FBtnParameterDownload = nullptr;
     QPushButton* FBtnResetParams = nullptr;
 };
@@ -96,111 +79,75 @@ public:
 
     void ShowAdvanceParams(const TDevice_Vexa& device);
     void ReadAdvanceParams(TDevice_Vexa& device);
-    void ResetParams() override;
 
-    QComboBox* CB_AddressExtend() const { return FCBAddressExtend; }
-    QComboBox* CB_CallMode() const { return FCBCallMode; }
-    QComboBox* CB_CameraPower() const { return FCBCameraPower; }
-    QComboBox* CB_InterCom() const { return FCBInterCom; }
-
-private:
-    QComboBox* FCBAddressExtend = nullptr;
-    QComboBox* FCBCallMode = nullptr;
-    QComboBox* FCBCameraPower = nullptr;
-    QComboBox* FCBInterCom = nullptr;
+    QComboBox* CB_AddressExtend() const { return Combo("CB_AddressExtend"); }
+    QComboBox* CB_CallMode() const { return Combo("CB_CallMode"); }
+    QComboBox* CB_CameraPower() const { return Combo("CB_CameraPower"); }
+    QComboBox* CB_InterCom() const { return Combo("CB_InterCom"); }
 };
 
-// The Tolu's pages: "General Parameter", "Passwrod", "Advanced".
-class TToluParamFrame : public TBaseDorParamFrame {
+// The Tolu's and the Pirn's "Passwrod" page and its check, shared: "General Parameter",
+// "Passwrod", "Advanced".
+class TDoorPasswordParamFrame : public TBaseDorParamFrame {
+    Q_OBJECT
+public:
+    // Everything on the "Passwrod" page: the four edits (the Tolu adds its two combo boxes).
+    void ShowPasswords(const TDevice_Dor& device);
+    // CheckPassword, then the page (the edits as typed) into the model.
+    void ReadPasswords(TDevice_Dor& device);
+    // The model's rule set on the page's edits; a broken rule ends the action after its box.
+    void CheckPassword() const;
+    TDoorPasswordTexts PageTexts() const;
+
+    QLineEdit* Edit_SystemPassword() const { return Edit("Edit_SystemPassword"); }
+    QLineEdit* Edit_ManagePassword() const { return Edit("Edit_ManagePassword"); }
+    QLineEdit* Edit_UnlockPassword1() const { return Edit("Edit_UnlockPassword1"); }
+    QLineEdit* Edit_UnLockPassword2() const { return Edit("Edit_UnLockPassword2"); }
+
+protected:
+    TDoorPasswordParamFrame(const TParamFields& fields, TPasswordRules rules, QWidget* parent);
+
+private:
+    TPasswordRules FRules;
+};
+
+// The Tolu: the system password is shown only; the ring pattern keeps the list position.
+class TToluParamFrame : public TDoorPasswordParamFrame {
     Q_OBJECT
 public:
     explicit TToluParamFrame(QWidget* parent = nullptr);
 
-    int RingNumBase() const override { return 0; }
-
-    // The four edits and the two password combo boxes.
-    void ShowPasswords(const TDevice_Tolu& device);
-    // CheckPassword, then the four edits (as typed) and the two combo positions into the model.
-    void ReadPasswords(TDevice_Tolu& device);
-    // The Tolu's password rules on the page's edits; a broken rule ends the action after its box.
-    void CheckPassword() const;
-    TDoorPasswordTexts PageTexts() const;
     void ShowAdvanceParams(const TDevice_Tolu& device);
     void ReadAdvanceParams(TDevice_Tolu& device);
-    void ResetParams() override;
 
-    QLineEdit* Edit_SystemPassword() const { return FEditSystemPassword; }
-    QLineEdit* Edit_ManagePassword() const { return FEditManagePassword; }
-    QLineEdit* Edit_UnlockPassword1() const { return FEditUnlockPassword1; }
-    QLineEdit* Edit_UnLockPassword2() const { return FEditUnLockPassword2; }
-    QComboBox* CB_PassErrorAlarm() const { return FCBPassErrorAlarm; }
-    QComboBox* CB_PassMode() const { return FCBPassMode; }
-    QComboBox* CB_ChannelExtend() const { return FCBChannelExtend; }
-    QComboBox* CB_AddressExtend() const { return FCBAddressExtend; }
-    QComboBox* CB_CallMode() const { return FCBCallMode; }
-    QComboBox* CB_CameraPower() const { return FCBCameraPower; }
-    QComboBox* CB_VideoRecord() const { return FCBVideoRecord; }
-    QComboBox* CB_AudioRecord() const { return FCBAudioRecord; }
-    QComboBox* CB_SDorAddr() const { return FCBSDorAddr; }
-    QComboBox* CB_InterCom() const { return FCBInterCom; }
-
-private:
-    QLineEdit* FEditSystemPassword = nullptr;
-    QLineEdit* FEditManagePassword = nullptr;
-    QLineEdit* FEditUnlockPassword1 = nullptr;
-    QLineEdit* FEditUnLockPassword2 = nullptr;
-    QComboBox* FCBPassErrorAlarm = nullptr;
-    QComboBox* FCBPassMode = nullptr;
-    QComboBox* FCBChannelExtend = nullptr;
-    QComboBox* FCBAddressExtend = nullptr;
-    QComboBox* FCBCallMode = nullptr;
-    QComboBox* FCBCameraPower = nullptr;
-    QComboBox* FCBVideoRecord = nullptr;
-    QComboBox* FCBAudioRecord = nullptr;
-    QComboBox* FCBSDorAddr = nullptr;
-    QComboBox* FCBInterCom = nullptr;
+    QComboBox* CB_PassErrorAlarm() const { return Combo("CB_PassErrorAlarm"); }
+    QComboBox* CB_PassMode() const { return Combo("CB_PassMode"); }
+    QComboBox* CB_ChannelExtend() const { return Combo("CB_ChannelExtend"); }
+    QComboBox* CB_AddressExtend() const { return Combo("CB_AddressExtend"); }
+    QComboBox* CB_CallMode() const { return Combo("CB_CallMode"); }
+    QComboBox* CB_CameraPower() const { return Combo("CB_CameraPower"); }
+    QComboBox* CB_VideoRecord() const { return Combo("CB_VideoRecord"); }
+    QComboBox* CB_AudioRecord() const { return Combo("CB_AudioRecord"); }
+    QComboBox* CB_SDorAddr() const { return Combo("CB_SDorAddr"); }
+    QComboBox* CB_InterCom() const { return Combo("CB_InterCom"); }
 };
 
-// The Pirn's pages: "General Parameter", "Passwrod", "Advanced".
-class TPirnParamFrame : public TBaseDorParamFrame {
+// The Pirn: the room-number input on the "Advanced" page travels in a command of its own, so it
+// is shown in a step of its own (ShowUserInterface); ReadAdvanceParams reads the whole page.
+class TPirnParamFrame : public TDoorPasswordParamFrame {
     Q_OBJECT
 public:
     explicit TPirnParamFrame(QWidget* parent = nullptr);
 
-    void ShowPasswords(const TDevice_Pirn& device);
-    // CheckPassword, then the four edits (as typed) into the model.
-    void ReadPasswords(TDevice_Pirn& device);
-    // The Pirn's fourteen password rules on the page's edits; a broken rule ends the action.
-    void CheckPassword() const;
-    TDoorPasswordTexts PageTexts() const;
-    // The "Advanced" page without the room-number input, which is the user-interface group.
+    // The "Advanced" page without the room-number input.
     void ShowAdvanceParams(const TDevice_Pirn& device);
     void ShowUserInterface(const TDevice_Pirn& device);
-    // The whole "Advanced" page, room-number input included.
     void ReadAdvanceParams(TDevice_Pirn& device);
-    void ReadUserInterface(TDevice_Pirn& device);
-    void ResetParams() override;
 
-    QLineEdit* Edit_SystemPassword() const { return FEditSystemPassword; }
-    QLineEdit* Edit_ManagePassword() const { return FEditManagePassword; }
-    QLineEdit* Edit_UnlockPassword1() const { return FEditUnlockPassword1; }
-    QLineEdit* Edit_UnLockPassword2() const { return FEditUnLockPassword2; }
-    QComboBox* CB_AddressExtend() const { return FCBAddressExtend; }
-    QComboBox* CB_CallMode() const { return FCBCallMode; }
-    QComboBox* CB_CameraPower() const { return FCBCameraPower; }
-    QComboBox* CB_SDorAddr() const { return FCBSDorAddr; }
-    QComboBox* CB_InterCom() const { return FCBInterCom; }
-    QComboBox* CB_DoorInput() const { return FCBDoorInput; }
-
-private:
-    QLineEdit* FEditSystemPassword = nullptr;
-    QLineEdit* FEditManagePassword = nullptr;
-    QLineEdit* FEditUnlockPassword1 = nullptr;
-    QLineEdit* FEditUnLockPassword2 = nullptr;
-    QComboBox* FCBAddressExtend = nullptr;
-    QComboBox* FCBCallMode = nullptr;
-    QComboBox* FCBCameraPower = nullptr;
-    QComboBox* FCBSDorAddr = nullptr;
-    QComboBox* FCBInterCom = nullptr;
-    QComboBox* FCBDoorInput = nullptr;
+    QComboBox* CB_AddressExtend() const { return Combo("CB_AddressExtend"); }
+    QComboBox* CB_CallMode() const { return Combo("CB_CallMode"); }
+    QComboBox* CB_CameraPower() const { return Combo("CB_CameraPower"); }
+    QComboBox* CB_SDorAddr() const { return Combo("CB_SDorAddr"); }
+    QComboBox* CB_InterCom() const { return Combo("CB_InterCom"); }
+    QComboBox* CB_DoorInput() const { return Combo("CB_DoorInput"); }
 };

@@ -7,6 +7,8 @@
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
+#include "widgets/limit_typing.h"
+#include "widgets/param_spin_box.h"
 
 #include <QFile>
 #include <QLabel>
@@ -173,10 +175,10 @@ private slots:
                                                                  {"Edit_UnlockTime", 1, 99},
                                                                  {"Edit_MonCount", 1, 9}};
         for (const auto& [name, min, max] : ranges) {
-            auto* spin = Control<QSpinBox>(editor.Frame, QString::fromLatin1(name));
+            auto* spin = Control<TParamSpinBox>(editor.Frame, QString::fromLatin1(name));
             QVERIFY2(spin, name);
-            QCOMPARE(spin->minimum(), min);
-            QCOMPARE(spin->maximum(), max);
+            QCOMPARE(spin->FieldMinimum(), min);
+            QCOMPARE(spin->FieldMaximum(), max);
         }
     }
 
@@ -189,10 +191,14 @@ private slots:
         QFETCH(QString, type);
         TDoorEditor<TBaseDeviceWorkFrame> editor(type);
         auto* system = Control<QLineEdit>(editor.Frame, "Edit_SystemPassword");
-        QCOMPARE(system->maxLength(), 8);
-        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_ManagePassword")->maxLength(), 8);
-        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_UnlockPassword1")->maxLength(), 4);
-        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_UnLockPassword2")->maxLength(), 4);
+        QCOMPARE(TypingLimit(system), 8);
+        QCOMPARE(TypingLimit(Control<QLineEdit>(editor.Frame, "Edit_ManagePassword")), 8);
+        QCOMPARE(TypingLimit(Control<QLineEdit>(editor.Frame, "Edit_UnlockPassword1")), 4);
+        QCOMPARE(TypingLimit(Control<QLineEdit>(editor.Frame, "Edit_UnLockPassword2")), 4);
+        // What is typed stops at the limit.
+        auto* unlock = Control<QLineEdit>(editor.Frame, "Edit_UnlockPassword1");
+        QTest::keyClicks(unlock, "123456");
+        QCOMPARE(unlock->text(), QStringLiteral("1234"));
         // The Tolu only shows its system password.
         QCOMPARE(system->isEnabled(), type == "Pirn");
         QCOMPARE(system->isReadOnly(), type == "Tolu");
@@ -399,6 +405,163 @@ private slots:
         QCOMPARE(door.FDMapCount(), 2);
         QCOMPARE(door.FDMap(0), TFDMapItem("0101", "0201", ""));
         QCOMPARE(door.FDMap(1), TFDMapItem("0102", "", "0302"));
+    }
+
+    // A value from a file is shown whole and judged by the rules; the typing limit does not cut
+    // it, so a Pirn system password of nine digits is refused and a Tolu one (never judged)
+    // survives Open and Save.
+    void passwordsFromFilesAreShownWhole_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::newRow("Pirn nine digits") << "Pirn"
+                                          << "123456789"
+                                          << "The system password should be 8-digit";
+        QTest::newRow("Tolu ten letters") << "Tolu"
+                                          << "ABCDEFGHIJ"
+                                          << "";
+    }
+    void passwordsFromFilesAreShownWhole() {
+        QFETCH(QString, type);
+        QFETCH(QString, system);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("long." + type.toLower());
+        {
+            std::unique_ptr<TBaseDevice> model = CreateDeviceModel(type);
+            auto& passwords = dynamic_cast<TDoorPasswords&>(*model);
+            passwords.SetSystemPassword(system);
+            passwords.SetManagePassword("12345678");
+            passwords.SetUnlockPassword1("1234");
+            passwords.SetUnlockPassword2("5678");
+            model->SaveToFile(file);
+        }
+        TDoorScriptedDialogs dialogs;
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        QVERIFY(RunUserAction([&] { editor.Frame->OpenFile(file); }));
+        QCOMPARE(Control<QLineEdit>(editor.Frame, "Edit_SystemPassword")->text(), system);
+        const QString second = dir.filePath("second." + type.toLower());
+        dialogs.SaveNames << second;
+
+        QCOMPARE(RunUserAction([&] { editor.Frame->SaveAs(); }), message.isEmpty());
+
+        QCOMPARE(ui.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(QFile::exists(second), message.isEmpty());
+        if (message.isEmpty()) {
+            std::unique_ptr<TBaseDevice> back = CreateDeviceModel(type);
+            back->LoadFromFile(second);
+            QCOMPARE(dynamic_cast<TDoorPasswords&>(*back).SystemPassword(), system);
+        }
+    }
+
+    // A number typed beyond its range stays as typed; reading the page refuses it with the
+    // field's caption and range, gives it the focus and leaves the model alone.
+    void numbersOutsideTheirRangeAreRefused_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Pirn monitor timing 700") << "Pirn"
+                                                 << "Edit_MonTime"
+                                                 << "700"
+                                                 << "Monitor Timing must be a whole number from 6 to 600";
+        QTest::newRow("Vexa wait timing 5") << "Vexa"
+                                            << "Edit_WaitTime"
+                                            << "5"
+                                            << "Wait Timing must be a whole number from 10 to 600";
+        QTest::newRow("Tolu mon count 0") << "Tolu"
+                                          << "Edit_MonCount"
+                                          << "0"
+                                          << "Mon Count must be a whole number from 1 to 9";
+        QTest::newRow("Pirn unlock timing of letters") << "Pirn"
+                                                       << "Edit_UnlockTime"
+                                                       << "1x"
+                                                       << "Unlock Timing must be a whole number from 1 to 99";
+        QTest::newRow("Vexa talk timing empty") << "Vexa"
+                                                << "Edit_TalkTime"
+                                                << ""
+                                                << "Talk Timing must be a whole number from 10 to 600";
+    }
+    void numbersOutsideTheirRangeAreRefused() {
+        QFETCH(QString, type);
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        editor.Host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor.Host));
+        TBaseDorParamFrame* params = ParamFrameOf(editor.Frame);
+        auto* spin = Control<TParamSpinBox>(editor.Frame, control);
+        const auto& door = dynamic_cast<const TDevice_Dor&>(*editor.Frame->Device());
+        editor.Frame->WorkPage()->setCurrentWidget(editor.Frame->Page_Param());
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, typed);
+        QCOMPARE(spin->text(), typed);
+        // Leaving the box keeps the text too.
+        editor.Frame->WorkPage()->setCurrentIndex(0);
+        QCOMPARE(spin->text(), typed);
+        editor.Frame->WorkPage()->setCurrentWidget(editor.Frame->Page_Param());
+
+        QTest::mouseClick(params->Btn_ParameterDownload(), Qt::LeftButton);
+
+        QCOMPARE(ui.Texts(), QStringList{message});
+        QCOMPARE(spin->text(), typed);
+        QVERIFY(spin->hasFocus());
+        QCOMPARE(door.MonTime(), 30);
+        QCOMPARE(door.WaitTime(), 30);
+        QCOMPARE(door.TalkTime(), 90);
+        QCOMPARE(door.UnLockTime(), 1);
+        QCOMPARE(door.MonNum(), 2);
+    }
+
+    // A combo box showing no item (the file held a value outside its list) is never sent
+    // unseen: "Download Parameter" names the field, the value and the values it takes.
+    void unlistedValuesAreRefusedBeforeSending_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Pirn call mode 5")
+            << "Pirn"
+            << "CB_CallMode"
+            << "Call Mode holds the value 5, which is not one of its values 0..1";
+        QTest::newRow("Vexa ring pattern 0")
+            << "Vexa"
+            << "CB_RingNum"
+            << "Ring Timing holds the value 0, which is not one of its values 1..4";
+    }
+    void unlistedValuesAreRefusedBeforeSending() {
+        QFETCH(QString, type);
+        QFETCH(QString, control);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("unlisted." + type.toLower());
+        {
+            std::unique_ptr<TBaseDevice> model = CreateDeviceModel(type);
+            if (auto* pirn = dynamic_cast<TDevice_Pirn*>(model.get())) {
+                pirn->SetCallMode(5);
+                pirn->SetSystemPassword("12345678");
+                pirn->SetManagePassword("12345678");
+                pirn->SetUnlockPassword1("1234");
+                pirn->SetUnlockPassword2("5678");
+            } else {
+                dynamic_cast<TDevice_Dor&>(*model).SetRingNum(0);
+            }
+            model->SaveToFile(file);
+        }
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
+        QVERIFY(RunUserAction([&] { editor.Frame->OpenFile(file); }));
+        auto* combo = Control<QComboBox>(editor.Frame, control);
+        QCOMPARE(combo->currentIndex(), -1);
+
+        QTest::mouseClick(ParamFrameOf(editor.Frame)->Btn_ParameterDownload(), Qt::LeftButton);
+
+        // No exchange was tried: its failure would have added a message.
+        QCOMPARE(ui.Texts(), QStringList{message});
+        QCOMPARE(combo->currentIndex(), -1);
     }
 };
 

@@ -1,0 +1,147 @@
+#pragma once
+
+// Field tables of parameter blocks: one descriptor per parameter says where it lives in the
+// project file (attribute), in the model (member) and on the parameter pages (control, caption,
+// page, range or fixed item list). A model lists its descriptors in its own project-file
+// attribute order (TBaseDevice::ParamFields); the table then gives the model's defaults, reads
+// and writes the attributes, and lets the pages show, read and restore the values, so each fact
+// about a parameter is written once.
+//
+// Values are integers or texts; Booleans travel as integers 0/1 and are written "true"/"false".
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+class TBaseDevice;
+
+namespace pugi {
+class xml_node;
+} // namespace pugi
+
+// One tab of a parameter frame.
+struct TParamPage {
+    const char* ObjectName; // "Page_General"
+    const char* Caption;    // "General Parameter"
+};
+
+namespace ParamPage {
+extern const TParamPage General;
+extern const TParamPage Password; // its caption keeps the spelling "Passwrod"
+extern const TParamPage Advanced;
+} // namespace ParamPage
+
+enum class TParamType { Int, Bool, Text };
+// None: kept in the project file only.
+enum class TParamControl { None, Spin, Combo, Edit };
+
+struct TParamField {
+    const char* Attr = nullptr;
+    TParamType Type = TParamType::Int;
+    int DefaultInt = 0;
+    QString DefaultText;
+    std::function<int(const TBaseDevice&)> GetInt;
+    std::function<void(TBaseDevice&, int)> SetInt;
+    std::function<QString(const TBaseDevice&)> GetText;
+    std::function<void(TBaseDevice&, const QString&)> SetText;
+
+    // ---- On the pages
+    TParamControl Control = TParamControl::None;
+    const char* ControlName = nullptr; // "Edit_MonTime", "CB_RingNum"
+    const TParamPage* Page = nullptr;
+    // Grid position on the page: a column is a caption, the control and an explanation.
+    int Row = 0;
+    int Column = 0;
+    QString Caption;
+    QString Explanation; // shown right of the control; may be empty
+    // Spin: the whole numbers accepted.
+    int Min = 0;
+    int Max = 0;
+    // Combo: the fixed items; the model value of item i is ItemValues[i] when given, else
+    // i + ItemOffset.
+    QStringList Items;
+    int ItemOffset = 0;
+    std::vector<int> ItemValues;
+    // The model value "Restore To Default" puts on the page where it is not DefaultInt. Text
+    // fields are never restored.
+    std::optional<int> Restore;
+    // Edit: the most characters the user may type (0: no limit); texts from files and devices
+    // are shown whole.
+    int MaxLength = 0;
+    // Edit: shown disabled and read-only.
+    bool ShownOnly = false;
+
+    // ---- Building a table row
+    TParamField& Spin(const TParamPage& page, int row, int column, const char* name, const QString& caption,
+                      int min, int max);
+    TParamField& Combo(const TParamPage& page, int row, int column, const char* name, const QString& caption,
+                       const QStringList& items, int itemOffset = 0);
+    TParamField& Edit(const TParamPage& page, int row, int column, const char* name, const QString& caption,
+                      int maxLength);
+    TParamField& RestoreTo(int value);
+    TParamField& Explained(const QString& text);
+    TParamField& WithItemValues(std::vector<int> values);
+    TParamField& ReadOnlyOnPage();
+
+    // ---- Values
+    int RestoreValue() const { return Restore.value_or(DefaultInt); }
+    // Combo: the item showing a model value, -1 when none does; and the value of an item.
+    int ItemOfValue(int value) const;
+    int ValueOfItem(int item) const;
+    // Whether the page would take the value as it is: within the spin range, one of the combo's
+    // values. Anything else (texts, file-only fields) is always allowed.
+    bool Allows(int value) const;
+    // "6..600", "1..4", or the values one by one when they do not run without gaps.
+    QString AllowedText() const;
+};
+
+using TParamFields = std::vector<TParamField>;
+
+// A row bound to an integer (or Boolean) / text member of TModel (or of a base of it).
+template <class TModel, class TOwner>
+TParamField IntParam(const char* attr, int TOwner::*member, int defaultValue) {
+    TParamField f;
+    f.Attr = attr;
+    f.DefaultInt = defaultValue;
+    f.GetInt = [member](const TBaseDevice& d) { return static_cast<const TModel&>(d).*member; };
+    f.SetInt = [member](TBaseDevice& d, int v) { static_cast<TModel&>(d).*member = v; };
+    return f;
+}
+
+template <class TModel, class TOwner>
+TParamField BoolParam(const char* attr, bool TOwner::*member, bool defaultValue) {
+    TParamField f;
+    f.Attr = attr;
+    f.Type = TParamType::Bool;
+    f.DefaultInt = defaultValue ? 1 : 0;
+    f.GetInt = [member](const TBaseDevice& d) { return (static_cast<const TModel&>(d).*member) ? 1 : 0; };
+    f.SetInt = [member](TBaseDevice& d, int v) { static_cast<TModel&>(d).*member = v != 0; };
+    return f;
+}
+
+template <class TModel, class TOwner>
+TParamField TextParam(const char* attr, QString TOwner::*member, const QString& defaultValue = QString()) {
+    TParamField f;
+    f.Attr = attr;
+    f.Type = TParamType::Text;
+    f.DefaultText = defaultValue;
+    f.GetText = [member](const TBaseDevice& d) { return static_cast<const TModel&>(d).*member; };
+    f.SetText = [member](TBaseDevice& d, const QString& v) { static_cast<TModel&>(d).*member = v; };
+    return f;
+}
+
+// The field with that attribute or control name, or null.
+const TParamField* FindParamField(const TParamFields& fields, const QString& attrOrControl);
+
+// Every field to its default.
+void InitParamFields(TBaseDevice& device, std::span<const TParamField> fields);
+// The fields' attributes of <Device>, in table order. Reading throws EProjectFileContent for
+// a missing or unreadable number, as the other attributes do.
+void ReadParamFields(TBaseDevice& device, const pugi::xml_node& node, std::span<const TParamField> fields);
+void WriteParamFields(const TBaseDevice& device, pugi::xml_node node, std::span<const TParamField> fields);
+
+// The model's value of a field as the project file writes it ("700", "true", the text).
+QString ParamValueText(const TBaseDevice& device, const TParamField& field);
