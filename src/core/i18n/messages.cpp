@@ -110,6 +110,8 @@ constexpr TDefault kDefaults[] = {
     {129, "Invalid GL6 IP address"},
     {130, "Invalid GL7 IP address"},
     {132, "Invalid IP address"},
+    {133, "Port %1 cannot run at %2 bit/s: this system offers only the standard speeds"},
+    {134, "Port %1 cannot run at %2 bit/s: %3"},
 };
 
 std::mutex tableLock;

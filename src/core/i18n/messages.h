@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The program-wide message table: 133 texts at fixed positions, English by default. Entries
+// The program-wide message table: texts at fixed positions, English by default. Entries
 // can change at run time (the language file replaces six), so every use reads the entry anew.
 namespace Msg {
 enum : int {
@@ -99,7 +99,10 @@ enum : int {
     InvalidEndRoomNo = 123,
     InvalidGL1Ip = 124, // GL2..GL7 follow at 125..130
     InvalidIp = 132,
-    Count = 133
+    // The program's own texts follow the 133 of the table above.
+    UnsupportedSpeed = 133, // %1 port, %2 speed
+    SpeedNotSet = 134,      // %1 port, %2 speed, %3 the system's reason
+    Count = 135
 };
 } // namespace Msg
 
