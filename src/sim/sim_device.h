@@ -53,7 +53,8 @@ struct TSimFaults {
     int ReplyDelayMs = 0;       // pause between acknowledgement and reply
     int HangUpAfterFrames = -1; // N >= 0: N more frames are handled, the next one closes the line
                                 // unanswered, as a pulled converter (host acknowledgements do not count)
-    int PaceBaud = 0;           // > 0: bytes leave at this speed, 10 bit times each
+    int PaceBaud = 0;           // > 0: the line runs at this speed: bytes leave and (on a pty host)
+                                // arrive 10 bit times apart
 };
 
 inline constexpr uint8_t kSimStrayByte = 0xEE;

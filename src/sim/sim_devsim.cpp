@@ -124,7 +124,7 @@ QString DevSimUsage() {
                "  --link PATH         also keep a symbolic link PATH to the pseudo-terminal (removed at "
                "exit)\n"
                "  --state FILE.json   seed the device's state from this file\n"
-               "  --baud-pace N       send bytes no faster than N bit/s would (10 bits per byte)\n"
+               "  --baud-pace N       run the line at N bit/s both ways (10 bits per byte)\n"
                "  --help              show this text\n")
         .arg(SimDeviceTypes().join(QStringLiteral(", ")));
 }

@@ -1,5 +1,6 @@
 #include "sim_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -252,8 +253,30 @@ void TSimHost::ClosePtyLocked() {
     FPlugged = false;
 }
 
+bool TSimHost::Deliver(const QByteArray& bytes, TSimLink& link,
+                       std::chrono::steady_clock::time_point& lineFree) {
+    const int pace = FDevice->Faults().PaceBaud;
+    if (pace <= 0) {
+        FDevice->Receive(bytes, link);
+        return true;
+    }
+    // A pty hands over the host's bytes at once; on a paced line each one reaches the device only
+    // when its 10 bit times are over, after the byte before it.
+    const auto byteTime = std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / pace);
+    for (char c : bytes) {
+        lineFree = std::max(lineFree, std::chrono::steady_clock::now()) + byteTime;
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(lineFree - std::chrono::steady_clock::now());
+        if (wait.count() > 0 && !link.Wait(wait))
+            return false;
+        FDevice->Receive(QByteArray(1, c), link);
+    }
+    return true;
+}
+
 void TSimHost::Run() {
     TPtyLink link(*this);
+    std::chrono::steady_clock::time_point lineFree;
     char buf[512];
     while (FPlugged) {
         pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake[0], POLLIN, 0}};
@@ -266,8 +289,8 @@ void TSimHost::Run() {
             break;
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(FMaster, buf, sizeof buf);
-            if (n > 0)
-                FDevice->Receive(QByteArray(buf, n), link);
+            if (n > 0 && !Deliver(QByteArray(buf, n), link, lineFree))
+                break;
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             if (!link.Wait(kHangUpRetry))
                 break;

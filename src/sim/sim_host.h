@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -64,6 +65,9 @@ private:
     bool OpenLine(QString* error);
     void CloseLine();
     void Run();
+    // Hands the host's bytes to the device, at the line's pace when the device is paced. False
+    // when the thread is being ended.
+    bool Deliver(const QByteArray& bytes, TSimLink& link, std::chrono::steady_clock::time_point& lineFree);
     // Closes the pty and removes the link; called with FMutex held.
     void ClosePtyLocked();
 

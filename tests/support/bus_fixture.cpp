@@ -2,7 +2,7 @@
 
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
-#include "protocol/pirn_commands.h"
+#include "protocol/model_query_commands.h"
 
 TBusFixture::TBusFixture(const QString& deviceType)
     : FSim(std::make_unique<TSimHost>(deviceType)), FThread(std::make_unique<TRS485CommThread>()) {
@@ -24,7 +24,7 @@ bool TBusFixture::Start(QString* error) {
     if (!FSim->Start(error))
         return false;
     FThread->SetPortName(FLinkPath);
-    FThread->SetBaud(38400);
+    FThread->SetBaud(FBaud);
     FThread->SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
         std::lock_guard guard(FLock);
         ++FNewDevices;

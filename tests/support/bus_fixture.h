@@ -17,6 +17,8 @@ public:
     explicit TBusFixture(const QString& deviceType);
     ~TBusFixture();
 
+    // The thread's line speed (38400 unless set before Start).
+    void SetBaud(int baud) { FBaud = baud; }
     // Starts the device and the thread; false with the reason when the pty cannot be made.
     bool Start(QString* error);
     // Waits until the thread has reported a new device count times in all.
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<TSimHost> FSim;
     std::unique_ptr<TRS485CommThread> FThread;
     mutable std::mutex FLock;
+    int FBaud = 38400;
     int FNewDevices = 0;
     QString FLastModel;
 };

@@ -113,6 +113,8 @@ constexpr TDefault kDefaults[] = {
     {133, "%1 must be a whole number from %2 to %3"},
     {134, "%1 holds the value %2, which is not one of its values %3"},
     {135, "%1=\"%2\" is outside %3"},
+    {136, "Port %1 cannot run at %2 bit/s: this system offers only the standard speeds"},
+    {137, "Port %1 cannot run at %2 bit/s: %3"},
 };
 
 std::mutex tableLock;

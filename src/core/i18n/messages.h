@@ -106,7 +106,9 @@ enum : int {
     ParamNotListed = 134,
     // "%1" the project-file attribute, "%2" its value, "%3" the allowed values.
     ParamOutOfRange = 135,
-    Count = 136
+    UnsupportedSpeed = 136, // %1 port, %2 speed
+    SpeedNotSet = 137,      // %1 port, %2 speed, %3 the system's reason
+    Count = 138
 };
 } // namespace Msg
 

@@ -128,12 +128,6 @@ void TDeviceCmd_36_S::DoPacking() {
     FCmdData = QByteArray(1, FParamVer) + FFrameType + static_cast<char>(0xA1);
 }
 
-void TDeviceCmd_37_R::DoParse() {
-    ParseParamVer();
-    const QByteArray text = BytesFrom(1);
-    FModal = BusBytesToText(text.left(kModalLen));
-}
-
 void TDeviceCmd_38_S::DoPacking() {
     QByteArray data;
     data += FParamVer;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Codes 0x30..0x40: the Pirn door station's parameters, identity, passwords, advanced settings,
-// room-number input mode and floor map, and the tag texts and model query every editor uses.
+// room-number input mode and floor map, and the tag texts every editor uses.
 
 #include "cmd_common.h"
+#include "model_query_commands.h"
 
 // The nine basic door-station parameters shared by the Pirn (0x30/0x31) and Vexa (0x50/0x51).
 class TDoorParamsCmd : public TPayloadCmd {
@@ -108,18 +109,6 @@ public:
 };
 
 class TDeviceCmd_36_R : public TDeviceCmdT<0x36, TTextBlockReplyCmd> {};
-
-// 0x37, device model, read.
-class TDeviceCmd_37_S : public TDeviceCmdT<0x37, TQueryCmd> {};
-
-class TDeviceCmd_37_R : public TDeviceCmdT<0x37, TPayloadCmd> {
-public:
-    static constexpr int kModalLen = 10;
-    // The model text is cut at the end of the payload: a valid frame carries what the device sent,
-    // and the model is only compared by its leading characters.
-    void DoParse() override;
-    VZ_PROPERTY(QString, Modal, QString());
-};
 
 // 0x38, passwords, write; 0x39 reads them back.
 class TPasswordsCmd : public TPayloadCmd {

@@ -3,20 +3,20 @@
 #include "frame_codec.h"
 #include "protocol/base_cmd.h"
 #include "protocol/encodings.h"
-#include "protocol/pirn_commands.h"
+#include "protocol/model_query_commands.h"
 #include "protocol_consts.h"
 #include "util/errors.h"
 #include "util/ticks.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <deque>
 
 using namespace std::chrono_literals;
 
 namespace {
 constexpr uint32_t kReceiveFirstWaitMs = 50;
-constexpr uint32_t kReceiveTotalWaitMs = 500;
 constexpr uint32_t kPingAnswerWaitMs = 50;
 constexpr uint32_t kLinkPingWaitMs = 200;
 constexpr uint32_t kLinkCheckIntervalMs = 500;
@@ -30,8 +30,11 @@ constexpr auto kErrorSleep = 10ms;
 constexpr auto kCachePollInterval = 20ms;
 constexpr uint32_t kExecuteGraceMs = 5000;
 
-const QByteArray kHostAckFrame = QByteArray::fromHex("02B13031304403");
-const QByteArray kModelQueryFrame = QByteArray::fromHex("0237303130CA03");
+// The host acknowledgement carries the parameter version "0" alone.
+const QByteArray& HostAckFrame() {
+    static const QByteArray frame = BuildFrame(Bus::kHostAckCode, QByteArray(1, '0'));
+    return frame;
+}
 
 // Program-wide shared state: it outlives any thread object. Each lock is held for a few field
 // updates only and never together with another.
@@ -191,6 +194,8 @@ void TRS485CommThread::Execute() {
             try {
                 std::lock_guard guard(FDeviceTypeLock); // the port name may be read meanwhile
                 const bool opened = FRS485Comm.Open();
+                if (opened)
+                    FReceiver.Reset();
                 FPortError = opened ? QString() : QString::fromStdString(FRS485Comm.LastOpenError());
             } catch (...) {
                 SleepMs(kErrorSleep);
@@ -237,59 +242,46 @@ bool TRS485CommThread::WaitForByte(uint32_t ms) {
     }
 }
 
-TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait, uint32_t totalWait) {
+TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait) {
     TReceived r;
-    if (!WaitForByte(firstWait))
+    FReceiver.SetResync(FTracing);
+    if (!FReceiver.Collecting() && !WaitForByte(firstWait))
         return r;
-    const uint32_t t0 = GetTickCount32();
     for (;;) {
-        // ReadChar gives up after 100 ms without a byte: the frame ends there.
+        // ReadChar gives up after the inter-byte limit: the unit being collected ends there.
         const std::optional<uint8_t> b = FRS485Comm.ReadChar();
+        std::optional<TFrameReceiver::TUnit> unit;
+        if (b) {
+            r.Raw.append(static_cast<char>(*b));
+            unit = FReceiver.Feed(*b, GetTickCount32());
+        } else {
+            unit = FReceiver.Pause();
+        }
+        if (unit) {
+            // A stray run ended by the start byte of the frame behind it (resynchronising): that
+            // frame is read on, its bytes logged in the same line.
+            if (unit->Kind == TFrameReceiver::TKind::Stray && FReceiver.Collecting())
+                continue;
+            if (unit->Kind == TFrameReceiver::TKind::Frame)
+                r.Frame = std::move(unit->Bytes);
+            return r;
+        }
         if (!b)
-            break;
-        r.Raw.append(static_cast<char>(*b));
-        if (r.Frame.isEmpty() && *b != Bus::kFrameStart) {
-            // A stray byte spoils the burst it arrived with: what follows it without a pause is
-            // read and logged with it, and dropped, so a frame behind a stray byte is lost whole.
-            while (r.Raw.size() <= Bus::kMaxFrameLen && ElapsedTicks(t0) <= totalWait) {
-                const std::optional<uint8_t> next = FRS485Comm.ReadChar();
-                if (!next)
-                    break;
-                r.Raw.append(static_cast<char>(*next));
-            }
-            break;
-        }
-        r.Frame.append(static_cast<char>(*b));
-        if (r.Frame.size() > Bus::kMaxFrameLen)
-            break;
-        if (*b == Bus::kFrameEnd) {
-            const QByteArray frame = ExtractFrame(r.Frame);
-            if (!frame.isEmpty()) {
-                r.Frame = frame;
-                break;
-            }
-        }
-        if (IsBadFrame(r.Frame))
-            break;
-        if (ElapsedTicks(t0) > totalWait)
-            break;
+            return r;
     }
-    return r;
 }
 
 void TRS485CommThread::ReceiveAndDispatch() {
     const uint32_t tick = GetTickCount32();
-    TReceived r = ReceiveFrame(kReceiveFirstWaitMs, kReceiveTotalWaitMs);
+    const TReceived r = ReceiveFrame(kReceiveFirstWaitMs);
     if (!r.Raw.isEmpty())
         AddLogLine("recv", tick, r.Raw);
-    QByteArray frame = r.Frame;
+    const QByteArray& frame = r.Frame;
     if (frame.isEmpty())
-        return;
-    if (!CheckFrame(frame))
         return;
     const uint8_t code = Code(frame);
     if (code != Bus::kDeviceAckCode && code != Bus::TraceCode())
-        Send(kHostAckFrame);
+        Send(HostAckFrame());
     if (code == Bus::kDeviceAckCode)
         return;
     if (code == Bus::TraceCode()) {
@@ -352,7 +344,7 @@ void TRS485CommThread::SendPendingCommand() {
         wantReturn = commandCache.WantReturn;
     }
     Send(frame);
-    if (!WaitDeviceAck(kAckWaitMs)) {
+    if (!WaitDeviceAck(kAckWaitMs + StillOnTheLineMs())) {
         std::lock_guard guard(cacheLock);
         if (commandCache.CacheState == ccsSending) {
             commandCache.CacheState = ccsPlaced;
@@ -370,6 +362,13 @@ void TRS485CommThread::SendPendingCommand() {
     FLastLinkCheckTick = GetTickCount32();
 }
 
+uint32_t TRS485CommThread::StillOnTheLineMs() {
+    // write() returns once the bytes are queued; a long frame at a low speed may still be on its
+    // way when the acknowledgement window would have begun. The device can only acknowledge a
+    // frame it has received whole, so the window opens when the frame has left.
+    return static_cast<uint32_t>(FRS485Comm.WaitForSent().count());
+}
+
 bool TRS485CommThread::WaitDeviceAck(uint32_t firstWait) {
     // A late frame of an earlier exchange (a reply that came after its wait was over) may arrive
     // just before the acknowledgement. It is dropped and the wait goes on for the rest of its
@@ -381,13 +380,13 @@ bool TRS485CommThread::WaitDeviceAck(uint32_t firstWait) {
         if (elapsed >= firstWait)
             return false;
         const uint32_t tick = GetTickCount32();
-        const TReceived r = ReceiveFrame(firstWait - elapsed, kReceiveTotalWaitMs);
+        const TReceived r = ReceiveFrame(firstWait - elapsed);
         // Every byte on the bus is logged, stray ones included.
         if (!r.Raw.isEmpty())
             AddLogLine("recv", tick, r.Raw);
         if (r.Raw.isEmpty())
             return false;
-        if (r.Frame.size() > 4 && CheckFrame(r.Frame) && Code(r.Frame) == Bus::kDeviceAckCode)
+        if (!r.Frame.isEmpty() && Code(r.Frame) == Bus::kDeviceAckCode)
             return r.Frame.at(4) == '0';
     }
 }
@@ -395,10 +394,13 @@ bool TRS485CommThread::WaitDeviceAck(uint32_t firstWait) {
 void TRS485CommThread::QueryDeviceModel() {
     if (FWantDataReturnType == wdrDevType)
         return;
-    Send(kModelQueryFrame);
-    if (WaitDeviceAck(kModelAckWaitMs)) {
+    // The registry gives the query its code; it is filled before the thread starts.
+    TDeviceCmd_37_S query;
+    query.DoPacking();
+    Send(BuildCmdFrame(query));
+    if (WaitDeviceAck(kModelAckWaitMs + StillOnTheLineMs())) {
         FWantDataReturnType = wdrDevType;
-        FWantDataReturnCode = 0x37;
+        FWantDataReturnCode = query.CmdCode();
         FReadReturnCmdStartTime = GetTickCount32();
         FCmdExecuteTimeOut = static_cast<uint32_t>(Bus::kDefaultReplyWait.count());
         FIsNewDeviceLink = false;
@@ -536,9 +538,7 @@ void ExecuteCommand(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
     bool expected = false;
     if (!commandRunning.compare_exchange_strong(expected, true))
         throw EVuzuraError(QStringLiteral("Another command is still running on the bus"));
-    struct TRelease {
-        ~TRelease() { commandRunning = false; }
-    } release;
+    const auto release = qScopeGuard([] { commandRunning = false; });
     result = TCmdExecuteResult();
     if (ICommandExecutor* executor = installedExecutor.load())
         executor->Execute(cmd, result);

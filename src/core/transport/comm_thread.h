@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_receiver.h"
 #include "my485_comm.h"
 #include "protocol/base_cmd.h"
 
@@ -14,7 +15,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
 
 enum TRunningState { tsDataTrans, tsSpyMainBus };
 enum TWantDataReturnType { wdrNone, wdrCommand, wdrDevType };
@@ -105,15 +105,19 @@ private:
     void Execute();
     void PollBus();
     struct TReceived {
-        QByteArray Frame;
-        QByteArray Raw;
+        QByteArray Frame; // a valid, undoubled frame, or empty
+        QByteArray Raw;   // every byte read, for the log
     };
-    TReceived ReceiveFrame(uint32_t firstWait, uint32_t totalWait);
+    // Waits up to firstWait for a byte, then reads until the receiver ends a frame, a bad frame
+    // or a stray run (a stray run ended by a start byte is read on into the frame behind it).
+    TReceived ReceiveFrame(uint32_t firstWait);
     void ReceiveAndDispatch();
     bool HasPendingCommand();
     bool WaitForByte(uint32_t ms);
     bool PingForReady();
     void SendPendingCommand();
+    // Waits until the frame just written has left; returns how long it still needs on the line.
+    uint32_t StillOnTheLineMs();
     bool WaitDeviceAck(uint32_t firstWait);
     void QueryDeviceModel();
     void CheckLink();
@@ -130,6 +134,7 @@ private:
     std::atomic<int> FComPort{1};
     std::atomic<bool> FIsRunning{false};
     TMy485Comm FRS485Comm;
+    TFrameReceiver FReceiver; // only the communication thread touches it, as the port
     TRunningState FRunningState = tsDataTrans;
     std::atomic<bool> FDeviceLinked{false};
     uint32_t FLastLinkCheckTick = 0;

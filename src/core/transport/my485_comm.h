@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 //
 // On Windows the port is COM<ComPort> (through the \\.\ prefix, so COM10 and up work). On Linux
 // and macOS it is a device path (PortName); when PortName is empty, COM<n> maps to /dev/ttyS<n-1>.
+// Any speed opens on Windows and Linux; other systems offer only the standard ones.
 class TMy485Comm {
 public:
     TMy485Comm();
@@ -29,6 +33,16 @@ public:
     std::string ReadString();
     // Writes all bytes; does nothing when the port is closed. Fire and forget.
     void PutString(const std::string& bytes);
+    // Waits until the driver reports the bytes written so far sent, and returns how long they
+    // still need on the line by its speed, counted from their writing: a pseudo-terminal or a
+    // USB converter may report bytes sent that are still on their way. A wait for the device's
+    // answer starts after both.
+    std::chrono::milliseconds WaitForSent();
+    // The time bytes take on the line at Baud: 10 bit times each (start, 8 data, stop).
+    std::chrono::microseconds LineTime(size_t byteCount) const {
+        return std::chrono::microseconds(FBaud > 0 ? static_cast<int64_t>(byteCount) * 10'000'000 / FBaud
+                                                   : 0);
+    }
 
     uint8_t ComPort() const { return FComPort; }
     void SetComPort(uint8_t value) { FComPort = value; }
@@ -54,4 +68,5 @@ private:
     int FBaud = 38400;
     std::string FPortName;
     std::string FLastOpenError;
+    std::chrono::steady_clock::time_point FSendEnd; // when the last byte written leaves the line
 };

@@ -1,5 +1,8 @@
 #include "my485_comm.h"
 
+#include "i18n/messages.h"
+#include "my485_comm_speed.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -91,18 +94,27 @@ bool TMy485Comm::Open() {
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
+    // A speed outside the table is set afterwards; until then the line keeps a table speed.
     const speed_t speed = SpeedFor(FBaud);
-    if (speed == 0) {
-        FLastOpenError = "Unsupported speed " + std::to_string(FBaud) + " bit/s";
-        ::close(fd);
-        return false;
-    }
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
+    ::cfsetispeed(&tio, speed != 0 ? speed : B38400);
+    ::cfsetospeed(&tio, speed != 0 ? speed : B38400);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         FLastOpenError = "Cannot set the line settings of " + path + ": " + std::strerror(errno);
         ::close(fd);
         return false;
+    }
+    if (speed == 0) {
+        if (const int err = SetCustomSpeed(fd, FBaud)) {
+            const QString text =
+                err == EOPNOTSUPP ? GetMsg(Msg::UnsupportedSpeed).arg(QString::fromStdString(path)).arg(FBaud)
+                                  : GetMsg(Msg::SpeedNotSet)
+                                        .arg(QString::fromStdString(path))
+                                        .arg(FBaud)
+                                        .arg(QString::fromLocal8Bit(std::strerror(err)));
+            FLastOpenError = text.toStdString();
+            ::close(fd);
+            return false;
+        }
     }
     ::tcflush(fd, TCIOFLUSH);
     FCom = fd;
@@ -174,6 +186,8 @@ std::string TMy485Comm::ReadString() {
 void TMy485Comm::PutString(const std::string& bytes) {
     if (!FOpened || bytes.empty())
         return;
+    const auto now = std::chrono::steady_clock::now();
+    FSendEnd = std::max(now, FSendEnd) + LineTime(bytes.size());
     size_t done = 0;
     // The descriptor is non-blocking: finish the write, waiting for room, like a synchronous one.
     while (done < bytes.size()) {
@@ -190,4 +204,12 @@ void TMy485Comm::PutString(const std::string& bytes) {
         }
         return;
     }
+}
+
+std::chrono::milliseconds TMy485Comm::WaitForSent() {
+    if (!FOpened)
+        return {};
+    ::tcdrain(FCom);
+    const auto rest = FSendEnd - std::chrono::steady_clock::now();
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(rest), std::chrono::milliseconds{0});
 }

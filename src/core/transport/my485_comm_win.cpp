@@ -127,6 +127,16 @@ std::string TMy485Comm::ReadString() {
 void TMy485Comm::PutString(const std::string& bytes) {
     if (!FOpened || bytes.empty())
         return;
+    const auto now = std::chrono::steady_clock::now();
+    FSendEnd = std::max(now, FSendEnd) + LineTime(bytes.size());
     DWORD written = 0;
     WriteFile(H(FCom), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::chrono::milliseconds TMy485Comm::WaitForSent() {
+    if (!FOpened)
+        return {};
+    FlushFileBuffers(H(FCom));
+    const auto rest = FSendEnd - std::chrono::steady_clock::now();
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(rest), std::chrono::milliseconds{0});
 }

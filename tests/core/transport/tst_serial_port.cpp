@@ -158,9 +158,49 @@ private slots:
         TPty pty;
         QVERIFY(pty.Open());
         badSpeed.SetPortName(pty.SlavePath);
-        badSpeed.SetBaud(12345);
+        badSpeed.SetBaud(0);
         QVERIFY(!badSpeed.Open());
         QVERIFY(!badSpeed.Opened());
+        QVERIFY(QString::fromStdString(badSpeed.LastOpenError()).contains(QStringLiteral("0 bit/s")));
+    }
+
+    // A speed outside the fixed table is set through the kernel's arbitrary-speed interface. A
+    // pty carries bytes at any speed, so what shows is that the port opens, keeps the speed as
+    // an arbitrary one, and carries bytes.
+    void speedOutsideTheTableOpens_data() {
+        QTest::addColumn<int>("baud");
+        QTest::newRow("MIDI") << 31250;
+        QTest::newRow("odd") << 12345;
+        QTest::newRow("fast") << 250000;
+    }
+    void speedOutsideTheTableOpens() {
+        QFETCH(int, baud);
+        TPty pty;
+        QVERIFY(pty.Open());
+        TMy485Comm port;
+        port.SetPortName(pty.SlavePath);
+        port.SetBaud(baud);
+        QVERIFY2(port.Open(), port.LastOpenError().c_str());
+        int fd = ::open(pty.SlavePath.c_str(), O_RDWR | O_NOCTTY);
+        QVERIFY(fd >= 0);
+        termios tio{};
+        QCOMPARE(::tcgetattr(fd, &tio), 0);
+        ::close(fd);
+        constexpr tcflag_t kBother = 0010000; // the kernel's BOTHER, unknown to <termios.h>
+        QCOMPARE(tio.c_cflag & CBAUD, kBother);
+        QCOMPARE(int(tio.c_cflag & CSIZE), int(CS8));
+        port.PutString("\x02\x03");
+        QCOMPARE(QByteArray::fromStdString(pty.ReadAll()), QByteArray("\x02\x03"));
+    }
+
+    // The time a frame needs on the line: 10 bit times a byte.
+    void lineTime() {
+        TMy485Comm port;
+        port.SetBaud(4800);
+        QCOMPARE(port.LineTime(98).count(), 204166);
+        port.SetBaud(38400);
+        QCOMPARE(port.LineTime(7).count(), 1822);
+        QCOMPARE(port.WaitForSent().count(), 0); // closed: nothing to wait for
     }
 
     void pulledConverterClosesThePortAndItReopens() {

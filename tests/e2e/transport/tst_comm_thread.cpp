@@ -4,6 +4,7 @@
 #include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
 #include "sim/sim_pirn.h"
+#include "transport/frame_codec.h"
 #include "transport/protocol_consts.h"
 
 #include <QRegularExpression>
@@ -201,6 +202,7 @@ private slots:
             0x66, [](const QByteArray&) { return TSimReply::Data(Bus::kDeviceAckCode, "0"); });
         START_BUS(bus);
         Bus::SetTraceCode(Bus::kLiftTraceCode);
+        const auto restoreTraceCode = qScopeGuard([] { Bus::SetTraceCode(Bus::kDefaultTraceCode); });
         bus.Sim().ClearReceived();
 
         TDeviceCmd_64_S start;
@@ -224,7 +226,52 @@ private slots:
         QTest::qWait(300);
         // Neither trace reports nor a stray device acknowledgement are ever acknowledged.
         QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), Bus::kHostAckCode), 0);
-        Bus::SetTraceCode(Bus::kDefaultTraceCode);
+    }
+
+    // While tracing, a stray byte costs no trace report: the receiver resynchronises on the start
+    // byte behind it, and the stray byte is still logged.
+    void strayByteDuringATraceKeepsTheReportBehindIt() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        bus.Sim().Device().AddHandler(
+            0x64, [](const QByteArray&) { return TSimReply::Data(Bus::kLiftTraceCode, "0\x12\x34"); });
+        START_BUS(bus);
+        Bus::SetTraceCode(Bus::kLiftTraceCode);
+        const auto restoreTraceCode = qScopeGuard([] { Bus::SetTraceCode(Bus::kDefaultTraceCode); });
+        bus.Thread().SetTracing(true);
+        const auto stopTracing = qScopeGuard([&] { bus.Thread().SetTracing(false); });
+        TakeTraceItems();
+        TakeLogLines();
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.StrayByteReplies = 1; });
+
+        TDeviceCmd_64_S start;
+        QVERIFY(bus.Execute(start).ExecuteSucc);
+        std::vector<std::unique_ptr<TBaseDeviceCmd>> items;
+        QVERIFY(WaitUntil([&] {
+            for (auto& item : TakeTraceItems())
+                items.push_back(std::move(item));
+            return !items.empty();
+        }));
+        QVERIFY(dynamic_cast<TDeviceCmd_65_R*>(items.front().get()));
+        const QString stray = QStringLiteral("%1").arg(kSimStrayByte, 2, 16, QLatin1Char('0')).toUpper();
+        const QRegularExpression line(QStringLiteral("^recv \\d+:   ") + stray + QStringLiteral("0265"));
+        QVERIFY2(!TakeLogLines().filter(line).isEmpty(), "stray byte not logged before the trace report");
+    }
+
+    // The acknowledgement window opens when the frame has left: at 4800 bit/s a 98-byte frame
+    // is on the line for 204 ms, longer than the window itself.
+    void longFrameAtALowSpeedIsAcknowledged() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        bus.SetBaud(4800);
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.PaceBaud = 4800; });
+        START_BUS(bus);
+        bus.Sim().ClearReceived();
+        TBaseDeviceCmd write; // no reply class needed: acknowledged only
+        write.SetCmdCode(0x7E);
+        write.SetCmdData(QByteArray(1, '0') + QByteArray(91, 'x'));
+        QCOMPARE(BuildCmdFrame(write).size(), 98);
+        const TCmdExecuteResult result = bus.Execute(write);
+        QVERIFY(result.ExecuteSucc);
+        QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), 0x7E), 1);
     }
 
     void trafficLogLines() {
