@@ -115,6 +115,9 @@ constexpr TDefault kDefaults[] = {
     {135, "%1=\"%2\" is outside %3"},
     {136, "Port %1 cannot run at %2 bit/s: this system offers only the standard speeds"},
     {137, "Port %1 cannot run at %2 bit/s: %3"},
+    {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
+          "bus. Save the project to keep them."},
+    {139, "A device keeps at most %1 floor-map entries; this project has %2."},
 };
 
 std::mutex tableLock;

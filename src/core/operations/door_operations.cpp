@@ -241,8 +241,7 @@ QString DoorParamsDownloadedText(const TDevice_Pirn&) {
 }
 
 QString DoorParamsDownloadedText(const TDevice_Tolu&) {
-    return QStringLiteral(
-        "The Tolu parameters are kept in the project file and were not sent to the station.");
+    return GetMsg(Msg::ToluParamsKept);
 }
 
 // ---- Password rules

@@ -40,11 +40,8 @@ void WriteFDMap(const TDevice& device) {
     // dropped by it while the exchange still completes, so they are refused before anything is sent.
     const qsizetype count = static_cast<qsizetype>(device.FDMapList().size());
     if (count > kFDMapMaxEntries)
-        ShowErrorAndAbort(
-            GetMsg(Msg::DownloadFail) +
-            QStringLiteral("\nA device keeps at most %1 floor-map entries; this project has %2.")
-                .arg(kFDMapMaxEntries)
-                .arg(count));
+        ShowErrorAndAbort(GetMsg(Msg::DownloadFail) + QLatin1Char('\n') +
+                          GetMsg(Msg::FDMapTooLong).arg(kFDMapMaxEntries).arg(count));
 
     // Frame 0 tells the device that a new map follows.
     TWrite start;

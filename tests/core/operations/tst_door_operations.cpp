@@ -384,9 +384,11 @@ private slots:
         TDevice_Tolu tolu;
         DownloadDoorParams(tolu, NullProgress());
         QVERIFY(bus.SentFrames().isEmpty());
-        QCOMPARE(DoorParamsDownloadedText(tolu),
-                 QStringLiteral(
-                     "The Tolu parameters are kept in the project file and were not sent to the station."));
+        QCOMPARE(
+            DoorParamsDownloadedText(tolu),
+            QStringLiteral(
+                "The parameters are stored in the open project; the Tolu station does not take them over the "
+                "bus. Save the project to keep them."));
         QVERIFY(DoorParamsDownloadedText(tolu) != GetMsg(Msg::DownloadSuccess));
     }
 

@@ -331,8 +331,11 @@ private slots:
 
         QTest::mouseClick(p.Btn_ParameterDownload(), Qt::LeftButton);
 
-        QCOMPARE(ui.Texts(), QStringList{"The Tolu parameters are kept in the project file and were not sent "
-                                         "to the station."});
+        QCOMPARE(
+            ui.Texts(),
+            QStringList{
+                "The parameters are stored in the open project; the Tolu station does not take them over the "
+                "bus. Save the project to keep them."});
         QCOMPARE(ui.LastKind(), std::optional(TBoxKind::Info));
         QVERIFY(!ui.Texts().contains(kDownloadSuccess));
         const TDevice_Tolu& tolu = b.Frame().Tolu();
