@@ -118,6 +118,8 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {220, "The project name is longer than %1 characters"},
+    {221, "The block name is longer than %1 characters"},
 };
 
 std::mutex tableLock;

@@ -112,7 +112,10 @@ enum : int {
     FDMapTooLong = 139, // %1 the device's limit, %2 the project's entries
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
-    // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.
+    // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,
+    // 220..229 the sequences shared by every type.
+    ProjectNameTooLong = 220, // %1 the tag's limit
+    BlockNameTooLong = 221,   // %1 the tag's limit
     Count = 256
 };
 } // namespace Msg

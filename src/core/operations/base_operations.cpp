@@ -72,6 +72,13 @@ void UploadAccessInfo(TBaseDevice& device) {
     door->SetMCard_Del(reply->MCard_Del());
 }
 
+void CheckTags(const TBaseDevice& device) {
+    if (device.ProjectName().size() > kTagMaxLength)
+        ShowErrorAndAbort(GetMsg(Msg::ProjectNameTooLong).arg(kTagMaxLength));
+    if (device.DeviceName().size() > kTagMaxLength)
+        ShowErrorAndAbort(GetMsg(Msg::BlockNameTooLong).arg(kTagMaxLength));
+}
+
 void DownloadTags(const TBaseDevice& device, TTagCommands commands) {
     if (commands == TTagCommands::Vexa)
         WriteTextBlocks<TDeviceCmd_52_S>(device);

@@ -25,6 +25,12 @@ bool HasAccessModule(const TBaseDevice& device);
 // nothing for other models.
 void UploadAccessInfo(TBaseDevice& device);
 
+// The editors take at most this many characters for each tag.
+inline constexpr int kTagMaxLength = 20;
+// Refuses a tag longer than kTagMaxLength with its message ("Download Tags" checks it before
+// anything is sent; a project file may hold longer tags, which are kept and shown whole).
+void CheckTags(const TBaseDevice& device);
+
 // Writes frame type "0" (the project name) then "1" (the block name); both frames are packed
 // before the first goes out, so a name the code page cannot carry leaves the device untouched.
 void DownloadTags(const TBaseDevice& device, TTagCommands commands);

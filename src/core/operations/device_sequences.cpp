@@ -38,11 +38,8 @@ QList<TUploadStep> TagSteps(TTagCommands commands) {
 }
 
 TDownloadArea TagsArea(TTagCommands commands) {
-    return {QStringLiteral("tags"),
-            QStringLiteral("Download Tags"),
-            {},
-            [commands](TBaseDevice& d, IProgress&) { DownloadTags(d, commands); },
-            DownloadSuccessText};
+    return {QStringLiteral("tags"), QStringLiteral("Download Tags"), CheckTags,
+            [commands](TBaseDevice& d, IProgress&) { DownloadTags(d, commands); }, DownloadSuccessText};
 }
 
 template <class TModel>

@@ -31,8 +31,9 @@ using TKLAFDMapCommands = TFDMapCommands<TDeviceCmd_76_S, TDeviceCmd_77_S, TDevi
 // Every written frame waits this long for its reply: the device stores the frame before it
 // answers. Reading uses the default time-out.
 inline constexpr std::chrono::milliseconds kFDMapFrameTimeOut{5000};
-// A device keeps at most seven frames of 15 entries.
-inline constexpr int kFDMapMaxEntries = 7 * 15;
+// A device keeps at most seven frames of kFDFrameEntries entries.
+inline constexpr int kFDMapMaxFrames = 7;
+inline constexpr int kFDMapMaxEntries = kFDMapMaxFrames * kFDFrameEntries;
 
 // Reads the device's floor map into the model: the list is cleared, frame 0 gives the number of
 // frames n, frames 1..n are appended entry by entry. Failure: "Upload failed,Please try again!",

@@ -230,10 +230,10 @@ void TFDMapFrameReplyCmd<Coding>::DoParse() {
         return IntToZeroPadStr(BcdAt(pos, 2), 4);
     };
     const auto decodeOptional = [&](qsizetype pos) {
-        return PayloadByte(pos) == 0xFF ? QString() : decode(pos);
+        return PayloadByte(pos) == uint8_t(kFiller) ? QString() : decode(pos);
     };
     for (int i = 0; i < kFDFrameEntries; ++i) {
-        if (PayloadByte(2 + 2 * i) == 0xFF)
+        if (PayloadByte(2 + 2 * i) == uint8_t(kFiller))
             continue;
         FSFDList << decode(2 + 2 * i);
         FEFDList1 << decodeOptional(32 + 4 * i);

@@ -72,7 +72,7 @@ void TDeviceCmd_63_R::DoParse() {
     FIntStr = BytesToHexStr(PayloadMid(3, 1));
     int pos = 4;
     for (QString* room : Rooms(*this)) {
-        *room = PayloadByte(pos) == 0xFF ? QString() : BytesToRoomNo(PayloadMid(pos, 2));
+        *room = PayloadByte(pos) == uint8_t(kFiller) ? QString() : BytesToRoomNo(PayloadMid(pos, 2));
         pos += 2;
     }
 }

@@ -182,7 +182,6 @@ void TRS485CommThread::UpdateConnected() {
 }
 
 void TRS485CommThread::Execute() {
-    FRunningState = tsDataTrans;
     FDeviceLinked = false;
     SetDeviceType(QString());
     FLastLinkCheckTick = 0;

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-enum TRunningState { tsDataTrans, tsSpyMainBus };
 enum TWantDataReturnType { wdrNone, wdrCommand, wdrDevType };
 enum TCommandChaceState { ccsNone, ccsPlaced, ccsSending, ccsReturn, ccsTimeOut };
 
@@ -83,7 +82,6 @@ public:
     QString PortName() const;
     void SetPortName(const QString& value);
     bool IsRunning() const { return FIsRunning; }
-    TRunningState RunningState() const { return FRunningState; }
     bool Connected() const { return FConnected; }
     bool DeviceLinked() const { return FDeviceLinked; }
     QString DeviceType() const;
@@ -135,7 +133,6 @@ private:
     std::atomic<bool> FIsRunning{false};
     TMy485Comm FRS485Comm;
     TFrameReceiver FReceiver; // only the communication thread touches it, as the port
-    TRunningState FRunningState = tsDataTrans;
     std::atomic<bool> FDeviceLinked{false};
     uint32_t FLastLinkCheckTick = 0;
     bool FIsNewDeviceLink = false;

@@ -9,6 +9,7 @@
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/xml_file.h"
+#include "widgets/limit_typing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -31,7 +32,6 @@
 #include <pugixml.hpp>
 
 namespace {
-constexpr int kTagMaxLength = 20;
 const QSize kDevicePictureSize(110, 160);
 
 QLabel* NewValueLabel(QWidget* parent, const char* name) {
@@ -140,10 +140,10 @@ QWidget* TBaseDeviceWorkFrame::BuildInfoPage() {
     auto* tags = new QGroupBox(QStringLiteral("Installer\u2019s Information Tags"), page);
     FEditProjectName = new QLineEdit(tags);
     FEditProjectName->setObjectName(QStringLiteral("Edit_ProjectName"));
-    FEditProjectName->setMaxLength(kTagMaxLength);
+    LimitTyping(FEditProjectName, kTagMaxLength);
     FEditDeviceName = new QLineEdit(tags);
     FEditDeviceName->setObjectName(QStringLiteral("Edit_DeviceName"));
-    FEditDeviceName->setMaxLength(kTagMaxLength);
+    LimitTyping(FEditDeviceName, kTagMaxLength);
     FBtnDownloadTags = NewButton(QStringLiteral("Download Tags"), "Btn_DownloadTags", tags);
     FBtnClearTags = NewButton(QStringLiteral("Clear Tags"), "Btn_ClearTags", tags);
     auto* tagGrid = new QGridLayout(tags);

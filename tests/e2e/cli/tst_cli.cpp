@@ -234,6 +234,79 @@ private slots:
         r = RunCli({"--port", sim.Link(), "write", file, "--only", "buttons"});
         QCOMPARE(r.ExitCode, 2);
     }
+
+    // A Tolu read by the tool has empty passwords (they are not on the bus); its floor map and
+    // tags are written back all the same, as the editor's own buttons would, without the
+    // parameter page's password rules.
+    void aReadToluIsWrittenBackAreaByArea_data() {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("mapping") << "mapping"
+                                 << "3E";
+        QTest::newRow("tags") << "tags"
+                              << "33";
+    }
+    void aReadToluIsWrittenBackAreaByArea() {
+        QFETCH(QString, area);
+        QFETCH(QString, code);
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Tolu"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.tolu"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TCliResult r = RunCli({"--port", sim.Link(), "--quiet", "read", file});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", area});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("Download success!"));
+        QVERIFY(SentFrameCodes(log).contains(code));
+        // The parameter area still makes its page's checks.
+        r = RunCli({"--port", sim.Link(), "write", file, "--only", "params"});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(r.Err.trimmed(), QStringLiteral("Please input the manage password"));
+    }
+
+    // A value the parameter page would refuse never reaches the bus: the attribute, its value and
+    // the allowed range are named, and nothing at all is sent.
+    void writeRefusesValuesOutsideTheirRange_data() {
+        QTest::addColumn<QString>("attr");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("monitor time") << "MonTime" << 700 << "MonTime=\"700\" is outside 6..600";
+        QTest::newRow("wait time") << "WaitTime" << 5 << "WaitTime=\"5\" is outside 10..600";
+        QTest::newRow("monitor count") << "MonNum" << 0 << "MonNum=\"0\" is outside 1..9";
+    }
+    void writeRefusesValuesOutsideTheirRange() {
+        QFETCH(QString, attr);
+        QFETCH(int, value);
+        QFETCH(QString, message);
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Pirn"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.pirn"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TDevice_Pirn pirn;
+        pirn.Init();
+        pirn.SetSystemPassword(QStringLiteral("12345678"));
+        pirn.SetManagePassword(QStringLiteral("12345678"));
+        pirn.SetUnlockPassword1(QStringLiteral("1234"));
+        pirn.SetUnlockPassword2(QStringLiteral("1234"));
+        if (attr == QLatin1String("MonTime"))
+            pirn.SetMonTime(value);
+        else if (attr == QLatin1String("WaitTime"))
+            pirn.SetWaitTime(value);
+        else
+            pirn.SetMonNum(value);
+        pirn.SaveToFile(file);
+
+        TCliResult r = RunCli({"--port", sim.Link(), "--log", log, "write", file});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(r.Err.trimmed(), message);
+        QVERIFY(SentFrameCodes(log).isEmpty());
+        // The other areas of the same file make no parameter checks.
+        r = RunCli({"--port", sim.Link(), "write", file, "--only", "tags"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCli)

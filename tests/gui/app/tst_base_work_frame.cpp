@@ -12,6 +12,7 @@
 #include "scripted_executor.h"
 #include "shell_test_util.h"
 #include "transport/frame_codec.h"
+#include "widgets/limit_typing.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -419,8 +420,8 @@ private slots:
         QCOMPARE(f.Frame->WorkPage()->tabText(1), QStringLiteral("Parameter"));
         QCOMPARE(f.Frame->GroupBox_RegionInfo()->title(), QStringLiteral("Region infomation"));
         QCOMPARE(f.Frame->Btn_WriteRegionCode()->text(), QStringLiteral("Test  Write  Region  Code"));
-        QCOMPARE(f.Frame->Edit_ProjectName()->maxLength(), 20);
-        QCOMPARE(f.Frame->Edit_DeviceName()->maxLength(), 20);
+        QCOMPARE(TypingLimit(f.Frame->Edit_ProjectName()), 20);
+        QCOMPARE(TypingLimit(f.Frame->Edit_DeviceName()), 20);
     }
 
     void aNewDeviceIsOfferedForReading_data() {
@@ -508,6 +509,42 @@ private slots:
         QVERIFY(RunUserAction([&] { f.Frame->Save(); }));
         QVERIFY(!f.Frame->DataChanged());
         QCOMPARE(dialogs.SaveCaptions.size(), 2);
+    }
+
+    // A tag longer than the edits take (a hand-edited or older file) is shown whole, saved back
+    // whole, and refused by "Download Tags" with a message instead of being cut.
+    void aLongTagIsKeptAndRefusedByDownloadTags() {
+        TTempAppDir dir;
+        TTestHost host;
+        host.Linked = [] { return true; };
+        TScriptedDialogs dialogs;
+        TRecordingMessageUI ui;
+        TScriptedExecutor bus;
+        const QString longName = QStringLiteral("Harbour View Residences 26");
+        QCOMPARE(longName.size(), 26);
+        const QString file = dir.Path("long.pirn");
+        {
+            TDevice_Pirn pirn;
+            pirn.SetProjectName(longName);
+            pirn.SaveToFile(file);
+        }
+        std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host);
+        QVERIFY(RunUserAction([&] { frame->OpenFile(file); }));
+        QCOMPARE(frame->Edit_ProjectName()->text(), longName);
+        QVERIFY(RunUserAction([&] { frame->Save(); }));
+        TDevice_Pirn reread;
+        reread.LoadFromFile(file);
+        QCOMPARE(reread.ProjectName(), longName);
+
+        // typing stops at 20 characters
+        frame->Edit_ProjectName()->clear();
+        QTest::keyClicks(frame->Edit_ProjectName(), longName);
+        QCOMPARE(frame->Edit_ProjectName()->text(), longName.left(20));
+
+        frame->Edit_ProjectName()->setText(longName);
+        frame->Btn_DownloadTagsClick();
+        QCOMPARE(ui.Texts(), QStringList{"The project name is longer than 20 characters"});
+        QVERIFY(bus.SentFrames().isEmpty());
     }
 };
 
