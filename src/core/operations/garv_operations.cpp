@@ -92,12 +92,10 @@ void TakeIdentity(const TDeviceCmd_81_R& reply, TDevice_Garv& device) {
     ShowErrorAndAbort(GetMsg(Msg::GarvListEntry).arg(QLatin1String(list)).arg(index + 1).arg(problem));
 }
 
-template <class T>
-TDevice_Garv& AsGarv(T& device) {
+TDevice_Garv& AsGarv(TBaseDevice& device) {
     return dynamic_cast<TDevice_Garv&>(device);
 }
-template <class T>
-const TDevice_Garv& AsConstGarv(const T& device) {
+const TDevice_Garv& AsGarv(const TBaseDevice& device) {
     return dynamic_cast<const TDevice_Garv&>(device);
 }
 
@@ -239,11 +237,11 @@ TDeviceSequence GarvSequence(TDownloadArea tagsArea) {
     s.Areas = {
         std::move(tagsArea),
         {QStringLiteral("map"), QStringLiteral("Download Mapping"),
-         [](const TBaseDevice& d) { CheckGarvMapList(AsConstGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsConstGarv(d), p); }, downloadSuccess},
+         [](const TBaseDevice& d) { CheckGarvMapList(AsGarv(d)); },
+         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsGarv(d), p); }, downloadSuccess},
         {QStringLiteral("names"), QStringLiteral("Download"),
-         [](const TBaseDevice& d) { CheckGarvNameList(AsConstGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsConstGarv(d), p); }, downloadSuccess},
+         [](const TBaseDevice& d) { CheckGarvNameList(AsGarv(d)); },
+         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsGarv(d), p); }, downloadSuccess},
     };
     return s;
 }
