@@ -7,8 +7,10 @@
 #
 # Writes main-empty.png, main-pirn-info.png and view-log.png, and the parameter pages of the
 # Vexa, Tolu and Pirn editors (vexa-parameter-general.png and so on), which the test program
-# tst_door_screenshots draws from a project file. With VUZURA_ROOT_SHOT=1 it also takes a shot of
-# the whole virtual screen with ImageMagick's import (desktop.png).
+# tst_door_screenshots draws from a project file, and the Garv editor's two list pages
+# (garv-input-table.png, garv-name-list.png), which tst_garv_editor draws. With
+# VUZURA_ROOT_SHOT=1 it also takes a shot of the whole virtual screen with ImageMagick's import
+# (desktop.png).
 # Needs: xvfb (xvfb-run), imagemagick for the root shot.
 set -eu
 
@@ -82,5 +84,13 @@ if [ -x "$door_shots" ]; then
         env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$door_shots" >/dev/null
 else
     echo "screenshots: no $door_shots; the door editors' pages were not taken" >&2
+fi
+# The Garv editor's two list pages.
+garv_shots=$build/tests/tst_garv_editor
+if [ -x "$garv_shots" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$garv_shots" everyPageIsPictured >/dev/null
+else
+    echo "screenshots: no $garv_shots; the Garv editor's pages were not taken" >&2
 fi
 echo "screenshots written to $out"

@@ -2,6 +2,7 @@
 
 #include "sim_access.h"
 #include "sim_common.h"
+#include "sim_garv.h"
 #include "sim_kla_fdmap.h"
 #include "sim_pirn.h"
 #include "sim_vexa.h"
@@ -39,7 +40,7 @@ const std::vector<TSimType>& Types() {
              s.push_back(std::make_unique<TSimFloorMapCmds>());
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
-        {"Garv", [](TSets&) {}},
+        {"Garv", [](TSets& s) { s.push_back(std::make_unique<TSimGarvCmds>()); }},
         {"DA-LIFT", [](TSets&) {}},
         {"DA-LIFT_V2", [](TSets&) {}},
         {"QV-KLA", [](TSets& s) { s.push_back(std::make_unique<TSimKLAFloorMapCmds>()); }},

@@ -118,6 +118,17 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {140, "Invalid Input Address"},
+    {141, "Invalid IP Index:"},
+    {142, "Invalid Room No."},
+    {143, "Please Input Address"},
+    {144, "Please Input Room No."},
+    {145, "Please Input Name"},
+    {146, "This Room No. already exists!"},
+    {147, "Invalid IP Index:%1 - the device takes it for an empty IP index; valid are 2 to 254 "
+          "except 240"},
+    {148, "A Garv keeps at most %2 name-list entries; this project has %1."},
+    {149, "%1 entry %2: %3"},
     {220, "The project name is longer than %1 characters"},
     {221, "The block name is longer than %1 characters"},
 };

@@ -110,6 +110,17 @@ enum : int {
     SpeedNotSet = 137,      // %1 port, %2 speed, %3 the system's reason
     ToluParamsKept = 138,
     FDMapTooLong = 139, // %1 the device's limit, %2 the project's entries
+    // The Garv editor's grid rules; InvalidIpIndex is followed directly by the value.
+    InvalidInputAddress = 140,
+    InvalidIpIndex = 141,
+    GarvInvalidRoomNo = 142,
+    InputAddress = 143,
+    GarvInputRoomNo = 144,
+    InputName = 145,
+    GarvRoomNoExists = 146,
+    IpIndexReadsEmpty = 147,   // %1 the IP index that travels as the empty mark
+    GarvNameListTooLong = 148, // %1 the project's entries, %2 the device's limit
+    GarvListEntry = 149,       // %1 the project-file list, %2 the entry (from 1), %3 the broken rule's text
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,

@@ -5,6 +5,7 @@
 #include "devices/switch_device.h"
 #include "door_operations.h"
 #include "fd_mapping_operations.h"
+#include "garv_operations.h"
 #include "i18n/messages.h"
 #include "param_checks.h"
 
@@ -142,9 +143,12 @@ TDeviceSequence TagsOnlySequence() {
 
 QHash<QString, TDeviceSequence> MakeSequences() {
     return {
-        {QStringLiteral("Vexa"), VexaSequence()},        {QStringLiteral("Tolu"), ToluSequence()},
-        {QStringLiteral("Pirn"), PirnSequence()},        {QStringLiteral("Garv"), TagsOnlySequence()},
-        {QStringLiteral("DA-LIFT"), TagsOnlySequence()}, {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
+        {QStringLiteral("Vexa"), VexaSequence()},
+        {QStringLiteral("Tolu"), ToluSequence()},
+        {QStringLiteral("Pirn"), PirnSequence()},
+        {QStringLiteral("Garv"), GarvSequence(TagsArea(TTagCommands::Common))},
+        {QStringLiteral("DA-LIFT"), TagsOnlySequence()},
+        {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
         {QStringLiteral("QV-KLA"), KLASequence()},
     };
 }

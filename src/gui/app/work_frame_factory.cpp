@@ -4,6 +4,7 @@
 #include "devices/base_device.h"
 #include "devices/device_types.h"
 #include "editors/door/door_editors.h"
+#include "editors/door/garv_editor.h"
 
 #include <QLineEdit>
 #include <QStringView>
@@ -42,6 +43,7 @@ constexpr TEditorRow kEditors[] = {
     {u"Vexa", &Make<TVexaWorkFrame>},
     {u"Tolu", &Make<TToluWorkFrame>},
     {u"Pirn", &Make<TPirnWorkFrame>},
+    {u"Garv", &Make<TGarvWorkFrame>},
 };
 } // namespace
 

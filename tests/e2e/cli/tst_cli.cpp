@@ -1,5 +1,7 @@
 // vuzura-cli as scripts use it: the built binary against vuzura-devsim on a pty.
 #include "devices/door_devices.h"
+#include "devices/garv_device.h"
+#include "protocol/encodings.h"
 #include "util/errors.h"
 
 #include <QProcess>
@@ -216,6 +218,9 @@ private slots:
         QVERIFY(r.Err.contains(QStringLiteral(".vexa")));
     }
 
+    void garvListsTravelThroughTheSequence();
+    void garvWriteRefusesIpIndex240AndSendsNothing();
+
     void writeOfOneAreaSendsOnlyIt() {
         TDevSim sim;
         START_DEVSIM(sim, QStringLiteral("Pirn"));
@@ -308,6 +313,64 @@ private slots:
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
     }
 };
+
+// The Garv's two lists go through its sequence: "map" and "names" write what the editor's two
+// download buttons send, "read" fills both lists back.
+void TstCli::garvListsTravelThroughTheSequence() {
+    TDevSim sim;
+    START_DEVSIM(sim, QStringLiteral("Garv"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.garv"));
+    const QString back = dir.filePath(QStringLiteral("back.garv"));
+    const QString log = dir.filePath(QStringLiteral("bus.log"));
+    TDevice_Garv garv;
+    for (int i = 0; i < 15; ++i)
+        garv.AddMapItem(TGarvMapItem(QStringLiteral("IN-%1").arg(i), IntToZeroPadStr(101 + i, 4),
+                                     i % 4 ? QString::number(2 + 16 * i) : QString()));
+    for (int i = 0; i < 4; ++i)
+        garv.AddNameListItem(
+            TGarvNameListItem(IntToZeroPadStr(201 + i, 4), QStringLiteral("Resident %1").arg(i)));
+    garv.SaveToFile(file);
+
+    const QList<QPair<QString, QStringList>> areas = {{"map", {"85", "82", "82", "82"}},
+                                                      {"names", {"88", "86", "86"}}};
+    for (const auto& [area, expected] : areas) {
+        QFile::remove(log);
+        const TCliResult r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", area});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("Download success!"));
+        QStringList codes = SentFrameCodes(log);
+        codes.removeAll(QStringLiteral("37"));
+        codes.removeAll(QStringLiteral("B1"));
+        QCOMPARE(codes, expected);
+    }
+
+    const TCliResult r = RunCli({"--port", sim.Link(), "--quiet", "read", back});
+    QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+    TDevice_Garv read;
+    read.LoadFromFile(back);
+    QCOMPARE(read.MapList(), garv.MapList());
+    QCOMPARE(read.NameList(), garv.NameList());
+}
+
+// IP index 240 would come back empty: the tool refuses the file's list and sends nothing.
+void TstCli::garvWriteRefusesIpIndex240AndSendsNothing() {
+    TDevSim sim;
+    START_DEVSIM(sim, QStringLiteral("Garv"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.garv"));
+    const QString log = dir.filePath(QStringLiteral("bus.log"));
+    TDevice_Garv garv;
+    garv.AddMapItem(TGarvMapItem(QStringLiteral("GATE"), QStringLiteral("0101"), QStringLiteral("12")));
+    garv.AddMapItem(TGarvMapItem(QStringLiteral("SIDE"), QStringLiteral("0102"), QStringLiteral("240")));
+    garv.SaveToFile(file);
+
+    const TCliResult r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", "map"});
+    QCOMPARE(r.ExitCode, 1);
+    QVERIFY2(r.Err.startsWith(QStringLiteral("Maps entry 2: Invalid IP Index:240")), qPrintable(r.Err));
+    for (const QString& code : SentFrameCodes(log))
+        QVERIFY2(code == QLatin1String("37") || code == QLatin1String("B1"), qPrintable(code));
+}
 
 QTEST_GUILESS_MAIN(TstCli)
 #include "tst_cli.moc"
