@@ -118,6 +118,7 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {160, "Address %1 holds the IP number %2; an IP number is 0..246 (255: none)."},
 };
 
 std::mutex tableLock;

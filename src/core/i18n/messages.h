@@ -113,6 +113,8 @@ enum : int {
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.
+    // The switch and its IP table: "%1" the address, "%2" its IP-table entry.
+    IPMapOutsideRange = 160,
     Count = 256
 };
 } // namespace Msg

@@ -4,6 +4,7 @@
 #include "devices/base_device.h"
 #include "devices/device_types.h"
 #include "editors/door/door_editors.h"
+#include "editors/lift_switch/switch_editor.h"
 
 #include <QLineEdit>
 #include <QStringView>
@@ -42,6 +43,7 @@ constexpr TEditorRow kEditors[] = {
     {u"Vexa", &Make<TVexaWorkFrame>},
     {u"Tolu", &Make<TToluWorkFrame>},
     {u"Pirn", &Make<TPirnWorkFrame>},
+    {u"QV-KLA", &Make<TKLAWorkFrame>},
 };
 } // namespace
 
