@@ -178,6 +178,12 @@ void TKLAWorkFrame::CreateDevice() {
     SetDevice(std::move(kla));
 }
 
+void TKLAWorkFrame::ShowPart(TModelPart part) {
+    TBaseDeviceWorkFrame::ShowPart(part);
+    if (part == TModelPart::Lists)
+        SetSavedSerial(KLA().Serial());
+}
+
 void TKLAWorkFrame::ShowDeviceParams() {
     const auto filling = InternalEdit();
     FParamFrame->ShowDeviceParams(KLA());

@@ -88,6 +88,9 @@ public:
 
 protected:
     void CreateDevice() override;
+    // After the last Upload step (the IP table) the device has been read completely: its serial
+    // number becomes the saved one.
+    void ShowPart(TModelPart part) override;
     void ShowDeviceParams() override;
     void ShowAdvanceParams() override;
     void ShowMapping() override;
