@@ -7,7 +7,8 @@
 #
 # Writes main-empty.png, main-pirn-info.png and view-log.png, and the parameter pages of the
 # Vexa, Tolu and Pirn editors (vexa-parameter-general.png and so on), which the test program
-# tst_door_screenshots draws from a project file. With VUZURA_ROOT_SHOT=1 it also takes a shot of
+# tst_door_screenshots draws from a project file, and the switch editor's pages (kla-*.png, from
+# tst_switch_screenshots). With VUZURA_ROOT_SHOT=1 it also takes a shot of
 # the whole virtual screen with ImageMagick's import (desktop.png).
 # Needs: xvfb (xvfb-run), imagemagick for the root shot.
 set -eu
@@ -82,5 +83,13 @@ if [ -x "$door_shots" ]; then
         env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$door_shots" >/dev/null
 else
     echo "screenshots: no $door_shots; the door editors' pages were not taken" >&2
+fi
+# The switch editor's parameter pages and IP table.
+switch_shots=$build/tests/tst_switch_screenshots
+if [ -x "$switch_shots" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$switch_shots" >/dev/null
+else
+    echo "screenshots: no $switch_shots; the switch editor's pages were not taken" >&2
 fi
 echo "screenshots written to $out"
