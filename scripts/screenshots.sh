@@ -93,4 +93,12 @@ if [ -x "$garv_shots" ]; then
 else
     echo "screenshots: no $garv_shots; the Garv editor's pages were not taken" >&2
 fi
+# The switch editor's parameter pages and IP table.
+switch_shots=$build/tests/tst_switch_screenshots
+if [ -x "$switch_shots" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$switch_shots" >/dev/null
+else
+    echo "screenshots: no $switch_shots; the switch editor's pages were not taken" >&2
+fi
 echo "screenshots written to $out"

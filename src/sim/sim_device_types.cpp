@@ -3,6 +3,7 @@
 #include "sim_access.h"
 #include "sim_common.h"
 #include "sim_garv.h"
+#include "sim_kla.h"
 #include "sim_kla_fdmap.h"
 #include "sim_pirn.h"
 #include "sim_vexa.h"
@@ -43,7 +44,11 @@ const std::vector<TSimType>& Types() {
         {"Garv", [](TSets& s) { s.push_back(std::make_unique<TSimGarvCmds>()); }},
         {"DA-LIFT", [](TSets&) {}},
         {"DA-LIFT_V2", [](TSets&) {}},
-        {"QV-KLA", [](TSets& s) { s.push_back(std::make_unique<TSimKLAFloorMapCmds>()); }},
+        {"QV-KLA",
+         [](TSets& s) {
+             s.push_back(std::make_unique<TSimKLACmds>());
+             s.push_back(std::make_unique<TSimKLAFloorMapCmds>());
+         }},
     };
     return types;
 }

@@ -357,7 +357,9 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     const bool done = RunAction([&] {
         for (const TDownloadArea* area : areas) {
             area->Run(*device, progress);
-            ShowInfo(area->DoneText(*device));
+            const QString done = area->DoneText(*device);
+            if (!done.isEmpty())
+                ShowInfo(done);
         }
     });
     if (!done || ui.ErrorShown)

@@ -4,60 +4,118 @@
 
 using namespace ProjectFile;
 
+namespace KLAParamPage {
+const TParamPage CallPriority{"Page_CallPriority", "Call Priority"};
+const TParamPage GLIPMapping{"Page_GLIPMapping", "GL IP Mapping"};
+} // namespace KLAParamPage
+
 namespace {
 const char* const kGLIPAttrs[TDevice_KLA::kGLIPCount] = {"GLIP0", "GLIP1", "GLIP2", "GLIP3",
                                                          "GLIP4", "GLIP5", "GLIP6", "GLIP7"};
+const char* const kGLIPControls[TDevice_KLA::kGLIPCount] = {"CB_GLIP0", "CB_GLIP1", "CB_GLIP2", "CB_GLIP3",
+                                                            "CB_GLIP4", "CB_GLIP5", "CB_GLIP6", "CB_GLIP7"};
+const QStringList kPriorityItems = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                    QStringLiteral("3"), QStringLiteral("4")};
+// Item i stands for the IP byte 247 + i; "None" is 255.
+const QStringList kGLIPItems = {QStringLiteral("247"), QStringLiteral("248"), QStringLiteral("249"),
+                                QStringLiteral("250"), QStringLiteral("251"), QStringLiteral("252"),
+                                QStringLiteral("253"), QStringLiteral("254"), QStringLiteral("None")};
+constexpr int kFirstGLIP = 247;
+constexpr int kRoomLength = 4;
+
+// GLIPk lives in an array, so its row is bound by index instead of by member.
+TParamField GLIPParam(int i, int defaultValue) {
+    TParamField f;
+    f.Attr = kGLIPAttrs[i];
+    f.DefaultInt = defaultValue;
+    f.GetInt = [i](const TBaseDevice& d) { return static_cast<const TDevice_KLA&>(d).GLIP(i); };
+    f.SetInt = [i](TBaseDevice& d, int v) { static_cast<TDevice_KLA&>(d).SetGLIP(i, v); };
+    f.Combo(KLAParamPage::GLIPMapping, i, 0, kGLIPControls[i], QStringLiteral("GL%1  IP Address").arg(i + 1),
+            kGLIPItems, kFirstGLIP)
+        .Explained(QStringLiteral("To set GL%1 IP Address").arg(i + 1));
+    return f;
+}
 } // namespace
+
+const TParamFields& TDevice_KLA::ParamFields() const {
+    using T = TDevice_KLA;
+    static const TParamFields fields = [] {
+        const TParamPage& general = ParamPage::General;
+        const TParamPage& advanced = ParamPage::Advanced;
+        const TParamPage& priority = KLAParamPage::CallPriority;
+        const auto priorityParam = [&priority](const char* attr, int T::*member, int defaultValue, int row,
+                                               const char* control, const char* caption,
+                                               const char* explained) {
+            return IntParam<T>(attr, member, defaultValue)
+                .Combo(priority, row, 0, control, QString::fromLatin1(caption), kPriorityItems)
+                .Explained(QString::fromLatin1(explained));
+        };
+        TParamFields f = {
+            IntParam<T>("MonTime", &T::FMonTime, 30)
+                .Spin(general, 0, 0, "Edit_MonTime", QStringLiteral("Monitor Timing "), 6, 600)
+                .Explained(QStringLiteral("To set Limitation of Monitoring operation.")),
+            IntParam<T>("WaitTime", &T::FWaitTime, 30)
+                .Spin(general, 1, 0, "Edit_WaitTime", QStringLiteral("Wait Timing "), 10, 600)
+                .Explained(QStringLiteral("To set called Monitor’s wait and ring time.")),
+            IntParam<T>("TalkTime", &T::FTalkTime, 90)
+                .Spin(general, 2, 0, "Edit_TalkTime", QStringLiteral("Talk Timing "), 6, 600)
+                .Explained(QStringLiteral("To set Limitation of Monitor’s talking operation.")),
+            IntParam<T>("MonNum", &T::FMonNum, 2)
+                .Spin(general, 3, 0, "Edit_MonCount", QStringLiteral("Mon Count"), 1, 9)
+                .Explained(QStringLiteral("To set Limitation of Monitor’s open")),
+            // The switch numbers its ring patterns 1..4.
+            IntParam<T>("RingNum", &T::FRingNum, 4)
+                .Combo(general, 4, 0, "CB_RingNum", QStringLiteral("Ring Timing "),
+                       {QStringLiteral("Ring Once"), QStringLiteral("Ring Twice"),
+                        QStringLiteral("Ring Thrice"), QStringLiteral("Cycle Ring")},
+                       1)
+                .Explained(QStringLiteral("To set Limitation of Ring")),
+            IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
+                .Combo(advanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
+                       {QStringLiteral("By Floor"), QStringLiteral("By EEPROM Table")})
+                .Explained(QStringLiteral("To set address extend mode")),
+            priorityParam("GL_QV", &T::FGL_QV, 4, 0, "CB_GL_QV", "GL_QV", "To set gl call qv priority"),
+            priorityParam("GL_Dor", &T::FGL_Dor, 2, 1, "CB_GL_Dor", "GL_Dor", "To set gl call dor priority"),
+            priorityParam("DM_QV", &T::FDM_QV, 3, 2, "CB_DM_QV", "DM_QV", "To set dm call qv priority"),
+            priorityParam("Dor_QV", &T::FDor_QV, 3, 3, "CB_Dor_QV", "Dor_QV", "To set dor call qv priority"),
+            priorityParam("Dor_GL", &T::FDor_GL, 2, 4, "CB_Dor_GL", "Dor_GL", "To set dor call gl priority"),
+            priorityParam("QV_GL", &T::FQV_GL, 1, 5, "CB_QV_GL", "QV_GL", "To set qv call gl priority"),
+            priorityParam("GL_MN", &T::FGL_MN, 1, 6, "CB_GL_MN", "GL_MN", "To set gl monitor dor priority"),
+            priorityParam("OU_IP", &T::FOU_IP, 1, 7, "CB_OU_IP", "OU_IP", "To set outer call priority"),
+            priorityParam("IN_IP", &T::FIN_IP, 1, 8, "CB_IN_IP", "IN_IP", "To set internal call priority"),
+        };
+        for (int i = 0; i < kGLIPCount; ++i)
+            f.push_back(GLIPParam(i, i == 0 ? 254 : kNoGLIP));
+        f.push_back(IntParam<T>("IP_PW_TIMER", &T::FIP_PW_TIMER, 5)
+                        .Spin(advanced, 3, 0, "Edit_IP_PW_Timer", QStringLiteral("IP-PW Timing"), 1, 9)
+                        .Explained(QStringLiteral("To set IP-Switch reset timing")));
+        // "Enable" (item 0) is true.
+        f.push_back(BoolParam<T>("UseIPList", &T::FUseIPList, false)
+                        .Combo(advanced, 2, 0, "CB_UseIPTable", QStringLiteral("Use IP Table"),
+                               {QStringLiteral("Enable"), QStringLiteral("Disable")})
+                        .WithItemValues({1, 0})
+                        .Explained(QStringLiteral("To set use the IP table")));
+        // The two rooms share one row of the "Advanced" page, joined by "-"; the editor puts the end
+        // room's edit beside the start room's.
+        f.push_back(TextParam<T>("StartRoom", &T::FStartRoom, QStringLiteral("0101"))
+                        .Edit(advanced, 1, 0, "Edit_StartRoom", QStringLiteral("Room Range"), kRoomLength)
+                        .Explained(QStringLiteral("To set room range")));
+        f.push_back(TextParam<T>("EndRoom", &T::FEndRoom, QStringLiteral("0801"))
+                        .Edit(advanced, 4, 0, "Edit_EndRoom", QStringLiteral("-"), kRoomLength));
+        return f;
+    }();
+    return fields;
+}
 
 void TDevice_KLA::Init() {
     TBaseDevice::Init();
-    FDor_GL = 2;
-    FGL_Dor = 2;
-    FDor_QV = 3;
-    FGL_MN = 1;
-    FOU_IP = 1;
-    FIN_IP = 1;
-    FQV_GL = 1;
-    FGL_QV = 4;
-    FDM_QV = 3;
-    FIP_PW_TIMER = 5;
-    FGLIP.fill(kNoGLIP);
-    FGLIP[0] = 254;
-    FAddrExtend = 0;
-    FMonTime = 30;
-    FTalkTime = 90;
-    FWaitTime = 30;
-    FMonNum = 2;
-    FRingNum = 4;
-    FUseIPList = false;
-    FStartRoom = QStringLiteral("0101");
-    FEndRoom = QStringLiteral("0801");
+    InitParamFields(*this, ParamFields());
     for (int i = 0; i < kIPMapCount; ++i)
         FIPMaps[static_cast<std::size_t>(i)] = i;
 }
-void TDevice_KLA::ReadDevice(const pugi::xml_node& device) {
-    FMonTime = ReadInt(device, "MonTime");
-    FWaitTime = ReadInt(device, "WaitTime");
-    FTalkTime = ReadInt(device, "TalkTime");
-    FMonNum = ReadInt(device, "MonNum");
-    FRingNum = ReadInt(device, "RingNum");
-    FAddrExtend = ReadInt(device, "AddrExtend");
-    FGL_QV = ReadInt(device, "GL_QV");
-    FGL_Dor = ReadInt(device, "GL_Dor");
-    FDM_QV = ReadInt(device, "DM_QV");
-    FDor_QV = ReadInt(device, "Dor_QV");
-    FDor_GL = ReadInt(device, "Dor_GL");
-    FQV_GL = ReadInt(device, "QV_GL");
-    FGL_MN = ReadInt(device, "GL_MN");
-    FOU_IP = ReadInt(device, "OU_IP");
-    FIN_IP = ReadInt(device, "IN_IP");
-    for (int i = 0; i < kGLIPCount; ++i)
-        FGLIP[static_cast<std::size_t>(i)] = ReadInt(device, kGLIPAttrs[i]);
-    FIP_PW_TIMER = ReadInt(device, "IP_PW_TIMER");
-    FUseIPList = ReadBool(device, "UseIPList");
-    FStartRoom = ReadStr(device, "StartRoom");
-    FEndRoom = ReadStr(device, "EndRoom");
 
+void TDevice_KLA::ReadDevice(const pugi::xml_node& device) {
+    ReadParamFields(*this, device, ParamFields());
     FFDMapList = ReadFDMaps(device);
 
     // The first 256 children of <IPMaps>, in any index order; an index that none of them names
@@ -84,28 +142,7 @@ void TDevice_KLA::ReadDevice(const pugi::xml_node& device) {
 }
 
 void TDevice_KLA::WriteDevice(pugi::xml_node device) const {
-    WriteInt(device, "MonTime", FMonTime);
-    WriteInt(device, "WaitTime", FWaitTime);
-    WriteInt(device, "TalkTime", FTalkTime);
-    WriteInt(device, "MonNum", FMonNum);
-    WriteInt(device, "RingNum", FRingNum);
-    WriteInt(device, "AddrExtend", FAddrExtend);
-    WriteInt(device, "GL_QV", FGL_QV);
-    WriteInt(device, "GL_Dor", FGL_Dor);
-    WriteInt(device, "DM_QV", FDM_QV);
-    WriteInt(device, "Dor_QV", FDor_QV);
-    WriteInt(device, "Dor_GL", FDor_GL);
-    WriteInt(device, "QV_GL", FQV_GL);
-    WriteInt(device, "GL_MN", FGL_MN);
-    WriteInt(device, "OU_IP", FOU_IP);
-    WriteInt(device, "IN_IP", FIN_IP);
-    for (int i = 0; i < kGLIPCount; ++i)
-        WriteInt(device, kGLIPAttrs[i], FGLIP[static_cast<std::size_t>(i)]);
-    WriteInt(device, "IP_PW_TIMER", FIP_PW_TIMER);
-    WriteBool(device, "UseIPList", FUseIPList);
-    WriteStr(device, "StartRoom", FStartRoom);
-    WriteStr(device, "EndRoom", FEndRoom);
-
+    WriteParamFields(*this, device, ParamFields());
     WriteFDMaps(device, FFDMapList);
     pugi::xml_node list = device.append_child("IPMaps");
     for (int i = 0; i < kIPMapCount; ++i) {

@@ -6,6 +6,12 @@
 #include <array>
 #include <vector>
 
+// The switch's own parameter pages; "General Parameter" and "Advanced" are the shared ones.
+namespace KLAParamPage {
+extern const TParamPage CallPriority; // "Call Priority"
+extern const TParamPage GLIPMapping;  // "GL IP Mapping"
+} // namespace KLAParamPage
+
 // QV-KLA network switch: call timing, call priorities, guard-lodge IP bytes, the served room
 // range, the IP table and the floor (monitor) mapping.
 class TDevice_KLA final : public TBaseDevice, public TFDMapList {
@@ -21,6 +27,10 @@ public:
     void LoadFromBytes(const QByteArray& bytes, const QString& fileName) override {
         LoadStaged(*this, bytes, fileName);
     }
+    // In project-file order: MonTime, WaitTime, TalkTime, MonNum, RingNum, AddrExtend, the nine
+    // priorities, GLIP0..GLIP7, IP_PW_TIMER, UseIPList, StartRoom, EndRoom; placed on the pages
+    // "General Parameter", "Advanced", "Call Priority" and "GL IP Mapping".
+    const TParamFields& ParamFields() const override;
 
     // Call priorities 0..4 between the kinds of station.
     int Dor_GL() const { return FDor_GL; }

@@ -127,6 +127,8 @@ enum : int {
     // 220..229 the sequences shared by every type.
     ProjectNameTooLong = 220, // %1 the tag's limit
     BlockNameTooLong = 221,   // %1 the tag's limit
+    // The switch and its IP table: "%1" the address, "%2" its IP-table entry.
+    IPMapOutsideRange = 160,
     Count = 256
 };
 } // namespace Msg

@@ -2,12 +2,12 @@
 
 #include "base_operations.h"
 #include "devices/door_devices.h"
-#include "devices/switch_device.h"
 #include "door_operations.h"
 #include "fd_mapping_operations.h"
 #include "garv_operations.h"
 #include "i18n/messages.h"
 #include "param_checks.h"
+#include "switch_operations.h"
 
 #include <QHash>
 
@@ -122,14 +122,6 @@ TDeviceSequence PirnSequence() {
              << MappingStep<TDevice_Dor>();
     s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Pirn>();
     s.Areas = {DoorParamsArea<TDevice_Pirn>(), TagsArea(TTagCommands::Common), MappingArea<TDevice_Dor>()};
-    return s;
-}
-
-TDeviceSequence KLASequence() {
-    TDeviceSequence s;
-    s.Upload = TagSteps(TTagCommands::Common);
-    s.Upload << MappingStep<TDevice_KLA>();
-    s.Areas = {TagsArea(TTagCommands::Common), MappingArea<TDevice_KLA>()};
     return s;
 }
 

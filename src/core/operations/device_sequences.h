@@ -41,7 +41,8 @@ struct TDownloadArea {
     std::function<void(const TBaseDevice&)> Check;
     // Sends the area; every frame is built and checked before the first one goes out.
     std::function<void(TBaseDevice&, IProgress&)> Run;
-    // The information text once the area went through ("Download success!").
+    // The information text once the area went through ("Download success!"); empty: nothing is
+    // shown.
     std::function<QString(const TBaseDevice&)> DoneText;
     // False for an area that only stores the pages in the project (the Tolu's parameters): it
     // needs no device.

@@ -410,7 +410,9 @@ void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
         TDeviceOperationGuard guard(*this);
         area->Run(*FDevice, Progress());
     }
-    ShowInfo(area->DoneText(*FDevice));
+    const QString done = area->DoneText(*FDevice);
+    if (!done.isEmpty())
+        ShowInfo(done);
 }
 
 // ---- Progress

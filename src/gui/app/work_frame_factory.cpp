@@ -5,6 +5,7 @@
 #include "devices/device_types.h"
 #include "editors/door/door_editors.h"
 #include "editors/door/garv_editor.h"
+#include "editors/lift_switch/switch_editor.h"
 
 #include <QLineEdit>
 #include <QStringView>
@@ -44,6 +45,7 @@ constexpr TEditorRow kEditors[] = {
     {u"Tolu", &Make<TToluWorkFrame>},
     {u"Pirn", &Make<TPirnWorkFrame>},
     {u"Garv", &Make<TGarvWorkFrame>},
+    {u"QV-KLA", &Make<TKLAWorkFrame>},
 };
 } // namespace
 

@@ -1,0 +1,250 @@
+#include "switch_operations.h"
+
+#include "base_operations.h"
+#include "devices/switch_device.h"
+#include "fd_mapping_operations.h"
+#include "i18n/messages.h"
+#include "param_checks.h"
+#include "protocol/switch_commands.h"
+
+#include <vector>
+
+namespace {
+constexpr int kRoomDigits = 4;
+// The bar of the switch's Upload; its six steps advance it by one each.
+constexpr int kUploadProgressMax = 41;
+
+TDevice_KLA& AsKLA(TBaseDevice& device) {
+    return dynamic_cast<TDevice_KLA&>(device);
+}
+const TDevice_KLA& AsKLA(const TBaseDevice& device) {
+    return dynamic_cast<const TDevice_KLA&>(device);
+}
+
+QString DownloadSuccessText(const TBaseDevice&) {
+    return GetMsg(Msg::DownloadSuccess);
+}
+
+std::unique_ptr<TDeviceCmd_71_R> ReadBasicParams(int failMsg) {
+    TDeviceCmd_71_S cmd;
+    return ExecuteForReply<TDeviceCmd_71_R>(cmd, failMsg);
+}
+
+void TakeIdentity(const TDeviceCmd_71_R& reply, TDevice_KLA& device) {
+    device.SetModel(reply.Modal());
+    device.SetHDVersion(reply.HDVersion());
+    device.SetSoftVersion(reply.SoftVersion());
+    device.SetSerial(reply.Serial());
+}
+} // namespace
+
+// ---- Rules
+
+bool IsSwitchRoomNo(const QString& text) {
+    if (text.size() != kRoomDigits)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+int FirstBrokenSwitchAdvanceRule(const TSwitchAdvanceTexts& values) {
+    if (!IsSwitchRoomNo(values.StartRoom))
+        return Msg::InvalidStartRoomNo;
+    // Four digits each, so the texts compare as the numbers do.
+    if (!IsSwitchRoomNo(values.EndRoom) || values.EndRoom < values.StartRoom)
+        return Msg::InvalidEndRoomNo;
+    const auto none = [&values](int k) {
+        return values.GLIPs[static_cast<std::size_t>(k - 1)] == TDevice_KLA::kNoGLIP;
+    };
+    if (none(1))
+        return Msg::InvalidGL1Ip;
+    for (int k = 2; k <= 7; ++k)
+        if (none(k) && !none(k + 1))
+            return Msg::InvalidGL1Ip + (k - 1);
+    return -1;
+}
+
+void CheckSwitchAdvance(const TSwitchAdvanceTexts& values) {
+    const int broken = FirstBrokenSwitchAdvanceRule(values);
+    if (broken >= 0)
+        ShowErrorAndAbort(GetMsg(broken));
+}
+
+TSwitchAdvanceTexts SwitchAdvanceTexts(const TDevice_KLA& device) {
+    TSwitchAdvanceTexts values{device.StartRoom(), device.EndRoom(), {}};
+    for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
+        values.GLIPs[static_cast<std::size_t>(i)] = device.GLIP(i);
+    return values;
+}
+
+bool IsIPNumber(int value) {
+    return value >= 0 && value <= kMaxIPNumber;
+}
+
+int FirstIPMapOutsideRange(const TDevice_KLA& device) {
+    for (int address = 1; address <= kIPTableRows; ++address) {
+        const int value = device.IPMap(address);
+        if (!IsIPNumber(value) && value != kIPNoEntry)
+            return address;
+    }
+    return -1;
+}
+
+void CheckIPMaps(const TDevice_KLA& device) {
+    const int address = FirstIPMapOutsideRange(device);
+    if (address >= 0)
+        ShowErrorAndAbort(GetMsg(Msg::InvalidIp) + QLatin1Char('\n') +
+                          GetMsg(Msg::IPMapOutsideRange).arg(address).arg(device.IPMap(address)));
+}
+
+// ---- Parameters
+
+void UploadDeviceParams(TDevice_KLA& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
+    const std::unique_ptr<TDeviceCmd_71_R> reply = ReadBasicParams(Msg::UploadDeviceParamsFail);
+    device.SetMonTime(reply->MonTime());
+    device.SetWaitTime(reply->WaitTime());
+    device.SetTalkTime(reply->TalkTime());
+    device.SetMonNum(reply->MonNum());
+    device.SetRingNum(reply->RingNum());
+    TakeIdentity(*reply, device);
+    device.SetDataChanged(true);
+}
+
+void UploadDeviceInfo(TDevice_KLA& device) {
+    TakeIdentity(*ReadBasicParams(Msg::UploadDeviceInfoFail), device);
+}
+
+void UploadAdvanceParams(TDevice_KLA& device) {
+    TDeviceCmd_73_S cmd;
+    const std::unique_ptr<TDeviceCmd_73_R> reply =
+        ExecuteForReply<TDeviceCmd_73_R>(cmd, Msg::UploadAdvanceParamsFail);
+    device.SetAddrExtend(reply->AddrExpand());
+    device.SetStartRoom(reply->StartRoom());
+    device.SetEndRoom(reply->EndRoom());
+    device.SetUseIPList(reply->UseIPList());
+    device.SetIP_PW_TIMER(reply->IP_PW_TIMER());
+    device.SetGL_QV(reply->GL_QV());
+    device.SetGL_Dor(reply->GL_Dor());
+    device.SetDM_QV(reply->DM_QV());
+    device.SetDor_QV(reply->Dor_QV());
+    device.SetDor_GL(reply->Dor_GL());
+    device.SetQV_GL(reply->QV_GL());
+    device.SetGL_MN(reply->GL_MN());
+    device.SetOU_IP(reply->OU_IP());
+    device.SetIN_IP(reply->IN_IP());
+    for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
+        device.SetGLIP(i, reply->GLIP(i));
+}
+
+void DownloadSwitchParams(const TDevice_KLA& device, IProgress&) {
+    TDeviceCmd_70_S basic;
+    basic.SetMonTime(device.MonTime());
+    basic.SetWaitTime(device.WaitTime());
+    basic.SetTalkTime(device.TalkTime());
+    basic.SetMonNum(device.MonNum());
+    basic.SetRingNum(device.RingNum());
+
+    TDeviceCmd_72_S routing;
+    routing.SetAddrExpand(device.AddrExtend());
+    routing.SetStartRoom(device.StartRoom());
+    routing.SetEndRoom(device.EndRoom());
+    routing.SetUseIPList(device.UseIPList());
+    routing.SetIP_PW_TIMER(device.IP_PW_TIMER());
+    routing.SetGL_QV(device.GL_QV());
+    routing.SetGL_Dor(device.GL_Dor());
+    routing.SetDM_QV(device.DM_QV());
+    routing.SetDor_QV(device.Dor_QV());
+    routing.SetDor_GL(device.Dor_GL());
+    routing.SetQV_GL(device.QV_GL());
+    routing.SetGL_MN(device.GL_MN());
+    routing.SetOU_IP(device.OU_IP());
+    routing.SetIN_IP(device.IN_IP());
+    for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
+        routing.SetGLIP(i, device.GLIP(i));
+
+    // A room text the code page cannot carry must not leave the timing written and the routing not.
+    PackOrAbort(basic, Msg::DownloadDeviceParamsFail);
+    PackOrAbort(routing, Msg::DownloadAdvanceParamsFail);
+    ExecuteForSuccess(basic, Msg::DownloadDeviceParamsFail);
+    ExecuteForSuccess(routing, Msg::DownloadAdvanceParamsFail);
+}
+
+// ---- IP table
+
+void UploadIPMapping(TDevice_KLA& device, IProgress&) {
+    for (int page = 1; page <= kIPPages; ++page) {
+        TDeviceCmd_75_S cmd;
+        cmd.SetPageIndex(page);
+        const std::unique_ptr<TDeviceCmd_75_R> reply = ExecuteForReply<TDeviceCmd_75_R>(cmd, Msg::UploadFail);
+        // Another page's slots would land on the wrong addresses.
+        if (reply->PageIndex() != page)
+            ShowErrorAndAbort(GetMsg(Msg::UploadFail));
+        for (int slot = 0; slot < kIPPageSlots; ++slot) {
+            const int address = IPTableIndex(page, slot);
+            if (address > 0)
+                device.SetIPMap(address, reply->Addr(slot));
+        }
+    }
+}
+
+void DownloadIPMapping(const TDevice_KLA& device, IProgress&) {
+    std::vector<TDeviceCmd_74_S> pages(kIPPages);
+    for (int page = 1; page <= kIPPages; ++page) {
+        TDeviceCmd_74_S& cmd = pages[static_cast<std::size_t>(page - 1)];
+        cmd.SetPageIndex(page);
+        // Slots past address 246 keep the 255 they were created with and go out as filler.
+        for (int slot = 0; slot < kIPPageSlots; ++slot) {
+            const int address = IPTableIndex(page, slot);
+            if (address > 0)
+                cmd.SetAddr(slot, device.IPMap(address));
+        }
+        PackOrAbort(cmd, Msg::DownloadFail);
+    }
+    for (TDeviceCmd_74_S& cmd : pages)
+        ExecuteForSuccess(cmd, Msg::DownloadFail);
+}
+
+// ---- Sequence
+
+TDeviceSequence KLASequence() {
+    TDeviceSequence s;
+    s.Upload = {
+        {TModelPart::DeviceParams, [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(AsKLA(d), p); }},
+        {TModelPart::AdvanceParams, [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(AsKLA(d)); }},
+        {TModelPart::ProjectName,
+         [](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p, TTagCommands::Common); }},
+        {TModelPart::DeviceName,
+         [](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p, TTagCommands::Common); }},
+        {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(AsKLA(d), p); }},
+        {TModelPart::Lists, [](TBaseDevice& d, IProgress& p) { UploadIPMapping(AsKLA(d), p); }},
+    };
+    s.UploadProgressMax = kUploadProgressMax;
+    s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsKLA(d)); };
+    s.Areas = {
+        {QStringLiteral("params"), QStringLiteral("Download Parameter"),
+         [](const TBaseDevice& d) {
+             CheckParamFields(d);
+             CheckSwitchAdvance(SwitchAdvanceTexts(AsKLA(d)));
+         },
+         [](TBaseDevice& d, IProgress& p) { DownloadSwitchParams(AsKLA(d), p); }, DownloadSuccessText},
+        {QStringLiteral("tags"),
+         QStringLiteral("Download Tags"),
+         {},
+         [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
+         DownloadSuccessText},
+        {QStringLiteral("mapping"),
+         QStringLiteral("Download Mapping"),
+         {},
+         [](TBaseDevice& d, IProgress& p) { DownloadMapping(AsKLA(d), p); },
+         DownloadSuccessText},
+        // The IP table's "Download Mapping" announces nothing when it went through.
+        {QStringLiteral("iptable"), QStringLiteral("Download Mapping"),
+         [](const TBaseDevice& d) { CheckIPMaps(AsKLA(d)); },
+         [](TBaseDevice& d, IProgress& p) { DownloadIPMapping(AsKLA(d), p); },
+         [](const TBaseDevice&) { return QString(); }},
+    };
+    return s;
+}
