@@ -118,6 +118,10 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {170, "%1 of the name-list entry %2 is \"%3\"; allowed: %4"},
+    {171, "four digits, FEFE or empty"},
+    {172, "four digits or empty"},
+    {173, "%1: %2"},
 };
 
 std::mutex tableLock;

@@ -110,6 +110,12 @@ enum : int {
     SpeedNotSet = 137,      // %1 port, %2 speed, %3 the system's reason
     ToluParamsKept = 138,
     FDMapTooLong = 139, // %1 the device's limit, %2 the project's entries
+    // The Vexa name list: %1 the project-file attribute, %2 the entry's BtnNo, %3 its value, %4
+    // the allowed values (NameListRoomValues or NameListExtRoomValues).
+    NameListEntryValue = 170,
+    NameListRoomValues = 171,
+    NameListExtRoomValues = 172,
+    NameListFileError = 173, // %1 the file, %2 the system's reason
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.

@@ -7,6 +7,7 @@
 #include "fd_mapping_operations.h"
 #include "i18n/messages.h"
 #include "param_checks.h"
+#include "vexa_name_list_operations.h"
 
 #include <QHash>
 
@@ -145,9 +146,12 @@ TDeviceSequence TagsOnlySequence() {
 
 QHash<QString, TDeviceSequence> MakeSequences() {
     return {
-        {QStringLiteral("Vexa"), VexaSequence()},        {QStringLiteral("Tolu"), ToluSequence()},
-        {QStringLiteral("Pirn"), PirnSequence()},        {QStringLiteral("Garv"), TagsOnlySequence()},
-        {QStringLiteral("DA-LIFT"), TagsOnlySequence()}, {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
+        {QStringLiteral("Vexa"), WithVexaButtons(VexaSequence())},
+        {QStringLiteral("Tolu"), ToluSequence()},
+        {QStringLiteral("Pirn"), PirnSequence()},
+        {QStringLiteral("Garv"), TagsOnlySequence()},
+        {QStringLiteral("DA-LIFT"), TagsOnlySequence()},
+        {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
         {QStringLiteral("QV-KLA"), KLASequence()},
     };
 }
