@@ -374,7 +374,8 @@ void UploadButtons(TDevice_Vexa& device, IProgress&) {
     }
 
     device.ClearNameList();
-    device.SetPanelType(panelString);
+    // As the page keeps it: a station's text may carry the "#" filler and panels after a gap.
+    device.SetPanelType(VexaPanelString(VexaApplyChainRule(choice)));
     for (auto& item : byIndex)
         if (item)
             device.AddNameList(std::move(*item));

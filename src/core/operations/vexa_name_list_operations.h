@@ -87,7 +87,8 @@ void CheckVexaNameRow(const QList<TVexaNameRow>& rows, int row);
 // ---- Bus steps
 
 // The station's panel string, map and extension rooms into the model's name list: one entry per
-// button index 1..104 whose position holds a room (the lowest position wins). The map is decoded
+// button index 1..104 whose position holds a room (the lowest position wins); the panel string is
+// kept as the page shows it (16 characters, chain rule applied). The map is decoded
 // before the model is touched; a failed read leaves the model as it was. Failure: "Upload
 // failed,Please try again!".
 void UploadButtons(TDevice_Vexa& device, IProgress& progress);

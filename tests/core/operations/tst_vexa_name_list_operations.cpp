@@ -353,6 +353,19 @@ private slots:
         QCOMPARE(vexa.NameList(2), Entry(6, 13, "0102", "0121", "0122"));
     }
 
+    void uploadKeepsThePanelStringAsThePageShowsIt() {
+        TDevice_Vexa vexa;
+        TScriptedExecutor bus;
+        bus.QueueReply(0x53, TextReply('2', "3D06AAAS12AAAAAA####"));
+        for (char page : {'3', '4', '5'})
+            bus.QueueReply(0x53, TextReply(page, QByteArray()));
+        bus.QueueReply(0x57, "000");
+        TRecordingMessageUI ui;
+        UploadButtons(vexa, NullProgress());
+        QCOMPARE(vexa.PanelType(), QStringLiteral("1D06------------"));
+        QCOMPARE(vexa.NameListCount(), 0);
+    }
+
     void failedUploadLeavesTheModel() {
         TDevice_Vexa vexa;
         vexa.SetPanelType(QStringLiteral("1D08------------"));
