@@ -101,4 +101,12 @@ if [ -x "$switch_shots" ]; then
 else
     echo "screenshots: no $switch_shots; the switch editor's pages were not taken" >&2
 fi
+# The Vexa's "NameList" page with a mixed panel choice and a button selected.
+name_list_shot=$build/tests/tst_vexa_name_list_frame
+if [ -x "$name_list_shot" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$name_list_shot" thePageIsPictured >/dev/null
+else
+    echo "screenshots: no $name_list_shot; the Vexa name-list page was not taken" >&2
+fi
 echo "screenshots written to $out"

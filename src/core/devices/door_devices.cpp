@@ -108,13 +108,17 @@ const TParamFields& TDevice_Vexa::ParamFields() const {
 void TDevice_Vexa::ReadDevice(const pugi::xml_node& device) {
     ReadParams(device);
     FNameList.clear();
-    ForEachElement(RequireChild(device, "NameList"), [this](const pugi::xml_node& entry) {
+    const pugi::xml_node names = RequireChild(device, "NameList");
+    FPanelType = ReadStr(names, "PanelType");
+    ForEachElement(names, [this](const pugi::xml_node& entry) {
         TVexaNameListItem item;
         item.SetOwnerName(ReadStr(entry, "OwnerName"));
         item.SetRoomNo(ReadStr(entry, "RoomNo"));
         item.SetBtnIndex(ReadInt(entry, "BtnIndex"));
         item.SetBtnPos(ReadInt(entry, "BtnPos"));
         item.SetBtnNo(ReadInt(entry, "BtnNo"));
+        item.SetExtRoom1(ReadStr(entry, "ExtRoom1"));
+        item.SetExtRoom2(ReadStr(entry, "ExtRoom2"));
         FNameList.push_back(std::move(item));
     });
 }
@@ -122,6 +126,7 @@ void TDevice_Vexa::ReadDevice(const pugi::xml_node& device) {
 void TDevice_Vexa::WriteDevice(pugi::xml_node device) const {
     WriteParams(device);
     pugi::xml_node list = device.append_child("NameList");
+    WriteStr(list, "PanelType", FPanelType);
     for (const TVexaNameListItem& item : FNameList) {
         pugi::xml_node entry = list.append_child("FDMap");
         WriteStr(entry, "OwnerName", item.OwnerName());
@@ -129,6 +134,8 @@ void TDevice_Vexa::WriteDevice(pugi::xml_node device) const {
         WriteInt(entry, "BtnIndex", item.BtnIndex());
         WriteInt(entry, "BtnPos", item.BtnPos());
         WriteInt(entry, "BtnNo", item.BtnNo());
+        WriteStr(entry, "ExtRoom1", item.ExtRoom1());
+        WriteStr(entry, "ExtRoom2", item.ExtRoom2());
     }
 }
 

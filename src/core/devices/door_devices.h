@@ -141,7 +141,8 @@ public:
     void SetAddrExtend(int value) { FAddrExtend = value; }
     int InterCom() const { return FInterCom; }
     void SetInterCom(int value) { FInterCom = value; }
-    // The panel type chosen in the name-list editor; not kept in project files.
+    // The panel string chosen in the name-list editor ("2S04S12---------"); kept in the project
+    // file as the NameList element's PanelType (empty in files written before it was kept).
     const QString& PanelType() const { return FPanelType; }
     void SetPanelType(const QString& value) { FPanelType = value; }
 

@@ -33,8 +33,9 @@ private:
     QString FEFDAddr2;
 };
 
-// One row of the Vexa name list / call-button map. The extension rooms live only inside the
-// name-list editor and are not kept in project files.
+// One row of the Vexa name list / call-button map. The owner name is the name typed in the
+// editor's "Name Lable" column; the project file keeps it and both extension rooms (ExtRoom1,
+// ExtRoom2; empty when a file written before lacks them).
 class TVexaNameListItem {
 public:
     const QString& OwnerName() const { return FOwnerName; }

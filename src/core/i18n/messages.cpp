@@ -132,6 +132,10 @@ constexpr TDefault kDefaults[] = {
     {220, "The project name is longer than %1 characters"},
     {221, "The block name is longer than %1 characters"},
     {160, "Address %1 holds the IP number %2; an IP number is 0..246 (255: none)."},
+    {170, "%1 of the name-list entry %2 is \"%3\"; allowed: %4"},
+    {171, "four digits, FEFE or empty"},
+    {172, "four digits or empty"},
+    {173, "%1: %2"},
 };
 
 std::mutex tableLock;

@@ -121,6 +121,12 @@ enum : int {
     IpIndexReadsEmpty = 147,   // %1 the IP index that travels as the empty mark
     GarvNameListTooLong = 148, // %1 the project's entries, %2 the device's limit
     GarvListEntry = 149,       // %1 the project-file list, %2 the entry (from 1), %3 the broken rule's text
+    // The Vexa name list: %1 the project-file attribute, %2 the entry's BtnNo, %3 its value, %4
+    // the allowed values (NameListRoomValues or NameListExtRoomValues).
+    NameListEntryValue = 170,
+    NameListRoomValues = 171,
+    NameListExtRoomValues = 172,
+    NameListFileError = 173, // %1 the file, %2 the system's reason
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,

@@ -8,6 +8,7 @@
 #include "i18n/messages.h"
 #include "param_checks.h"
 #include "switch_operations.h"
+#include "vexa_name_list_operations.h"
 
 #include <QHash>
 
@@ -135,7 +136,7 @@ TDeviceSequence TagsOnlySequence() {
 
 QHash<QString, TDeviceSequence> MakeSequences() {
     return {
-        {QStringLiteral("Vexa"), VexaSequence()},
+        {QStringLiteral("Vexa"), WithVexaButtons(VexaSequence())},
         {QStringLiteral("Tolu"), ToluSequence()},
         {QStringLiteral("Pirn"), PirnSequence()},
         {QStringLiteral("Garv"), GarvSequence(TagsArea(TTagCommands::Common))},

@@ -62,6 +62,7 @@ void Fill(TBaseDevice& model) {
         vexa->SetChannelExtend(1);
         vexa->SetAddrExtend(1);
         vexa->SetInterCom(1);
+        vexa->SetPanelType(QStringLiteral("3D06D24S12------"));
         for (int i = 0; i < 104; ++i) {
             TVexaNameListItem row;
             row.SetOwnerName(i % 5 == 0 ? QString() : QStringLiteral(u"住户 %1 & Co").arg(i));
@@ -70,6 +71,8 @@ void Fill(TBaseDevice& model) {
             row.SetBtnIndex(i);
             row.SetBtnPos(i % 4);
             row.SetBtnNo(i % 7 == 0 ? -1 : i + 1);
+            row.SetExtRoom1(i % 3 == 0 ? QString() : QStringLiteral("%1").arg(2001 + i));
+            row.SetExtRoom2(i % 2 == 0 ? QString() : QStringLiteral("%1").arg(3001 + i));
             vexa->AddNameList(row);
         }
     }
@@ -184,6 +187,7 @@ void CompareStored(const TBaseDevice& actual, const TBaseDevice& expected) {
         QCOMPARE(a->ChannelExtend(), e->ChannelExtend());
         QCOMPARE(a->AddrExtend(), e->AddrExtend());
         QCOMPARE(a->InterCom(), e->InterCom());
+        QCOMPARE(a->PanelType(), e->PanelType());
         QCOMPARE(a->NameListCount(), e->NameListCount());
         for (int i = 0; i < e->NameListCount(); ++i) {
             QCOMPARE(a->NameList(i).OwnerName(), e->NameList(i).OwnerName());
@@ -387,10 +391,8 @@ private slots:
             dor->SetMCard_Add(QStringLiteral("12345678"));
             dor->SetMCard_Del(QStringLiteral("87654321"));
         }
-        if (auto* vexa = dynamic_cast<TDevice_Vexa*>(model.get())) {
-            vexa->SetPanelType(QStringLiteral("P2"));
+        if (auto* vexa = dynamic_cast<TDevice_Vexa*>(model.get()))
             vexa->AddMap(TFDMapItem(QStringLiteral("0101")));
-        }
         if (auto* lift = dynamic_cast<TDevice_LiftBase*>(model.get()))
             lift->SetLIFTAddr(6);
 
@@ -413,10 +415,8 @@ private slots:
             QCOMPARE(dor->MCard_Add(), QStringLiteral("12345678"));
             QCOMPARE(dor->MCard_Del(), QStringLiteral("87654321"));
         }
-        if (auto* vexa = dynamic_cast<TDevice_Vexa*>(model.get())) {
-            QCOMPARE(vexa->PanelType(), QStringLiteral("P2"));
+        if (auto* vexa = dynamic_cast<TDevice_Vexa*>(model.get()))
             QCOMPARE(vexa->FDMapCount(), 1);
-        }
         if (auto* lift = dynamic_cast<TDevice_LiftBase*>(model.get()))
             QCOMPARE(lift->LIFTAddr(), 6);
     }
@@ -437,7 +437,7 @@ private slots:
         QTest::newRow("Vexa") << "Vexa"
                               << dor + QStringList{"ChannelExtend", "AddrExtend", "CallMode", "CameraPower",
                                                    "InterCom"}
-                              << QStringList{"NameList/FDMap:OwnerName,RoomNo,BtnIndex,BtnPos,BtnNo"};
+                              << QStringList{"NameList/FDMap:OwnerName,RoomNo,BtnIndex,BtnPos,BtnNo,ExtRoom1,ExtRoom2"};
         QTest::newRow("Tolu") << "Tolu"
                               << dor + QStringList{"ChannelExtend",  "AddrExtend",        "CallMode",
                                                    "CameraPower",    "VideoRecord",       "AudioRecord",

@@ -311,6 +311,84 @@ private slots:
         // The other areas of the same file make no parameter checks.
         r = RunCli({"--port", sim.Link(), "write", file, "--only", "tags"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+
+    // "Download Buttons" from a project file: the panel string, the three map pages and the
+    // extension-room frames; read back, the station gives the same rooms on the same buttons.
+    void writeButtonsSendsTheNameList() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Vexa"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("v.vexa"));
+        const QString back = dir.filePath(QStringLiteral("back.vexa"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TDevice_Vexa vexa;
+        vexa.Init();
+        vexa.SetPanelType(QStringLiteral("2D08S04---------"));
+        const QStringList rooms{"0101", "0102", "FEFE", "0201", "0202", "0203",
+                                "0204", "0205", "0301", "0302", "0303", "0304"};
+        const QList<int> positions{0, 4, 1, 5, 2, 6, 3, 7, 12, 13, 14, 15};
+        for (int i = 0; i < rooms.size(); ++i) {
+            TVexaNameListItem item;
+            item.SetBtnNo(i + 1);
+            item.SetBtnIndex(i + 1);
+            item.SetBtnPos(positions.at(i));
+            item.SetRoomNo(rooms.at(i));
+            item.SetOwnerName(QStringLiteral("Flat %1").arg(i + 1));
+            if (i % 3 == 0)
+                item.SetExtRoom1(QStringLiteral("%1").arg(5001 + i));
+            if (i % 4 == 1)
+                item.SetExtRoom2(QStringLiteral("%1").arg(6001 + i));
+            vexa.AddNameList(item);
+        }
+        vexa.SaveToFile(file);
+
+        TCliResult r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", "buttons"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("Download success!"));
+        QStringList codes = SentFrameCodes(log);
+        codes.removeAll(QStringLiteral("37"));
+        codes.removeAll(QStringLiteral("B1"));
+        QCOMPARE(codes, (QStringList{"52", "52", "52", "52", "56", "56"}));
+
+        r = RunCli({"--port", sim.Link(), "--quiet", "read", back});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        TDevice_Vexa read;
+        read.LoadFromFile(back);
+        QCOMPARE(read.PanelType(), vexa.PanelType());
+        QCOMPARE(read.NameListCount(), vexa.NameListCount());
+        for (int i = 0; i < vexa.NameListCount(); ++i) {
+            TVexaNameListItem expected = vexa.NameList(i);
+            expected.SetOwnerName(QString()); // names stay in the project; the station has none
+            if (expected.RoomNo() == QLatin1String("FEFE")) {
+                expected.SetExtRoom1(QString());
+                expected.SetExtRoom2(QString());
+            }
+            QVERIFY2(read.NameList(i) == expected, qPrintable(QString::number(i)));
+        }
+    }
+
+    void writeButtonsRefusesARoomItCannotSend() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Vexa"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("v.vexa"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TDevice_Vexa vexa;
+        vexa.Init();
+        TVexaNameListItem item;
+        item.SetBtnNo(3);
+        item.SetBtnIndex(3);
+        item.SetBtnPos(6);
+        item.SetRoomNo(QStringLiteral("12a4"));
+        vexa.AddNameList(item);
+        vexa.SaveToFile(file);
+        const TCliResult r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", "buttons"});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(r.Err.trimmed(),
+                 QStringLiteral(
+                     "RoomNo of the name-list entry 3 is \"12a4\"; allowed: four digits, FEFE or empty"));
+        for (const QString& code : SentFrameCodes(log))
+            QVERIFY2(code == QLatin1String("37") || code == QLatin1String("B1"), qPrintable(code));
     }
 };
 

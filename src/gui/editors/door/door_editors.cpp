@@ -6,6 +6,8 @@
 #include "editors/door/fd_mapping_frame.h"
 #include "i18n/messages.h"
 #include "operations/door_operations.h"
+#include "vexa_name_list_frame.h"
+#include "widgets/record_table_model.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -31,13 +33,17 @@ TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     FParamFrame = new TVexaParamFrame(Page_Param());
     FParamFrame->setObjectName(QStringLiteral("ParamFrame"));
     Page_Param()->layout()->addWidget(FParamFrame);
-    FNameListPage = NewEmptyPage(this, "Page_NameList");
-    AddPage(FNameListPage, QStringLiteral("NameList"));
+    FNameListFrame = new TVexaNameListFrame(this);
+    FNameListFrame->SetProgress(&Progress());
+    FNameListFrame->SetDownloadRunner([this] { DownloadArea(QStringLiteral("buttons")); });
+    AddPage(FNameListFrame, QStringLiteral("NameList"));
     FAccessPage = NewEmptyPage(this, "Page_Access");
     AddPage(FAccessPage, QStringLiteral("Access"));
     // The Vexa's identity reply carries no voltages.
     SetVoltageRowsVisible(false);
     WatchEdits(FParamFrame);
+    WatchEdits(FNameListFrame);
+    WatchModel(FNameListFrame->NameListModel());
     connect(FParamFrame->Btn_ParameterDownload(), &QPushButton::clicked, this,
             &TVexaWorkFrame::ParamFrameBtn_ParameterDownloadClick);
     connect(FParamFrame->Btn_ResetParams(), &QPushButton::clicked, this,
@@ -49,7 +55,17 @@ TDevice_Vexa& TVexaWorkFrame::Vexa() const {
 }
 
 void TVexaWorkFrame::CreateDevice() {
-    SetDevice(std::make_unique<TDevice_Vexa>());
+    auto vexa = std::make_unique<TDevice_Vexa>();
+    FNameListFrame->SetDevice(vexa.get());
+    SetDevice(std::move(vexa));
+}
+
+void TVexaWorkFrame::ShowButtons() {
+    FNameListFrame->LoadButtons();
+}
+
+void TVexaWorkFrame::ReadButtons() {
+    FNameListFrame->SaveButtons();
 }
 
 void TVexaWorkFrame::ShowDeviceParams() {

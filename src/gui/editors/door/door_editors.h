@@ -24,6 +24,7 @@ class TVexaParamFrame;
 class TToluParamFrame;
 class TPirnParamFrame;
 class TPirnFDMappingFrame;
+class TVexaNameListFrame;
 
 class TVexaWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
@@ -31,8 +32,9 @@ public:
     explicit TVexaWorkFrame(QWidget* parent = nullptr);
 
     TVexaParamFrame* ParamFrame() const { return FParamFrame; }
-    // Empty pages until their frames arrive.
-    QWidget* NameListPage() const { return FNameListPage; }
+    // The "NameList" page: panels, name list and call-button map.
+    TVexaNameListFrame* NameListFrame() const { return FNameListFrame; }
+    // An empty page until its frame arrives.
     QWidget* AccessPage() const { return FAccessPage; }
     TDevice_Vexa& Vexa() const;
 
@@ -48,12 +50,14 @@ protected:
     void ShowAdvanceParams() override;
     void ReadDeviceParams() override;
     void ReadAdvanceParams() override;
+    void ShowButtons() override;
+    void ReadButtons() override;
     void ReadEdits() override;
     void ResetParams() override;
 
 private:
     TVexaParamFrame* FParamFrame = nullptr;
-    QWidget* FNameListPage = nullptr;
+    TVexaNameListFrame* FNameListFrame = nullptr;
     QWidget* FAccessPage = nullptr;
 };
 

@@ -104,7 +104,10 @@ private slots:
         QTest::mouseClick(b.Frame().Btn_Upload(), Qt::LeftButton);
 
         QCOMPARE(ui.Texts(), QStringList{kUploadSuccess});
-        QCOMPARE(CodesOf(Commands(b.Bus.Sim())), QList<uint8_t>({0x51, 0xC0, 0x55, 0x53, 0x53}));
+        // Parameters, access, advanced, the two tags, then the panels, three map pages and the
+        // extension-room header.
+        QCOMPARE(CodesOf(Commands(b.Bus.Sim())),
+                 QList<uint8_t>({0x51, 0xC0, 0x55, 0x53, 0x53, 0x53, 0x53, 0x53, 0x53, 0x57}));
         auto& p = b.Params();
         QCOMPARE(p.Edit_MonTime()->value(), 120);
         QCOMPARE(p.Edit_WaitTime()->value(), 45);

@@ -1,0 +1,394 @@
+#include "vexa_name_list_operations.h"
+
+#include "devices/door_devices.h"
+#include "i18n/messages.h"
+#include "protocol/encodings.h"
+#include "protocol/vexa_commands.h"
+#include "util/errors.h"
+#include "util/text_codec.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+// The map's pages: frame type, first position, positions.
+struct TMapPage {
+    char FrameType;
+    int First;
+    int Count;
+};
+constexpr std::array<TMapPage, 3> kMapPages{{{'3', 0, 35}, {'4', 35, 35}, {'5', 70, 34}}};
+constexpr char kPanelFrameType = '2';
+constexpr int kSlotLen = 2;
+// Characters 2-16 of a panel string: five texts of three.
+constexpr int kPanelTextLen = 3;
+
+bool IsDigits(const QString& text) {
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool IsFourDigits(const QString& text) {
+    return text.size() == 4 && IsDigits(text);
+}
+
+// The first position of each place's region and the buttons of the places before it.
+struct TRegions {
+    std::array<int, kVexaPanelPlaces> Start{};
+    std::array<int, kVexaPanelPlaces> ButtonsBefore{};
+};
+
+TRegions RegionsOf(const TVexaPanelChoice& choice) {
+    TRegions r;
+    int start = 0;
+    int buttons = 0;
+    for (int place = 0; place < kVexaPanelPlaces; ++place) {
+        r.Start[place] = start;
+        r.ButtonsBefore[place] = buttons;
+        start += kVexaBlockPositions * VexaPanel(choice, place).Blocks;
+        buttons += VexaPanel(choice, place).Buttons;
+    }
+    return r;
+}
+
+// The place (0..4) whose panel holds button index, and the button's number in it from 0.
+std::optional<std::pair<int, int>> PlaceOfButton(const TVexaPanelChoice& choice, int index) {
+    int before = 0;
+    for (int place = 0; place < kVexaPanelPlaces; ++place) {
+        const int buttons = VexaPanel(choice, place).Buttons;
+        if (index > before && index <= before + buttons)
+            return std::make_pair(place, index - before - 1);
+        before += buttons;
+    }
+    return std::nullopt;
+}
+
+void NotUsedElsewhere(const QList<TVexaNameRow>& rows, int row, const QString& value, bool ext1) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const TVexaNameRow& r = rows.at(i);
+        const bool taken = r.RoomNo.trimmed().toUpper() == value ||
+                           ((!ext1 || i != row) && r.ExtRoomNo1.trimmed().toUpper() == value) ||
+                           ((ext1 || i != row) && r.ExtRoomNo2.trimmed().toUpper() == value);
+        if (taken)
+            ShowErrorAndAbort(GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value);
+    }
+}
+
+void CheckExtRoom(const QList<TVexaNameRow>& rows, int row, const QString& text, bool ext1) {
+    const QString value = text.trimmed().toUpper();
+    if (value.isEmpty())
+        return;
+    if (!IsFourDigits(value))
+        ShowErrorAndAbort(GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + value);
+    NotUsedElsewhere(rows, row, value, ext1);
+}
+
+void SendWrite(TBaseDeviceCmd& cmd) {
+    ExecuteOrAbort(cmd, Msg::DownloadFail);
+}
+
+void SendFDFrame(TDeviceCmd_56_S& frame) {
+    frame.SetWantReturnData(true);
+    frame.SetTimeOutLen(5000);
+    ExecuteOrAbort(frame, Msg::DownloadFail);
+}
+
+void CheckEntryValue(const TVexaNameListItem& item, const char* attribute, const QString& value,
+                     bool reservedAllowed) {
+    const bool fine = value.isEmpty() || IsFourDigits(value) || (reservedAllowed && value == kReservedRoomNo);
+    if (!fine)
+        ShowErrorAndAbort(
+            GetMsg(Msg::NameListEntryValue)
+                .arg(QLatin1String(attribute))
+                .arg(item.BtnNo())
+                .arg(value)
+                .arg(GetMsg(reservedAllowed ? Msg::NameListRoomValues : Msg::NameListExtRoomValues)));
+}
+} // namespace
+
+// ---- Panels
+
+const QList<TVexaPanelType>& VexaPanelTypes(int place) {
+    static const QList<TVexaPanelType> main{
+        {QStringLiteral("D08"), 8, 2, 1}, {QStringLiteral("D06"), 6, 2, 1}, {QStringLiteral("D04"), 4, 2, 1},
+        {QStringLiteral("S04"), 4, 1, 1}, {QStringLiteral("S03"), 3, 1, 1}, {kVexaNoPanel, 0, 0, 0}};
+    static const QList<TVexaPanelType> extension{{QStringLiteral("D24"), 24, 2, 3},
+                                                 {QStringLiteral("D16"), 16, 2, 2},
+                                                 {QStringLiteral("D08"), 8, 2, 1},
+                                                 {QStringLiteral("S12"), 12, 1, 3},
+                                                 {QStringLiteral("S08"), 8, 1, 2},
+                                                 {QStringLiteral("S04"), 4, 1, 1},
+                                                 {kVexaNoPanel, 0, 0, 0}};
+    return place == 0 ? main : extension;
+}
+
+int VexaNoPanelItem(int place) {
+    return static_cast<int>(VexaPanelTypes(place).size()) - 1;
+}
+
+TVexaPanelChoice VexaInitialPanelChoice() {
+    return VexaPanelChoiceOf(kVexaDefaultPanelString);
+}
+
+const TVexaPanelType& VexaPanel(const TVexaPanelChoice& choice, int place) {
+    const QList<TVexaPanelType>& types = VexaPanelTypes(place);
+    const int item = choice.at(static_cast<size_t>(place));
+    return types.at(item >= 0 && item < types.size() ? item : VexaNoPanelItem(place));
+}
+
+TVexaPanelChoice VexaApplyChainRule(TVexaPanelChoice choice) {
+    for (int place = 2; place < kVexaPanelPlaces; ++place)
+        if (!VexaPanelPlaceEnabled(choice, place))
+            choice[static_cast<size_t>(place)] = VexaNoPanelItem(place);
+    return choice;
+}
+
+bool VexaPanelPlaceEnabled(const TVexaPanelChoice& choice, int place) {
+    if (place <= 1)
+        return true;
+    for (int before = 1; before < place; ++before)
+        if (VexaPanel(choice, before).Text == kVexaNoPanel)
+            return false;
+    return true;
+}
+
+QString VexaPanelString(const TVexaPanelChoice& choice) {
+    int panels = 1;
+    QString types;
+    for (int place = 0; place < kVexaPanelPlaces; ++place) {
+        types += VexaPanel(choice, place).Text;
+        if (place > 0 && VexaPanel(choice, place).Text != kVexaNoPanel)
+            ++panels;
+    }
+    return QString::number(panels) + types;
+}
+
+TVexaPanelChoice VexaPanelChoiceOf(const QString& panelString) {
+    TVexaPanelChoice choice{};
+    for (int place = 0; place < kVexaPanelPlaces; ++place) {
+        const QString text = panelString.mid(1 + kPanelTextLen * place, kPanelTextLen);
+        const QList<TVexaPanelType>& types = VexaPanelTypes(place);
+        int item = VexaNoPanelItem(place);
+        for (int i = 0; i < types.size(); ++i)
+            if (types.at(i).Text == text)
+                item = i;
+        choice[static_cast<size_t>(place)] = item;
+    }
+    return choice;
+}
+
+// ---- Buttons
+
+int VexaButtonCount(const TVexaPanelChoice& choice) {
+    int count = 0;
+    for (int place = 0; place < kVexaPanelPlaces; ++place)
+        count += VexaPanel(choice, place).Buttons;
+    return count;
+}
+
+int VexaButtonPosition(const TVexaPanelChoice& choice, int index) {
+    const auto placed = PlaceOfButton(choice, index);
+    if (!placed)
+        return -1;
+    const auto [place, k] = *placed;
+    const int start = RegionsOf(choice).Start[static_cast<size_t>(place)];
+    if (VexaPanel(choice, place).Columns == 2)
+        return start + 8 * (k / 8) + (k % 8) / 2 + (k % 2 == 1 ? 4 : 0);
+    return start + 8 * (k / 4) + 4 + k % 4;
+}
+
+int VexaButtonIndexAt(const TVexaPanelChoice& choice, int position) {
+    if (VexaPanel(choice, 0).Buttons + VexaPanel(choice, 1).Buttons == 0)
+        return -1;
+    const TRegions regions = RegionsOf(choice);
+    int place = kVexaPanelPlaces - 1;
+    for (int p = 0; p < kVexaPanelPlaces - 1; ++p) {
+        const int start = regions.Start[static_cast<size_t>(p)];
+        if (position >= start && position < start + kVexaBlockPositions * VexaPanel(choice, p).Blocks) {
+            place = p;
+            break;
+        }
+    }
+    const int d = position - regions.Start[static_cast<size_t>(place)];
+    if (d < 0)
+        return -1;
+    const int b = d / 8;
+    const int m = d % 8;
+    int k;
+    switch (VexaPanel(choice, place).Columns) {
+    case 2:
+        k = m < 4 ? 8 * b + 2 * m : 8 * b + 2 * (m - 4) + 1;
+        break;
+    case 1:
+        k = 4 * b + m - 4;
+        break;
+    default: // no panel in the last place: the positions after the regions carry nothing
+        return -1;
+    }
+    const int before = k + regions.ButtonsBefore[static_cast<size_t>(place)];
+    return before < 0 ? -1 : before + 1;
+}
+
+QString VexaButtonLabel(const TVexaPanelChoice& choice, int index) {
+    const auto placed = PlaceOfButton(choice, index);
+    if (!placed)
+        return QString();
+    return QLatin1Char(' ') + QString::asprintf("[P%dP%s]", placed->first + 1,
+                                                qPrintable(IntToZeroPadStr(placed->second + 1, 2)));
+}
+
+// ---- Rows
+
+void CheckVexaNameRow(const QList<TVexaNameRow>& rows, int row) {
+    const TVexaNameRow& r = rows.at(row);
+    const QString roomNo = r.RoomNo.toUpper();
+    if (roomNo.isEmpty())
+        ShowErrorAndAbort(GetMsg(Msg::InputRoomNo));
+    if (roomNo.size() != 4 || (roomNo != kReservedRoomNo && !IsDigits(roomNo)))
+        ShowErrorAndAbort(GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + roomNo);
+    CheckExtRoom(rows, row, r.ExtRoomNo1, true);
+    CheckExtRoom(rows, row, r.ExtRoomNo2, false);
+}
+
+// ---- Bus steps
+
+void CheckButtons(const TDevice_Vexa& device) {
+    for (const TVexaNameListItem& item : device.NameList()) {
+        CheckEntryValue(item, "RoomNo", item.RoomNo(), true);
+        CheckEntryValue(item, "ExtRoom1", item.ExtRoom1(), false);
+        CheckEntryValue(item, "ExtRoom2", item.ExtRoom2(), false);
+    }
+}
+
+void DownloadButtons(const TDevice_Vexa& device, IProgress&) {
+    // The panel text as the name-list page keeps it: a project without one (written before it was
+    // kept) would otherwise leave the station with no panels at all.
+    TDeviceCmd_52_S panels;
+    panels.SetFrameType(kPanelFrameType);
+    panels.SetMapType(
+        TextToBusBytes(VexaPanelString(VexaApplyChainRule(VexaPanelChoiceOf(device.PanelType())))));
+    PackOrAbort(panels, Msg::DownloadFail);
+
+    QByteArray map;
+    for (int p = 0; p < kVexaNameListRows; ++p)
+        map += QByteArray(kSlotLen, kFiller);
+    for (const TVexaNameListItem& item : device.NameList()) {
+        if (item.BtnIndex() < 1 || item.BtnPos() < 0 || item.BtnPos() >= kVexaNameListRows)
+            continue;
+        QByteArray slot;
+        try {
+            slot = RoomNoToButtonSlot(item.RoomNo());
+        } catch (const EVuzuraError& e) {
+            ShowErrorAndAbort(GetMsg(Msg::DownloadFail) + QLatin1Char('\n') + e.Message());
+        }
+        map.replace(kSlotLen * item.BtnPos(), kSlotLen, slot);
+    }
+    std::vector<TDeviceCmd_52_S> pages(kMapPages.size());
+    for (size_t i = 0; i < kMapPages.size(); ++i) {
+        pages[i].SetFrameType(kMapPages[i].FrameType);
+        pages[i].SetMapStr(map.mid(kSlotLen * kMapPages[i].First, kSlotLen * kMapPages[i].Count));
+        PackOrAbort(pages[i], Msg::DownloadFail);
+    }
+
+    std::vector<TDeviceCmd_56_S> frames(1);
+    frames[0].SetFrameNum(0);
+    for (const TVexaNameListItem& item : device.NameList()) {
+        const QString roomNo = item.RoomNo();
+        if (roomNo.isEmpty() || roomNo.compare(kReservedRoomNo, Qt::CaseInsensitive) == 0 ||
+            (item.ExtRoom1().isEmpty() && item.ExtRoom2().isEmpty()))
+            continue;
+        if (frames.size() == 1 || frames.back().GetFDCount() == kFDFrameEntries) {
+            frames.emplace_back();
+            frames.back().SetFrameNum(static_cast<int>(frames.size()) - 1);
+        }
+        frames.back().AddFD(roomNo, item.ExtRoom1(), item.ExtRoom2());
+    }
+    if (static_cast<int>(frames.size()) - 1 > kFDMaxFrameCount)
+        ShowErrorAndAbort(
+            GetMsg(Msg::DownloadFail) + QLatin1Char('\n') +
+            GetMsg(Msg::FDMapTooLong)
+                .arg(kFDMaxFrameCount * kFDFrameEntries)
+                .arg((static_cast<int>(frames.size()) - 2) * kFDFrameEntries + frames.back().GetFDCount()));
+    for (TDeviceCmd_56_S& frame : frames)
+        PackOrAbort(frame, Msg::DownloadFail);
+
+    SendWrite(panels);
+    for (TDeviceCmd_52_S& page : pages)
+        SendWrite(page);
+    for (TDeviceCmd_56_S& frame : frames)
+        SendFDFrame(frame);
+}
+
+void UploadButtons(TDevice_Vexa& device, IProgress&) {
+    TDeviceCmd_53_S panelRequest;
+    panelRequest.SetFrameType(kPanelFrameType);
+    QString panelString =
+        BusBytesToText(ExecuteForReply<TDeviceCmd_53_R>(panelRequest, Msg::UploadFail)->MapType());
+    if (panelString.isEmpty())
+        panelString = kVexaDefaultPanelString;
+
+    // Each page keeps its own positions: a short page leaves its missing ones empty instead of
+    // moving the pages after it.
+    QByteArray map;
+    for (const TMapPage& page : kMapPages) {
+        TDeviceCmd_53_S request;
+        request.SetFrameType(page.FrameType);
+        QByteArray bytes = ExecuteForReply<TDeviceCmd_53_R>(request, Msg::UploadFail)->MapStr();
+        bytes = bytes.left(kSlotLen * page.Count);
+        bytes.append(QByteArray(kSlotLen * page.Count - bytes.size(), kFiller));
+        map += bytes;
+    }
+
+    TDeviceCmd_57_S header;
+    header.SetFrameNum(0);
+    const int frameCount = ExecuteForReply<TDeviceCmd_57_R>(header, Msg::UploadFail)->FrameCount();
+    std::vector<std::unique_ptr<TDeviceCmd_57_R>> frames;
+    for (int n = 1; n <= frameCount; ++n) {
+        TDeviceCmd_57_S request;
+        request.SetFrameNum(n);
+        frames.push_back(ExecuteForReply<TDeviceCmd_57_R>(request, Msg::UploadFail));
+    }
+
+    const TVexaPanelChoice choice = VexaPanelChoiceOf(panelString);
+    std::array<std::optional<TVexaNameListItem>, kVexaNameListRows> byIndex;
+    for (int p = 0; p < kVexaNameListRows; ++p) {
+        const QString roomNo = ButtonSlotToRoomNo(map.mid(kSlotLen * p, kSlotLen));
+        const int index = VexaButtonIndexAt(choice, p);
+        if (roomNo.isEmpty() || index < 1)
+            continue;
+        TVexaNameListItem item;
+        item.SetRoomNo(roomNo);
+        item.SetBtnPos(p);
+        item.SetBtnIndex(index);
+        item.SetBtnNo(index);
+        for (const auto& frame : frames)
+            for (int i = 0; i < frame->GetFDCount(); ++i)
+                if (frame->SFDAddr(i) == roomNo) {
+                    item.SetExtRoom1(frame->EFDAddr1(i));
+                    item.SetExtRoom2(frame->EFDAddr2(i));
+                }
+        if (index <= kVexaNameListRows && !byIndex[static_cast<size_t>(index - 1)])
+            byIndex[static_cast<size_t>(index - 1)] = std::move(item);
+    }
+
+    device.ClearNameList();
+    // As the page keeps it: a station's text may carry the "#" filler and panels after a gap.
+    device.SetPanelType(VexaPanelString(VexaApplyChainRule(choice)));
+    for (auto& item : byIndex)
+        if (item)
+            device.AddNameList(std::move(*item));
+}
+
+TDeviceSequence WithVexaButtons(TDeviceSequence sequence) {
+    sequence.Upload << TUploadStep{TModelPart::Buttons, [](TBaseDevice& d, IProgress& p) {
+                                       UploadButtons(dynamic_cast<TDevice_Vexa&>(d), p);
+                                   }};
+    sequence.Areas << TDownloadArea{
+        QStringLiteral("buttons"), QStringLiteral("Download Buttons"),
+        [](const TBaseDevice& d) { CheckButtons(dynamic_cast<const TDevice_Vexa&>(d)); },
+        [](TBaseDevice& d, IProgress& p) { DownloadButtons(dynamic_cast<const TDevice_Vexa&>(d), p); },
+        [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }};
+    return sequence;
+}
