@@ -118,6 +118,11 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {180, "Cannot save %1\n%2"},
+    {181, "Master Card (for Add):"},
+    {182, "Master Card (for Delete):"},
+    {183, "Will restore %1 cards to the device, the old cards will be lost,Whether to continue?"},
+    {184, " Code:"},
 };
 
 std::mutex tableLock;

@@ -1,5 +1,6 @@
 #include "door_editors.h"
 
+#include "access/access_frame.h"
 #include "app/user_action.h"
 #include "devices/door_devices.h"
 #include "door_param_frame.h"
@@ -19,6 +20,15 @@ QWidget* NewEmptyPage(QWidget* parent, const char* name) {
     return page;
 }
 
+// The "Access" page, with the editor's progress bar, tip label and the editor itself.
+TAccessFrame* NewAccessFrame(TBaseDeviceWorkFrame& owner) {
+    auto* frame = new TAccessFrame(&owner);
+    frame->SetProgressBar(owner.ProgressBar());
+    frame->SetTipLabel(owner.TipLabel());
+    frame->SetOwnerFrame(&owner);
+    return frame;
+}
+
 template <class TModel>
 TModel& ModelOf(TBaseDevice* device) {
     return dynamic_cast<TModel&>(*device);
@@ -33,8 +43,8 @@ TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     Page_Param()->layout()->addWidget(FParamFrame);
     FNameListPage = NewEmptyPage(this, "Page_NameList");
     AddPage(FNameListPage, QStringLiteral("NameList"));
-    FAccessPage = NewEmptyPage(this, "Page_Access");
-    AddPage(FAccessPage, QStringLiteral("Access"));
+    FAccessFrame = NewAccessFrame(*this);
+    AddPage(FAccessFrame, QStringLiteral("Access"));
     // The Vexa's identity reply carries no voltages.
     SetVoltageRowsVisible(false);
     WatchEdits(FParamFrame);
@@ -107,8 +117,8 @@ void TFDMapDoorWorkFrame::EmbedPages(TBaseDorParamFrame* paramFrame) {
     FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
     FFDMappingFrame->SetProgress(&Progress());
     AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
-    FAccessPage = NewEmptyPage(this, "Page_Access");
-    AddPage(FAccessPage, QStringLiteral("Access"));
+    FAccessFrame = NewAccessFrame(*this);
+    AddPage(FAccessFrame, QStringLiteral("Access"));
     WatchEdits(paramFrame);
     connect(FFDMappingFrame, &TFDMappingFrame::MappingChanged, this, [this] { MarkDataChanged(); });
     connect(paramFrame->Btn_ParameterDownload(), &QPushButton::clicked, this,

@@ -24,6 +24,7 @@ class TVexaParamFrame;
 class TToluParamFrame;
 class TPirnParamFrame;
 class TPirnFDMappingFrame;
+class TAccessFrame;
 
 class TVexaWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
@@ -31,9 +32,9 @@ public:
     explicit TVexaWorkFrame(QWidget* parent = nullptr);
 
     TVexaParamFrame* ParamFrame() const { return FParamFrame; }
-    // Empty pages until their frames arrive.
+    // Empty page until its frame arrives.
     QWidget* NameListPage() const { return FNameListPage; }
-    QWidget* AccessPage() const { return FAccessPage; }
+    TAccessFrame* AccessFrame() const { return FAccessFrame; }
     TDevice_Vexa& Vexa() const;
 
     // "Download Parameter": the general and advanced pages into the model, then the "params"
@@ -54,7 +55,7 @@ protected:
 private:
     TVexaParamFrame* FParamFrame = nullptr;
     QWidget* FNameListPage = nullptr;
-    QWidget* FAccessPage = nullptr;
+    TAccessFrame* FAccessFrame = nullptr;
 };
 
 // The door stations with a floor map (Tolu and Pirn): the "Monitor Mapping" page over the model's
@@ -65,7 +66,7 @@ class TFDMapDoorWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
 public:
     TPirnFDMappingFrame* FDMappingFrame() const { return FFDMappingFrame; }
-    QWidget* AccessPage() const { return FAccessPage; }
+    TAccessFrame* AccessFrame() const { return FAccessFrame; }
 
     // "Download Parameter": the parameter pages into the model (the password check first), then
     // the type's "params" area: the Pirn sends 0x30, 0x38, 0x3A and 0x3C; the Tolu keeps its
@@ -96,7 +97,7 @@ protected:
 private:
     TBaseDorParamFrame* FBaseParamFrame = nullptr;
     TPirnFDMappingFrame* FFDMappingFrame = nullptr;
-    QWidget* FAccessPage = nullptr;
+    TAccessFrame* FAccessFrame = nullptr;
 };
 
 class TToluWorkFrame : public TFDMapDoorWorkFrame {
