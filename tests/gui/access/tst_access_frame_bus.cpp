@@ -95,9 +95,11 @@ private slots:
         f.CB_QuickUserCode()->setEditText(QStringLiteral("0505"));
         f.Chk_ScanFromDevice()->click();
         QVERIFY(f.ScanTimer()->isActive());
-        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) { s.PresentedCard = QStringLiteral("00654321"); });
+        b.Sim().EditState<TSimAccessState>(
+            [](TSimAccessState& s) { s.PresentedCard = QStringLiteral("00654321"); });
         QTRY_COMPARE_WITH_TIMEOUT(f.CardTable().Count(), 1, 10000);
-        QCOMPARE(f.CardTable().Cards().front(), TCardItem(QStringLiteral("00654321"), QStringLiteral("0505")));
+        QCOMPARE(f.CardTable().Cards().front(),
+                 TCardItem(QStringLiteral("00654321"), QStringLiteral("0505")));
         // The reader was reset, so the card is not taken twice.
         QTRY_VERIFY(b.Sim().State<TSimAccessState>().PresentedCard.isEmpty());
         QTest::qWait(1200);
