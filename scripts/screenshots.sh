@@ -77,14 +77,16 @@ chmod +x "$work/run.sh"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/run.sh"
 
-# The door-station editors' parameter pages, one picture per page.
-door_shots=$build/tests/tst_door_screenshots
-if [ -x "$door_shots" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$door_shots" >/dev/null
-else
-    echo "screenshots: no $door_shots; the door editors' pages were not taken" >&2
-fi
+# The door-station editors' parameter pages, one picture per page, and the access frame's pages
+# and dialogs.
+for shots in tst_door_screenshots tst_access_screenshots; do
+    if [ -x "$build/tests/$shots" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$build/tests/$shots" >/dev/null
+    else
+        echo "screenshots: no $build/tests/$shots; its pictures were not taken" >&2
+    fi
+done
 # The Garv editor's two list pages.
 garv_shots=$build/tests/tst_garv_editor
 if [ -x "$garv_shots" ]; then

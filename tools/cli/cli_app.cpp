@@ -1,6 +1,8 @@
 #include "cli_app.h"
 
+#include "cli_cards.h"
 #include "devices/device_types.h"
+#include "devices/door_devices.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/device_sequences.h"
@@ -23,6 +25,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -46,6 +49,10 @@ QString Usage() {
         "Upload)\n"
         "  write FILE.ext [--only AREAS]  send a project file's settings to the device, area by area\n"
         "                                 (comma-separated areas; default: all of the type)\n"
+        "  cards backup F.acd | restore F.acd | list | add CARD CODE | delete CARD | clear\n"
+        "  cards master [--add CARD] [--del CARD]\n"
+        "                                 the access cards of a door station (restore and clear ask\n"
+        "                                 unless --yes; an empty master card clears it)\n"
         "  simulate TYPE [--link PATH] [--state FILE.json]\n"
         "                                 run a simulated device on a pseudo-terminal\n"
         "\n"
@@ -180,6 +187,8 @@ struct TOptions {
     bool Quiet = false;
     int WaitSeconds = kDefaultWaitSeconds;
     QStringList Only;
+    std::optional<QString> MCardAdd; // cards master --add
+    std::optional<QString> MCardDel; // cards master --del
     QStringList Positional;
     QStringList SimulateArgs;
 };
@@ -367,6 +376,28 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     return kExitOk;
 }
 
+int CmdCards(const TOptions& options, TCliMessageUI& ui) {
+    const TCardsRequest request{options.Positional.mid(1), options.MCardAdd, options.MCardDel};
+    try {
+        CheckCardsRequest(request);
+    } catch (const EVuzuraError& e) {
+        throw TUsageError(e.Message());
+    }
+    TBusSession bus(options);
+    QString type;
+    if (const int rc = DetectType(bus, options, type))
+        return rc;
+    // Only the door stations have the access-card module.
+    if (!dynamic_cast<TDevice_Dor*>(CreateDeviceModel(type).get())) {
+        ShowError(GetMsg(Msg::AccessNotSupported));
+        return kExitFailed;
+    }
+    TCliProgress progress(!options.Quiet);
+    if (!RunCardsRequest(request, progress) || ui.ErrorShown)
+        return kExitFailed;
+    return kExitOk;
+}
+
 TOptions ParseOptions(const QStringList& arguments) {
     TOptions o;
     auto value = [&](int& i, const QString& name) {
@@ -400,7 +431,11 @@ TOptions ParseOptions(const QStringList& arguments) {
             o.WaitSeconds = value(i, a).toInt(&ok);
             if (!ok || o.WaitSeconds < 0)
                 throw TUsageError(QStringLiteral("--wait needs a number of seconds"));
-        } else if (a == QLatin1String("--only"))
+        } else if (a == QLatin1String("--add"))
+            o.MCardAdd = value(i, a);
+        else if (a == QLatin1String("--del"))
+            o.MCardDel = value(i, a);
+        else if (a == QLatin1String("--only"))
             o.Only = value(i, a).split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--help") &&
                  a != QLatin1String("--version"))
@@ -453,6 +488,8 @@ int Run(const QStringList& arguments) {
         return CmdRead(options, ui);
     if (command == QLatin1String("write"))
         return CmdWrite(options, ui);
+    if (command == QLatin1String("cards"))
+        return CmdCards(options, ui);
     throw TUsageError(QStringLiteral("Unknown command %1").arg(command));
 }
 } // namespace

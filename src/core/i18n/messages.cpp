@@ -136,6 +136,11 @@ constexpr TDefault kDefaults[] = {
     {171, "four digits, FEFE or empty"},
     {172, "four digits or empty"},
     {173, "%1: %2"},
+    {180, "Cannot save %1\n%2"},
+    {181, "Master Card (for Add):"},
+    {182, "Master Card (for Delete):"},
+    {183, "Will restore %1 cards to the device, the old cards will be lost,Whether to continue?"},
+    {184, " Code:"},
 };
 
 std::mutex tableLock;

@@ -127,6 +127,13 @@ enum : int {
     NameListRoomValues = 171,
     NameListExtRoomValues = 172,
     NameListFileError = 173, // %1 the file, %2 the system's reason
+    // Access cards (180..199). "%1" the file, "%2" the system's reason.
+    AccessFileSaveFail = 180,
+    MasterCardAddCaption = 181,
+    MasterCardDelCaption = 182,
+    RestoreCardsAsk = 183, // %1 the number of cards
+    // Appended to "Download failed,Please try again!", then the code in two hexadecimal digits.
+    CardCodeSuffix = 184,
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,

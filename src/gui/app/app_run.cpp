@@ -31,7 +31,12 @@ void SeedDemoDevice(TSimHost& host) {
         s.LocationNo = 3;
     });
     try {
-        host.Device().EditState<TSimAccessState>([](TSimAccessState& s) { s.CardCount = 24; });
+        host.Device().EditState<TSimAccessState>([](TSimAccessState& s) {
+            for (int i = 0; i < 24; ++i)
+                s.Cards.append({QStringLiteral("%1").arg(10203040 + 17 * i, 8, 10, QLatin1Char('0')),
+                                QStringLiteral("%1").arg(101 + i % 6, 4, 10, QLatin1Char('0'))});
+            s.CardCount = int(s.Cards.size());
+        });
     } catch (const EVuzuraError&) {
         // types without an access-card module
     }

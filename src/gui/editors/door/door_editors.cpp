@@ -1,5 +1,6 @@
 #include "door_editors.h"
 
+#include "access/access_frame.h"
 #include "app/user_action.h"
 #include "devices/door_devices.h"
 #include "door_param_frame.h"
@@ -14,11 +15,13 @@
 #include <QPushButton>
 
 namespace {
-// A page whose frame is still to come.
-QWidget* NewEmptyPage(QWidget* parent, const char* name) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QString::fromLatin1(name));
-    return page;
+// The "Access" page, with the editor's progress bar, tip label and the editor itself.
+TAccessFrame* NewAccessFrame(TBaseDeviceWorkFrame& owner) {
+    auto* frame = new TAccessFrame(&owner);
+    frame->SetProgressBar(owner.ProgressBar());
+    frame->SetTipLabel(owner.TipLabel());
+    frame->SetOwnerFrame(&owner);
+    return frame;
 }
 
 template <class TModel>
@@ -37,8 +40,8 @@ TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     FNameListFrame->SetProgress(&Progress());
     FNameListFrame->SetDownloadRunner([this] { DownloadArea(QStringLiteral("buttons")); });
     AddPage(FNameListFrame, QStringLiteral("NameList"));
-    FAccessPage = NewEmptyPage(this, "Page_Access");
-    AddPage(FAccessPage, QStringLiteral("Access"));
+    FAccessFrame = NewAccessFrame(*this);
+    AddPage(FAccessFrame, QStringLiteral("Access"));
     // The Vexa's identity reply carries no voltages.
     SetVoltageRowsVisible(false);
     WatchEdits(FParamFrame);
@@ -123,8 +126,8 @@ void TFDMapDoorWorkFrame::EmbedPages(TBaseDorParamFrame* paramFrame) {
     FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
     FFDMappingFrame->SetProgress(&Progress());
     AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
-    FAccessPage = NewEmptyPage(this, "Page_Access");
-    AddPage(FAccessPage, QStringLiteral("Access"));
+    FAccessFrame = NewAccessFrame(*this);
+    AddPage(FAccessFrame, QStringLiteral("Access"));
     WatchEdits(paramFrame);
     connect(FFDMappingFrame, &TFDMappingFrame::MappingChanged, this, [this] { MarkDataChanged(); });
     connect(paramFrame->Btn_ParameterDownload(), &QPushButton::clicked, this,

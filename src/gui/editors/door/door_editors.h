@@ -25,6 +25,7 @@ class TToluParamFrame;
 class TPirnParamFrame;
 class TPirnFDMappingFrame;
 class TVexaNameListFrame;
+class TAccessFrame;
 
 class TVexaWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
@@ -34,8 +35,7 @@ public:
     TVexaParamFrame* ParamFrame() const { return FParamFrame; }
     // The "NameList" page: panels, name list and call-button map.
     TVexaNameListFrame* NameListFrame() const { return FNameListFrame; }
-    // An empty page until its frame arrives.
-    QWidget* AccessPage() const { return FAccessPage; }
+    TAccessFrame* AccessFrame() const { return FAccessFrame; }
     TDevice_Vexa& Vexa() const;
 
     // "Download Parameter": the general and advanced pages into the model, then the "params"
@@ -58,7 +58,7 @@ protected:
 private:
     TVexaParamFrame* FParamFrame = nullptr;
     TVexaNameListFrame* FNameListFrame = nullptr;
-    QWidget* FAccessPage = nullptr;
+    TAccessFrame* FAccessFrame = nullptr;
 };
 
 // The door stations with a floor map (Tolu and Pirn): the "Monitor Mapping" page over the model's
@@ -69,7 +69,7 @@ class TFDMapDoorWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
 public:
     TPirnFDMappingFrame* FDMappingFrame() const { return FFDMappingFrame; }
-    QWidget* AccessPage() const { return FAccessPage; }
+    TAccessFrame* AccessFrame() const { return FAccessFrame; }
 
     // "Download Parameter": the parameter pages into the model (the password check first), then
     // the type's "params" area: the Pirn sends 0x30, 0x38, 0x3A and 0x3C; the Tolu keeps its
@@ -100,7 +100,7 @@ protected:
 private:
     TBaseDorParamFrame* FBaseParamFrame = nullptr;
     TPirnFDMappingFrame* FFDMappingFrame = nullptr;
-    QWidget* FAccessPage = nullptr;
+    TAccessFrame* FAccessFrame = nullptr;
 };
 
 class TToluWorkFrame : public TFDMapDoorWorkFrame {

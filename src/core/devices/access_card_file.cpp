@@ -1,0 +1,108 @@
+#include "access_card_file.h"
+
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
+#include "util/xml_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+void BuildAccessDocument(pugi::xml_document& doc, const TCardList& cards, const QString& mcardAdd,
+                         const QString& mcardDel) {
+    NewXmlDocument(doc);
+    pugi::xml_node access = doc.append_child("Root").append_child("AccessControl");
+    XmlSetAttr(access, "MCard_Add", mcardAdd);
+    XmlSetAttr(access, "MCard_Del", mcardDel);
+    for (const TCardItem& card : cards) {
+        pugi::xml_node node = access.append_child("Access");
+        XmlSetAttr(node, "CardNo", card.CardNo());
+        XmlSetAttr(node, "UserCode", card.UserCode());
+        XmlSetAttr(node, "CardOwner", card.CardOwner());
+    }
+}
+
+bool AllDigits(const QString& text) {
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+} // namespace
+
+TAccessFileData ReadAccessFile(const QString& path) {
+    TAccessFileData data;
+    if (!QFileInfo(path).isFile())
+        return data;
+    pugi::xml_document doc;
+    QString error;
+    if (!LoadXmlFile(path, doc, &error))
+        ShowErrorAndAbort(GetMsg(Msg::InvalidFile));
+    const pugi::xml_node access = XmlChild(XmlChild(doc, "Root"), "AccessControl");
+    if (!access)
+        ShowErrorAndAbort(GetMsg(Msg::InvalidFile));
+    data.MCard_Add = XmlAttr(access, "MCard_Add");
+    data.MCard_Del = XmlAttr(access, "MCard_Del");
+    for (pugi::xml_node node = access.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element)
+            data.Cards.emplace_back(XmlAttr(node, "CardNo"), XmlAttr(node, "UserCode"),
+                                    XmlAttr(node, "CardOwner"));
+    return data;
+}
+
+QByteArray AccessFileBytes(const TCardList& cards, const QString& mcardAdd, const QString& mcardDel) {
+    pugi::xml_document doc;
+    BuildAccessDocument(doc, cards, mcardAdd, mcardDel);
+    return XmlToBytes(doc);
+}
+
+void WriteAccessFile(const TCardList& cards, const QString& mcardAdd, const QString& path,
+                     const QString& mcardDel) {
+    pugi::xml_document doc;
+    BuildAccessDocument(doc, cards, mcardAdd, mcardDel);
+    QString error;
+    if (!SaveXmlFile(path, doc, &error))
+        ShowErrorAndAbort(GetMsg(Msg::AccessFileSaveFail).arg(QDir::toNativeSeparators(path), error));
+}
+
+std::optional<int> CardNoFault(const QString& cardNo) {
+    if (cardNo.isEmpty())
+        return Msg::InputCardNo;
+    if (cardNo.size() != kMaxCardNoLength)
+        return Msg::CardLength8;
+    if (!AllDigits(cardNo))
+        return Msg::CardDigits;
+    if (cardNo >= kCardNoLimit)
+        return Msg::CardRange;
+    return std::nullopt;
+}
+
+std::optional<int> UserCodeFault(const QString& userCode) {
+    if (userCode.isEmpty())
+        return Msg::InputUserCode;
+    if (userCode.size() != kUserCodeLength)
+        return Msg::UserCodeLength4;
+    if (!AllDigits(userCode))
+        return Msg::UserCodeDigits;
+    return std::nullopt;
+}
+
+bool ValidateCardNo(const QString& cardNo) {
+    if (const auto fault = CardNoFault(cardNo)) {
+        ShowError(GetMsg(*fault));
+        return false;
+    }
+    return true;
+}
+
+bool ValidateUserCode(const QString& userCode) {
+    if (const auto fault = UserCodeFault(userCode)) {
+        ShowError(GetMsg(*fault));
+        return false;
+    }
+    return true;
+}
+
+QString CutCardNo(const QString& text) {
+    return text.size() > kMaxCardNoLength ? text.right(kMaxCardNoLength) : text;
+}

@@ -1,0 +1,175 @@
+#include "access_operations.h"
+
+#include "i18n/messages.h"
+#include "protocol/access_commands.h"
+
+#include "util/errors.h"
+
+namespace {
+constexpr int kCardsPerPage = kCardPageRecords;
+
+int BulkTimeOut() {
+    return static_cast<int>(kCardBulkTimeOut.count());
+}
+
+// The card commands' success rule.
+void ExecuteCardCommand(TBaseDeviceCmd& cmd) {
+    cmd.SetWantReturnData(true);
+    PackOrAbort(cmd, Msg::DownloadFail);
+    TCmdExecuteResult result;
+    ExecuteCommand(cmd, result);
+    auto* reply = dynamic_cast<TDeviceCmd_Ret*>(result.ReturnCmd.get());
+    if (!result.ExecuteSucc || !reply || reply->CmdCode() != cmd.CmdCode())
+        ShowErrorAndAbort(GetMsg(Msg::DownloadFail));
+    if (!reply->IsSuccess())
+        ShowErrorAndAbort(GetMsg(Msg::DownloadFail) + GetMsg(Msg::CardCodeSuffix) +
+                          QStringLiteral("%1")
+                              .arg(static_cast<uint8_t>(reply->SuccCode()), 2, 16, QLatin1Char('0'))
+                              .toUpper());
+}
+
+QString MasterCardOnWire(const QString& card) {
+    return card.isEmpty() ? kEmptyCardNo : card;
+}
+} // namespace
+
+void CheckDeviceLinked(bool linked) {
+    if (!linked)
+        ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+}
+
+TAccessInfo ReadAccessInfo() {
+    TDeviceCmd_C0_S cmd;
+    const std::unique_ptr<TDeviceCmd_C0_R> reply = ExecuteForReply<TDeviceCmd_C0_R>(cmd, Msg::CommFailure);
+    return TAccessInfo{reply->HavAccess(), reply->CardCount(), reply->MCard_Add(), reply->MCard_Del()};
+}
+
+TAccessInfo CheckAccessSupport() {
+    TAccessInfo info = ReadAccessInfo();
+    if (!info.HavAccess)
+        ShowErrorAndAbort(GetMsg(Msg::AccessNotSupported));
+    return info;
+}
+
+std::optional<TDeviceCards> UploadCardList(IProgress& progress) {
+    const TAccessInfo info = ReadAccessInfo();
+    if (!info.HavAccess)
+        return std::nullopt;
+    TDeviceCards result{{}, info.MCard_Add, info.MCard_Del};
+    progress.SetMax(info.CardCount);
+    progress.Update(0);
+    progress.SetTip(GetMsg(Msg::Uploading));
+    for (int frameNo = 0; static_cast<int>(result.Cards.size()) < info.CardCount && frameNo <= kLastCardPage;
+         ++frameNo) {
+        TDeviceCmd_C1_S cmd;
+        cmd.SetFrameNo(frameNo);
+        cmd.SetTimeOutLen(BulkTimeOut());
+        const std::unique_ptr<TDeviceCmd_C1_R> page = ExecuteForReply<TDeviceCmd_C1_R>(cmd, Msg::UploadFail);
+        for (int i = 0; i < page->CardCount(); ++i) {
+            result.Cards.emplace_back(page->CardNo(i), page->RoomNo(i));
+            progress.Update(-1);
+        }
+    }
+    return result;
+}
+
+void ClearDeviceCards() {
+    TDeviceCmd_C2_S cmd;
+    cmd.SetTimeOutLen(BulkTimeOut());
+    if (!ExecuteForReply<TDeviceCmd_C2_R>(cmd, Msg::ClearAccessFail)->IsSuccess())
+        ShowErrorAndAbort(GetMsg(Msg::ClearAccessFail));
+}
+
+std::vector<std::unique_ptr<TDeviceCmd_C4_S>> PackCardPages(const TCardList& cards) {
+    std::vector<std::unique_ptr<TDeviceCmd_C4_S>> pages;
+    for (const TCardItem& card : cards) {
+        if (pages.empty() || pages.back()->CardCount() == kCardsPerPage) {
+            pages.push_back(std::make_unique<TDeviceCmd_C4_S>());
+            pages.back()->SetWantReturnData(true);
+            pages.back()->SetTimeOutLen(BulkTimeOut());
+        }
+        pages.back()->AddCard(card.CardNo(), card.UserCode());
+    }
+    for (const auto& page : pages)
+        PackOrAbort(*page, Msg::DownloadFail);
+    return pages;
+}
+
+void SendCardPages(const std::vector<std::unique_ptr<TDeviceCmd_C4_S>>& pages, IProgress& progress) {
+    progress.Update(-1);
+    for (const auto& page : pages) {
+        ExecuteCardCommand(*page);
+        progress.Update(-1);
+    }
+}
+
+void DownloadCardList(const TCardList& cards, IProgress& progress) {
+    SendCardPages(PackCardPages(cards), progress);
+}
+
+void ReplaceDeviceCards(const TCardList& cards, IProgress& progress) {
+    // The device would drop what it cannot hold after its old cards are gone.
+    if (static_cast<int>(cards.size()) > kMaxCardCount)
+        ShowErrorAndAbort(GetMsg(Msg::CardCountLimit));
+    const auto pages = PackCardPages(cards);
+    progress.SetMax(static_cast<int>(pages.size()) + 3);
+    progress.Update(2);
+    ClearDeviceCards();
+    progress.Update(3);
+    SendCardPages(pages, progress);
+}
+
+bool ResetCardScan() {
+    TDeviceCmd_C9_S cmd;
+    cmd.SetTimeOutLen(BulkTimeOut());
+    cmd.SetWantReturnData(true);
+    TCmdExecuteResult result;
+    bool ok = false;
+    try {
+        cmd.DoPacking();
+        ExecuteCommand(cmd, result);
+        const auto* reply = dynamic_cast<const TDeviceCmd_Ret*>(result.ReturnCmd.get());
+        ok = result.ExecuteSucc && reply && reply->IsSuccess();
+    } catch (const EVuzuraError&) {
+        ok = false;
+    }
+    if (!ok)
+        ShowError(GetMsg(Msg::CommError));
+    return ok;
+}
+
+QString PollScannedCard() {
+    TDeviceCmd_C8_S cmd;
+    cmd.SetTimeOutLen(static_cast<int>(kCardPollTimeOut.count()));
+    cmd.SetWantReturnData(true);
+    TCmdExecuteResult result;
+    try {
+        cmd.DoPacking();
+        ExecuteCommand(cmd, result);
+    } catch (const EVuzuraError&) {
+        return {};
+    }
+    const auto* reply = dynamic_cast<const TDeviceCmd_C8_R*>(result.ReturnCmd.get());
+    return result.ExecuteSucc && reply ? reply->CardNo() : QString();
+}
+
+void AddDeviceCard(const QString& cardNo, const QString& userCode) {
+    TDeviceCmd_C7_S cmd;
+    cmd.AddCard(cardNo, userCode);
+    ExecuteCardCommand(cmd);
+}
+
+void DeleteDeviceCard(const QString& cardNo) {
+    TDeviceCmd_C3_S cmd;
+    cmd.AddCard(cardNo);
+    ExecuteCardCommand(cmd);
+}
+
+void SetMasterCards(const QString& mcardAdd, const QString& mcardDel) {
+    TDeviceCmd_C5_S add;
+    add.SetMCard_Add(MasterCardOnWire(mcardAdd));
+    ExecuteCardCommand(add);
+    TDeviceCmd_C6_S del;
+    del.SetMCard_Del(MasterCardOnWire(mcardDel));
+    ExecuteCardCommand(del);
+}

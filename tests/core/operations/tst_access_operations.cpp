@@ -1,0 +1,305 @@
+// The access-card device routines against scripted replies: paging, the success-code rule with
+// its " Code:" suffix, packing before the clear, and the routines' own messages.
+#include "i18n/messages.h"
+#include "operations/access_operations.h"
+#include "protocol/cmd_manager.h"
+#include "recording_message_ui.h"
+#include "scripted_executor.h"
+#include "transport/frame_codec.h"
+
+#include <QtTest>
+
+namespace {
+struct TSentCmd {
+    uint8_t Code = 0;
+    QByteArray Payload;
+    int TimeOutLen = 0;
+    bool WantReturnData = false;
+};
+
+// In front of the scripted executor: every command as the routine set it up.
+class TCmdRecorder : public ICommandExecutor {
+public:
+    TCmdRecorder() : FNext(SetCommandExecutor(this)) {}
+    ~TCmdRecorder() override { SetCommandExecutor(FNext); }
+    TCmdRecorder(const TCmdRecorder&) = delete;
+    TCmdRecorder& operator=(const TCmdRecorder&) = delete;
+    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
+        Sent.append({cmd.CmdCode(), cmd.CmdData(), cmd.TimeOutLen(), cmd.WantReturnData()});
+        FNext->Execute(cmd, result);
+    }
+    QList<uint8_t> Codes() const {
+        QList<uint8_t> codes;
+        for (const TSentCmd& s : Sent)
+            codes << s.Code;
+        return codes;
+    }
+    QList<TSentCmd> Sent;
+
+private:
+    ICommandExecutor* FNext;
+};
+
+class TCountingProgress : public IProgress {
+public:
+    void SetMax(int max) override { Max = max; }
+    void Update(int value) override { Position = value < 0 ? Position + 1 : value; }
+    void SetTip(const QString& tip) override { Tip = tip; }
+    int Max = -1;
+    int Position = -1;
+    QString Tip;
+};
+
+QByteArray Card(int value) {
+    QByteArray out;
+    const QString digits = QStringLiteral("%1").arg(value, 8, 10, QLatin1Char('0'));
+    for (int i = 0; i < 8; i += 2)
+        out.append(char(0x30 + digits.mid(i, 2).toInt(nullptr, 16)));
+    return out;
+}
+
+// A 0xC0 reply: module present, count, add card 11112222, no delete card.
+QByteArray AccessState(int count, bool present = true) {
+    const QString digits = QStringLiteral("%1").arg(count, 4, 10, QLatin1Char('0'));
+    QByteArray r("0");
+    r += present ? '1' : '0';
+    r += char(0x30 + digits.mid(0, 2).toInt(nullptr, 16));
+    r += char(0x30 + digits.mid(2, 2).toInt(nullptr, 16));
+    return r + Card(11112222) + QByteArray("\x46\xA7\xA2\x45");
+}
+
+// A 0xC1 page with cards first .. first + count - 1, each with room 0101.
+QByteArray CardPage(int page, int first, int count) {
+    QByteArray r("00");
+    r += char(0x30 + page);
+    for (int i = 0; i < count; ++i)
+        r += Card(first + i) + QByteArray("\x31\x31");
+    return r;
+}
+
+TCardList Numbered(int count) {
+    TCardList cards;
+    for (int i = 0; i < count; ++i)
+        cards.emplace_back(QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), QStringLiteral("0101"));
+    return cards;
+}
+} // namespace
+
+class TstAccessOperations : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAllCommands(); }
+    void init() { ResetMessages(); }
+
+    void uploadReadsPagesUntilTheCountArrived() {
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        exec.QueueReply(0xC0, AccessState(20));
+        exec.QueueReply(0xC1, CardPage(0, 1, 15));
+        exec.QueueReply(0xC1, CardPage(1, 16, 5));
+        TCountingProgress progress;
+        const auto cards = UploadCardList(progress);
+        QVERIFY(cards);
+        QCOMPARE(int(cards->Cards.size()), 20);
+        QCOMPARE(cards->Cards.back(), TCardItem(QStringLiteral("00000020"), QStringLiteral("0101")));
+        QCOMPARE(cards->MCard_Add, QStringLiteral("11112222"));
+        QCOMPARE(cards->MCard_Del, QStringLiteral("00000000"));
+        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC1, 0xC1}));
+        QCOMPARE(rec.Sent[2].Payload, QByteArray("01"));
+        QCOMPARE(rec.Sent[1].TimeOutLen, 10000);
+        QCOMPARE(progress.Max, 20);
+        QCOMPARE(progress.Position, 20);
+        QCOMPARE(progress.Tip, QStringLiteral("Uploading"));
+    }
+
+    void uploadStopsAfterPage66() {
+        // The device reports 1005 cards but sends fewer: at most 67 pages are asked for.
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        exec.QueueReply(0xC0, AccessState(1005));
+        exec.SetFallback([](const QByteArray& frame) {
+            const int page = uint8_t(frame.at(5)) - 0x30;
+            return TScriptedExecutor::TStep{TScriptedExecutor::TStep::Reply,
+                                            BuildFrame(0xC1, CardPage(page, page * 15, 14))};
+        });
+        const auto cards = UploadCardList(NullProgress());
+        QVERIFY(cards);
+        QCOMPARE(rec.Sent.size(), 1 + 67);
+        QCOMPARE(rec.Sent.last().Payload, QByteArray("0r"));
+        QCOMPARE(int(cards->Cards.size()), 66 * 14 + 10);
+    }
+
+    void uploadFailures_data() {
+        QTest::addColumn<bool>("stateAnswered");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("state") << false << "Communication Failure,Please try again!";
+        QTest::newRow("page") << true << "Upload failed,Please try again!";
+    }
+    void uploadFailures() {
+        QFETCH(bool, stateAnswered);
+        QFETCH(QString, message);
+        TScriptedExecutor exec;
+        if (stateAnswered)
+            exec.QueueReply(0xC0, AccessState(3));
+        exec.QueueTimeOut();
+        TRecordingMessageUI ui;
+        QVERIFY_THROWS_EXCEPTION(EAbort, UploadCardList(NullProgress()));
+        QCOMPARE(ui.Texts(), QStringList{message});
+    }
+
+    void noModuleReadsNothingAndRefusesSupport() {
+        TScriptedExecutor exec;
+        exec.QueueReply(0xC0, AccessState(3, false));
+        QVERIFY(!UploadCardList(NullProgress()));
+        QCOMPARE(exec.SentFrames().size(), 1);
+        exec.QueueReply(0xC0, AccessState(3, false));
+        TRecordingMessageUI ui;
+        QVERIFY_THROWS_EXCEPTION(EAbort, CheckAccessSupport());
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral("This device not support access")});
+    }
+
+    void replaceSendsOneClearThenPagesOf15() {
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        exec.QueueReply(0xC2, "01");
+        for (int i = 0; i < 3; ++i)
+            exec.QueueReply(0xC4, "01");
+        TCountingProgress progress;
+        ReplaceDeviceCards(Numbered(31), progress);
+        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC2, 0xC4, 0xC4, 0xC4}));
+        QCOMPARE(rec.Sent[1].Payload.size(), 92);
+        QCOMPARE(rec.Sent[1].Payload.at(1), char(0x30 + 15));
+        QCOMPARE(rec.Sent[3].Payload, QByteArray("0") + char(0x31) + Card(31) + "\x31\x31");
+        for (const TSentCmd& s : rec.Sent) {
+            QCOMPARE(s.TimeOutLen, 10000);
+            QVERIFY(s.WantReturnData);
+        }
+        QCOMPARE(progress.Max, 3 + 3);
+        QCOMPARE(progress.Position, 3 + 1 + 3);
+    }
+
+    void emptyListOnlyClears() {
+        TScriptedExecutor exec;
+        exec.QueueReply(0xC2, "01");
+        ReplaceDeviceCards({}, NullProgress());
+        QCOMPARE(exec.SentFrames().size(), 1);
+    }
+
+    void cardThatCannotTravelStopsBeforeTheClear_data() {
+        QTest::addColumn<QString>("cardNo");
+        QTest::addColumn<QString>("userCode");
+        QTest::newRow("letters in the card") << "12AB5678"
+                                             << "0101";
+        QTest::newRow("empty user code") << "12345678"
+                                         << "";
+    }
+    void cardThatCannotTravelStopsBeforeTheClear() {
+        QFETCH(QString, cardNo);
+        QFETCH(QString, userCode);
+        TScriptedExecutor exec;
+        TRecordingMessageUI ui;
+        TCardList cards = Numbered(20);
+        cards.emplace_back(cardNo, userCode);
+        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(cards, NullProgress()));
+        QCOMPARE(exec.SentFrames().size(), 0);
+        QVERIFY(ui.LastText().startsWith(QStringLiteral("Download failed,Please try again!\n")));
+    }
+
+    void moreCardsThanTheDeviceHoldsSendNothing() {
+        TScriptedExecutor exec;
+        TRecordingMessageUI ui;
+        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(Numbered(1001), NullProgress()));
+        QCOMPARE(exec.SentFrames().size(), 0);
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral("The card count must be less than 1000!")});
+    }
+
+    // The success-code rule of every card command.
+    void cardCommandResults_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("replyKind"); // 0 code reply, 1 time-out, 2 reply of another class
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QString>("message");
+        const QString fail = QStringLiteral("Download failed,Please try again!");
+        for (const char* command : {"add", "delete", "master", "page"}) {
+            QTest::addRow("%s ok", command) << command << 0 << QByteArray("1") << QString();
+            QTest::addRow("%s code 0", command) << command << 0 << QByteArray("0") << fail + " Code:30";
+            QTest::addRow("%s code FF", command) << command << 0 << QByteArray("\xFF") << fail + " Code:FF";
+            QTest::addRow("%s time-out", command) << command << 1 << QByteArray() << fail;
+            QTest::addRow("%s other reply", command) << command << 2 << QByteArray() << fail;
+        }
+    }
+    void cardCommandResults() {
+        QFETCH(QString, command);
+        QFETCH(int, replyKind);
+        QFETCH(QByteArray, code);
+        QFETCH(QString, message);
+        const uint8_t cmdCode = command == QLatin1String("add")      ? 0xC7
+                                : command == QLatin1String("delete") ? 0xC3
+                                : command == QLatin1String("master") ? 0xC5
+                                                                     : 0xC4;
+        TScriptedExecutor exec;
+        if (replyKind == 0)
+            exec.QueueReply(cmdCode, "0" + code);
+        else if (replyKind == 1)
+            exec.QueueTimeOut();
+        else
+            exec.QueueReply(0xC0, AccessState(1));
+        exec.QueueReply(0xC6, "01");
+        TRecordingMessageUI ui;
+        const auto run = [&] {
+            if (command == QLatin1String("add"))
+                AddDeviceCard(QStringLiteral("12345678"), QStringLiteral("0101"));
+            else if (command == QLatin1String("delete"))
+                DeleteDeviceCard(QStringLiteral("12345678"));
+            else if (command == QLatin1String("master"))
+                SetMasterCards(QStringLiteral("12345678"), QString());
+            else
+                DownloadCardList(Numbered(3), NullProgress());
+        };
+        QCOMPARE(RunAction(run), message.isEmpty());
+        QCOMPARE(ui.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void emptyMasterCardsAreSentAsTheEmptySlot() {
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        exec.QueueReply(0xC5, "01");
+        exec.QueueReply(0xC6, "01");
+        SetMasterCards(QString(), QStringLiteral("00000042"));
+        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC5, 0xC6}));
+        QCOMPARE(rec.Sent[0].Payload, QByteArray("0\x46\xA7\xA2\x45"));
+        QCOMPARE(rec.Sent[1].Payload, QByteArray("0") + Card(42));
+    }
+
+    void clearFailure() {
+        TScriptedExecutor exec;
+        exec.QueueReply(0xC2, "00");
+        TRecordingMessageUI ui;
+        QVERIFY_THROWS_EXCEPTION(EAbort, ClearDeviceCards());
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Clear Access Data Failure,Please try again!")});
+    }
+
+    void scanPollAndReset() {
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        exec.QueueReply(0xC8, "0" + Card(12345678));
+        exec.QueueReply(0xC8, QByteArray("0\x46\xA7\xA2\x45"));
+        exec.QueueTimeOut();
+        QCOMPARE(PollScannedCard(), QStringLiteral("12345678"));
+        QCOMPARE(PollScannedCard(), QString());
+        TRecordingMessageUI ui;
+        QCOMPARE(PollScannedCard(), QString()); // silent
+        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(rec.Sent[0].TimeOutLen, 500);
+
+        exec.QueueReply(0xC9, "01");
+        QVERIFY(ResetCardScan());
+        QCOMPARE(rec.Sent.last().TimeOutLen, 10000);
+        exec.QueueReply(0xC9, "00");
+        QVERIFY(!ResetCardScan()); // shown, but the action goes on
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Communication error!")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAccessOperations)
+#include "tst_access_operations.moc"

@@ -1,0 +1,158 @@
+// vuzura-cli cards against vuzura-devsim on a pty: list, backup, restore, add, delete, clear and
+// master, with their questions and refusals.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString Bin(const QString& name) {
+    return qEnvironmentVariable("VUZURA_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+struct TCliResult {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// vuzura-devsim of a type, started from a state file, under a link in a temporary folder.
+class TDevSim {
+public:
+    bool Start(const QString& type, const QByteArray& stateJson, QString* error) {
+        FLink = FDir.filePath(QStringLiteral("tty"));
+        const QString state = FDir.filePath(QStringLiteral("state.json"));
+        QFile f(state);
+        if (!f.open(QIODevice::WriteOnly) || f.write(stateJson) != stateJson.size()) {
+            *error = QStringLiteral("cannot write the state file");
+            return false;
+        }
+        f.close();
+        FProcess.start(Bin(QStringLiteral("vuzura-devsim")),
+                       {QStringLiteral("--type"), type, QStringLiteral("--link"), FLink,
+                        QStringLiteral("--state"), state});
+        if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
+            *error = QStringLiteral("vuzura-devsim did not start: ") + FProcess.errorString() +
+                     QString::fromLocal8Bit(FProcess.readAllStandardError());
+            return false;
+        }
+        return true;
+    }
+    ~TDevSim() {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000))
+            FProcess.kill();
+    }
+    TCliResult Cli(QStringList args) const {
+        args.prepend(FLink);
+        args.prepend(QStringLiteral("--port"));
+        QProcess p;
+        p.start(Bin(QStringLiteral("vuzura-cli")), args);
+        TCliResult r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            r.Err = QStringLiteral("timed out");
+            return r;
+        }
+        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+private:
+    QTemporaryDir FDir;
+    QString FLink;
+    QProcess FProcess;
+};
+
+const QByteArray kTwoCards = R"({"Access": {"Cards": [{"CardNo": "12345678", "RoomNo": "0101"},
+    {"CardNo": "00000042", "RoomNo": "0203"}], "MCardAdd": "11112222"}})";
+
+#define START_DEVSIM(sim, type, state)                                                                       \
+    QString simError;                                                                                        \
+    QVERIFY2(QFile::exists(Bin(QStringLiteral("vuzura-cli"))), "vuzura-cli not built (VUZURA_BIN_DIR)");     \
+    QVERIFY2((sim).Start(type, state, &simError), qPrintable(simError))
+
+QString List(const QString& cards, const QString& add, const QString& del) {
+    return cards +
+           QStringLiteral("Master Card (for Add):\t%1\nMaster Card (for Delete):\t%2\n").arg(add, del);
+}
+} // namespace
+
+class TstCliCards : public QObject {
+    Q_OBJECT
+private slots:
+    void malformedRequestsAreUsageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{"cards"};
+        QTest::newRow("unknown") << QStringList{"cards", "shuffle"};
+        QTest::newRow("add without code") << QStringList{"cards", "add", "12345678"};
+        QTest::newRow("--add outside master") << QStringList{"cards", "list", "--add", "12345678"};
+    }
+    void malformedRequestsAreUsageErrors() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.start(Bin(QStringLiteral("vuzura-cli")), QStringList{"--port", "/nonexistent"} + args);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+
+    void backupListAddDeleteMasterRestore() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Pirn"), kTwoCards);
+        TCliResult r = sim.Cli({"cards", "list"});
+        QCOMPARE(r.ExitCode, 0);
+        QCOMPARE(r.Out, List("12345678\t0101\n00000042\t0203\n", "11112222", "00000000"));
+
+        const QString backup = sim.Path(QStringLiteral("b.acd"));
+        r = sim.Cli({"cards", "backup", backup});
+        QCOMPARE(r.ExitCode, 0);
+        QVERIFY(r.Out.contains(QStringLiteral("Backup access data completed")));
+
+        QCOMPARE(sim.Cli({"cards", "add", "00000777", "0999"}).ExitCode, 0);
+        QCOMPARE(sim.Cli({"cards", "delete", "12345678"}).ExitCode, 0);
+        r = sim.Cli({"cards", "add", "16777215", "0999"});
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY(r.Err.contains(QStringLiteral("Card No. outside the normal range!")));
+        QCOMPARE(sim.Cli({"cards", "master", "--add", "", "--del", "00000005"}).ExitCode, 0);
+        r = sim.Cli({"cards", "list"});
+        QCOMPARE(r.Out, List("00000042\t0203\n00000777\t0999\n", "00000000", "00000005"));
+
+        // Restore asks; without --yes it sends nothing.
+        r = sim.Cli({"cards", "restore", backup});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(sim.Cli({"cards", "list"}).Out,
+                 List("00000042\t0203\n00000777\t0999\n", "00000000", "00000005"));
+        QCOMPARE(sim.Cli({"--yes", "cards", "restore", backup}).ExitCode, 0);
+        QCOMPARE(sim.Cli({"cards", "list"}).Out,
+                 List("12345678\t0101\n00000042\t0203\n", "00000000", "00000005"));
+
+        QCOMPARE(sim.Cli({"cards", "clear"}).ExitCode, 1);
+        QCOMPARE(sim.Cli({"--yes", "cards", "clear"}).ExitCode, 0);
+        QCOMPARE(sim.Cli({"cards", "list"}).Out, List(QString(), "00000000", "00000005"));
+    }
+
+    void stationWithoutModuleIsRefused_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("Pirn without module") << "Pirn" << QByteArray(R"({"Access": {"HavAccess": false}})");
+        QTest::newRow("Garv") << "Garv" << QByteArray("{}");
+    }
+    void stationWithoutModuleIsRefused() {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, state);
+        TDevSim sim;
+        START_DEVSIM(sim, type, state);
+        for (const QStringList& args : {QStringList{"cards", "list"}, QStringList{"cards", "master"},
+                                        QStringList{"--yes", "cards", "clear"}}) {
+            const TCliResult r = sim.Cli(args);
+            QCOMPARE(r.ExitCode, 1);
+            QVERIFY2(r.Err.contains(QStringLiteral("This device not support access")), qPrintable(r.Err));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliCards)
+#include "tst_cli_cards.moc"

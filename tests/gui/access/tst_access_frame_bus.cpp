@@ -1,0 +1,157 @@
+// The access frame against a simulated Pirn station on a pty, through the real communication
+// thread: backup, restore and backup again give the same file; a card presented at the reader
+// arrives in the card list through "Scan From Device"; the master-card dialog and the card view.
+#include "access_test_util.h"
+#include "bus_fixture.h"
+#include "i18n/messages.h"
+#include "protocol/cmd_manager.h"
+#include "recording_message_ui.h"
+#include "sim/sim_access.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<TSimCard> SimCards(int count) {
+    QList<TSimCard> cards;
+    for (int i = 0; i < count; ++i)
+        cards.append({QStringLiteral("%1").arg(1000 + 37 * i, 8, 10, QLatin1Char('0')),
+                      QStringLiteral("%1").arg(101 + i % 9, 4, 10, QLatin1Char('0'))});
+    return cards;
+}
+
+struct TBusBench {
+    TBusFixture Bus{QStringLiteral("Pirn")};
+    TAccessBench Editor;
+    bool Start() {
+        QString error;
+        if (!Bus.Start(&error)) {
+            qWarning("the simulated station did not start: %s", qPrintable(error));
+            return false;
+        }
+        return Bus.WaitForNewDevice();
+    }
+    TSimDevice& Sim() { return Bus.Sim().Device(); }
+};
+} // namespace
+
+class TstAccessFrameBus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterAllCommands(); }
+    void init() { ResetMessages(); }
+
+    void backupRestoreBackupGivesTheSameFile() {
+        TBusBench b;
+        QVERIFY(b.Start());
+        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) {
+            s.Cards = SimCards(31);
+            s.CardCount = 31;
+            s.MCardAdd = QStringLiteral("12121212");
+        });
+        TRecordingMessageUI ui;
+        TAccessScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.acd"));
+        const QString second = dir.filePath(QStringLiteral("second.acd"));
+        TAccessFrame& f = b.Editor.Access();
+
+        dialogs.SaveNames << first;
+        f.Btn_BackupAccessClick();
+        QCOMPARE(ui.LastText(), QStringLiteral("Backup access data completed"));
+        const TAccessFileData backup = ReadAccessFile(first);
+        QCOMPARE(int(backup.Cards.size()), 31);
+        QCOMPARE(backup.MCard_Add, QStringLiteral("12121212"));
+        QCOMPARE(backup.MCard_Del, QStringLiteral("00000000"));
+
+        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) { s.Cards = SimCards(50).mid(40); });
+        b.Bus.Sim().ClearReceived();
+        dialogs.OpenNames << first;
+        dialogs.Exec = [](QDialog&) { return int(QDialog::Accepted); };
+        f.Btn_RestoreAccessClick();
+        QCOMPARE(ui.LastText(), QStringLiteral("Restore access data successed"));
+        QCOMPARE(b.Sim().ReceivedFrames(0xC2).size(), 1);
+        QCOMPARE(b.Sim().ReceivedFrames(0xC4).size(), 3); // 15 + 15 + 1
+        QCOMPARE(b.Sim().State<TSimAccessState>().Cards, SimCards(31));
+
+        dialogs.SaveNames << second;
+        f.Btn_BackupAccessClick();
+        QCOMPARE(FileBytes(second), FileBytes(first));
+        QCOMPARE(ui.Texts(TBoxKind::Error), QStringList());
+    }
+
+    void presentedCardArrivesInTheQuickScanList() {
+        TBusBench b;
+        QVERIFY(b.Start());
+        TRecordingMessageUI ui;
+        TAccessFrame& f = b.Editor.Access();
+        f.PageControl()->setCurrentWidget(f.Page_FileOperation());
+        f.CB_QuickUserCode()->setEditText(QStringLiteral("0505"));
+        f.Chk_ScanFromDevice()->click();
+        QVERIFY(f.ScanTimer()->isActive());
+        b.Sim().EditState<TSimAccessState>(
+            [](TSimAccessState& s) { s.PresentedCard = QStringLiteral("00654321"); });
+        QTRY_COMPARE_WITH_TIMEOUT(f.CardTable().Count(), 1, 10000);
+        QCOMPARE(f.CardTable().Cards().front(),
+                 TCardItem(QStringLiteral("00654321"), QStringLiteral("0505")));
+        // The reader was reset, so the card is not taken twice.
+        QTRY_VERIFY(b.Sim().State<TSimAccessState>().PresentedCard.isEmpty());
+        QTest::qWait(1200);
+        QCOMPARE(ui.Count(), 0);
+        f.Chk_ScanFromDevice()->click();
+        QVERIFY(!f.ScanTimer()->isActive());
+    }
+
+    void masterCardsAndCardViewOnTheStation() {
+        TBusBench b;
+        QVERIFY(b.Start());
+        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) {
+            s.Cards = SimCards(3);
+            s.CardCount = 3;
+            s.MCardAdd = QStringLiteral("00000011");
+        });
+        TRecordingMessageUI ui;
+        TAccessScriptedDialogs dialogs;
+        TAccessFrame& f = b.Editor.Access();
+        // The dialog shows the station's master cards; emptying both clears them.
+        dialogs.Exec = [](QDialog& d) {
+            auto& form = dynamic_cast<TMCardSettingForm&>(d);
+            [&] {
+                QCOMPARE(form.Edit_CardAdd()->text(), QStringLiteral("00000011"));
+                QCOMPARE(form.Edit_CardDel()->text(), QStringLiteral("00000000"));
+            }();
+            form.Edit_CardAdd()->clear();
+            form.Edit_CardDel()->clear();
+            form.Btn_OKClick();
+            return form.result();
+        };
+        f.Btn_SettingManangerCardClick();
+        QCOMPARE(ui.LastText(), QStringLiteral("Successed set this manange card"));
+        QVERIFY(b.Sim().State<TSimAccessState>().MCardAdd.isEmpty());
+
+        // Delete the second card through the card view.
+        dialogs.Exec = [&ui](QDialog& d) {
+            auto& view = dynamic_cast<TCardViewForm&>(d);
+            TRecordTable& q = view.Query_AccessView();
+            q.MoveTo(1);
+            q.Edit();
+            q.SetFieldValue(TCardViewForm::kSelected, true);
+            q.Post();
+            ui.ExpectYes();
+            view.Btn_DeleteClick();
+            return int(QDialog::Accepted);
+        };
+        f.Btn_DeleteAccessClick();
+        QCOMPARE(ui.LastText(), QStringLiteral("Successed delete selected cards from device"));
+        QCOMPARE(b.Sim().State<TSimAccessState>().Cards, (QList<TSimCard>{SimCards(3)[0], SimCards(3)[2]}));
+    }
+};
+
+QTEST_MAIN(TstAccessFrameBus)
+#include "tst_access_frame_bus.moc"

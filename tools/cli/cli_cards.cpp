@@ -1,0 +1,123 @@
+#include "cli_cards.h"
+
+#include "devices/access_card_file.h"
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
+#include "operations/access_operations.h"
+#include "protocol/access_commands.h"
+#include "util/errors.h"
+
+#include <cstdio>
+
+namespace {
+const QString kUsage = QStringLiteral(
+    "cards needs one of: backup F.acd | restore F.acd | list | add CARD CODE | delete CARD | clear | "
+    "master [--add CARD] [--del CARD]");
+
+void PrintLine(const QString& text) {
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+int Operands(const QString& sub) {
+    if (sub == QLatin1String("backup") || sub == QLatin1String("restore") || sub == QLatin1String("delete"))
+        return 1;
+    if (sub == QLatin1String("add"))
+        return 2;
+    if (sub == QLatin1String("list") || sub == QLatin1String("clear") || sub == QLatin1String("master"))
+        return 0;
+    return -1;
+}
+
+// The checks the input dialogs make, as error boxes that end the action.
+void CheckCard(const QString& cardNo) {
+    if (const auto fault = CardNoFault(cardNo))
+        ShowErrorAndAbort(GetMsg(*fault));
+}
+
+void CheckMasterCard(const QString& cardNo) {
+    if (!cardNo.isEmpty())
+        CheckCard(cardNo);
+}
+
+TDeviceCards ReadCards(IProgress& progress) {
+    const auto cards = UploadCardList(progress);
+    if (!cards)
+        ShowErrorAndAbort(GetMsg(Msg::AccessNotSupported));
+    return *cards;
+}
+} // namespace
+
+void CheckCardsRequest(const TCardsRequest& request) {
+    if (request.Args.isEmpty() || Operands(request.Args.first()) != request.Args.size() - 1)
+        throw EVuzuraError(kUsage);
+    if ((request.MCardAdd || request.MCardDel) && request.Args.first() != QLatin1String("master"))
+        throw EVuzuraError(kUsage);
+}
+
+bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
+    const QString sub = request.Args.first();
+    const QString operand = request.Args.value(1);
+    return RunAction([&] {
+        // Operands are checked before the bus is touched.
+        if (sub == QLatin1String("add")) {
+            CheckCard(operand);
+            if (const auto fault = UserCodeFault(request.Args.value(2)))
+                ShowErrorAndAbort(GetMsg(*fault));
+        } else if (sub == QLatin1String("delete")) {
+            CheckCard(operand);
+        } else if (sub == QLatin1String("master")) {
+            CheckMasterCard(request.MCardAdd.value_or(QString()));
+            CheckMasterCard(request.MCardDel.value_or(QString()));
+        }
+        TCardList restoreCards;
+        if (sub == QLatin1String("restore")) {
+            restoreCards = ReadAccessFile(operand).Cards;
+            // Every page is built before anything is sent.
+            PackCardPages(restoreCards);
+        }
+
+        const TAccessInfo info = CheckAccessSupport();
+        if (sub == QLatin1String("backup")) {
+            const TDeviceCards cards = ReadCards(progress);
+            WriteAccessFile(cards.Cards, cards.MCard_Add, operand, cards.MCard_Del);
+            ShowInfo(GetMsg(Msg::BackupAccessDone));
+        } else if (sub == QLatin1String("restore")) {
+            if (!AskYesNo(GetMsg(Msg::RestoreCardsAsk).arg(restoreCards.size())))
+                throw EAbort();
+            progress.SetTip(GetMsg(Msg::Downloading));
+            ReplaceDeviceCards(restoreCards, progress);
+            ShowInfo(GetMsg(Msg::RestoreAccessDone));
+        } else if (sub == QLatin1String("list")) {
+            const TDeviceCards cards = ReadCards(progress);
+            for (const TCardItem& card : cards.Cards)
+                PrintLine(card.CardNo() + QLatin1Char('\t') + card.UserCode());
+            PrintLine(GetMsg(Msg::MasterCardAddCaption) + QLatin1Char('\t') + cards.MCard_Add);
+            PrintLine(GetMsg(Msg::MasterCardDelCaption) + QLatin1Char('\t') + cards.MCard_Del);
+        } else if (sub == QLatin1String("add")) {
+            AddDeviceCard(operand, request.Args.value(2));
+            ShowInfo(GetMsg(Msg::CardAdded));
+        } else if (sub == QLatin1String("delete")) {
+            DeleteDeviceCard(operand);
+            ShowInfo(GetMsg(Msg::DeletedSelectedCards));
+        } else if (sub == QLatin1String("clear")) {
+            if (!AskYesNo(GetMsg(Msg::ClearAccessAsk)))
+                throw EAbort();
+            ClearDeviceCards();
+            ShowInfo(GetMsg(Msg::AccessRemoved));
+        } else if (sub == QLatin1String("master")) {
+            if (request.MCardAdd || request.MCardDel) {
+                // A master card not named keeps the device's own.
+                const auto keep = [](const QString& card) {
+                    return card == kNoManagerCard ? QString() : card;
+                };
+                SetMasterCards(request.MCardAdd.value_or(keep(info.MCard_Add)),
+                               request.MCardDel.value_or(keep(info.MCard_Del)));
+                ShowInfo(GetMsg(Msg::ManageCardSet));
+            } else {
+                PrintLine(GetMsg(Msg::MasterCardAddCaption) + QLatin1Char('\t') + info.MCard_Add);
+                PrintLine(GetMsg(Msg::MasterCardDelCaption) + QLatin1Char('\t') + info.MCard_Del);
+            }
+        }
+    });
+}
