@@ -118,6 +118,12 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {200, "Monitor Mapping, row %1: %2"},
+    {201, "The file is a %1 project, not a %2 project."},
+    {202, "The file is not a %1 project."},
+    {203, "The file does not exist."},
+    {204, "%1: %2"},
+    {205, "All Project Files"},
 };
 
 std::mutex tableLock;

@@ -113,6 +113,12 @@ enum : int {
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.
+    FDMapEntryRefused = 200,  // %1 the grid row (1-based), %2 the field and why it cannot be sent
+    ProjectOfOtherType = 201, // %1 the file's device type, %2 the editor's
+    ProjectNotOfType = 202,   // %1 the editor's device type
+    FileDoesNotExist = 203,
+    PortPanelReason = 204, // %1 the panel's "Com", %2 why the port cannot be opened
+    AllProjectFiles = 205, // title of the open dialog's filter for every project type
     Count = 256
 };
 } // namespace Msg
