@@ -105,6 +105,8 @@ private slots:
         QString error;
         QVERIFY2(bus.Start(&error), qPrintable(error));
         bus.Ui().ExpectNo(kFindNewDevice);
+        TLabelAtQuestion labels(bus.Ui(),
+                                [&] { return bus.Form().DeviceWorkFrame()->Label_Model()->text(); });
 
         bus.Form().FormActivate();
         QTRY_VERIFY_WITH_TIMEOUT(bus.Form().DeviceWorkFrame(), kLinkTimeoutMs);
@@ -116,6 +118,9 @@ private slots:
         QCOMPARE(bus.Form().DevicePanel()->Icon(), int(siDeviceLinked));
         QCOMPARE(bus.Form().ComPanel()->Icon(), int(siPortOpen));
         QCOMPARE(bus.Ui().Texts(), QStringList{kFindNewDevice});
+        // The question comes with the identity the model query returned, not "Unknown".
+        QCOMPARE(labels.Seen.size(), 1);
+        QVERIFY2(labels.Seen.at(0).startsWith(type), qPrintable(labels.Seen.at(0)));
     }
 
     void oneWholeUploadFromTheDevice() {
