@@ -139,6 +139,47 @@ private slots:
         QCOMPARE(ui.Count(), 0);
     }
 
+    // An entry that cannot be sent, behind the first frame: nothing goes out, so frame 0 never
+    // empties the device's list, and the refusal names the row and the field.
+    void unsendableEntryLeavesTheDeviceMapAsItWas_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("badRow");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Pirn/frame 2") << "Pirn" << 17 << "floor address";
+        QTest::newRow("Pirn/frame 1") << "Pirn" << 1 << "extension address";
+        QTest::newRow("switch/frame 2") << "QV-KLA" << 16 << "floor address";
+    }
+    void unsendableEntryLeavesTheDeviceMapAsItWas() {
+        QFETCH(QString, type);
+        QFETCH(int, badRow);
+        QFETCH(QString, field);
+        TBusFixture bus(type);
+        const QList<TSimFDMapEntry> onDevice = SimEntries(TypedEntries(4));
+        bus.Sim().Device().EditState<TSimFloorMapState>([&](TSimFloorMapState& s) { s.Entries = onDevice; });
+        START_BUS(bus);
+        TRecordingMessageUI ui;
+        TMapModel model(type);
+        std::vector<TFDMapItem> typed = TypedEntries(20);
+        const TFDMapItem& bad = typed[size_t(badRow - 1)];
+        typed[size_t(badRow - 1)] = field == QLatin1String("floor address")
+                                        ? TFDMapItem("ABCDEFGHIJ", bad.EFDAddr1(), bad.EFDAddr2())
+                                        : TFDMapItem(bad.FDAddr(), "12AB", bad.EFDAddr2());
+        for (const TFDMapItem& e : typed)
+            model.Add(e);
+
+        QVERIFY(!model.Download());
+
+        QVERIFY(bus.Sim().Device().ReceivedFrames(model.WriteCode()).isEmpty());
+        QCOMPARE(bus.Sim().Device().State<TSimFloorMapState>().Entries, onDevice);
+        QCOMPARE(ui.Texts(TBoxKind::Error).size(), 1);
+        const QString text = ui.LastText();
+        QVERIFY2(
+            text.startsWith(
+                QStringLiteral("Download failed,Please try again!\nMonitor Mapping, row %1: ").arg(badRow)),
+            qPrintable(text));
+        QVERIFY2(text.contains(field), qPrintable(text));
+    }
+
     void deviceReportingNoFramesLeavesTheListEmpty_data() { AddTypeRows({"Tolu", "QV-KLA"}); }
     void deviceReportingNoFramesLeavesTheListEmpty() {
         QFETCH(QString, type);

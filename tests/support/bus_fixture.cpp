@@ -35,6 +35,14 @@ bool TBusFixture::Start(QString* error) {
     return true;
 }
 
+bool TBusFixture::SwapDevice(const QString& deviceType, QString* error) {
+    FSim->Unplug();
+    FSim->Stop();
+    FSim = std::make_unique<TSimHost>(deviceType);
+    FSim->SetLinkPath(FLinkPath);
+    return FSim->Start(error);
+}
+
 int TBusFixture::NewDeviceCount() const {
     std::lock_guard guard(FLock);
     return FNewDevices;

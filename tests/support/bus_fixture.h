@@ -30,6 +30,10 @@ public:
     TRS485CommThread& Thread() { return *FThread; }
     QString LinkPath() const { return FLinkPath; }
 
+    // Another device in place of the simulated one, as a converter pulled and plugged in on
+    // another station: the line is cut, then a device of deviceType appears under the same link.
+    bool SwapDevice(const QString& deviceType, QString* error);
+
     // Runs a command the way an editor does.
     TCmdExecuteResult Execute(TBaseDeviceCmd& cmd);
 

@@ -46,7 +46,7 @@ const TParamFields& TBaseDevice::ParamFields() const {
 void TBaseDevice::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.exists())
-        throw EVuzuraError(InvalidFileMessage(fileName, QStringLiteral("The file does not exist.")));
+        throw EVuzuraError(InvalidFileMessage(fileName, GetMsg(Msg::FileDoesNotExist)));
     if (!file.open(QIODevice::ReadOnly))
         throw EVuzuraError(InvalidFileMessage(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
@@ -63,8 +63,17 @@ void TBaseDevice::ReadDocument(const QByteArray& bytes, const QString& fileName)
     const pugi::xml_node root = doc.child("Root");
     const pugi::xml_node fileInfo = root.child("FileInfo");
     const pugi::xml_node device = root.child("Device");
-    if (!root || !fileInfo || !device || XmlAttr(device, "DeviceType") != FileDeviceType())
-        throw EVuzuraError(GetMsg(Msg::InvalidFile));
+    const QString& ownType = FindDeviceType(*this)->TypeText;
+    if (!root || !fileInfo || !device)
+        throw EVuzuraError(InvalidFileMessage(fileName, GetMsg(Msg::ProjectNotOfType).arg(ownType)));
+    const QString fileType = XmlAttr(device, "DeviceType");
+    if (fileType != FileDeviceType()) {
+        for (const TDeviceTypeInfo& row : DeviceTypes())
+            if (row.FileDeviceType == fileType)
+                throw EVuzuraError(
+                    InvalidFileMessage(fileName, GetMsg(Msg::ProjectOfOtherType).arg(row.TypeText, ownType)));
+        throw EVuzuraError(InvalidFileMessage(fileName, GetMsg(Msg::ProjectNotOfType).arg(ownType)));
+    }
 
     FDeviceFile = fileName;
     try {

@@ -141,6 +141,12 @@ constexpr TDefault kDefaults[] = {
     {182, "Master Card (for Delete):"},
     {183, "Will restore %1 cards to the device, the old cards will be lost,Whether to continue?"},
     {184, " Code:"},
+    {200, "Monitor Mapping, row %1: %2"},
+    {201, "The file is a %1 project, not a %2 project."},
+    {202, "The file is not a %1 project."},
+    {203, "The file does not exist."},
+    {204, "%1: %2"},
+    {205, "All Project Files"},
 };
 
 std::mutex tableLock;

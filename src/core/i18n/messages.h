@@ -142,6 +142,13 @@ enum : int {
     BlockNameTooLong = 221,   // %1 the tag's limit
     // The switch and its IP table: "%1" the address, "%2" its IP-table entry.
     IPMapOutsideRange = 160,
+    // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.
+    FDMapEntryRefused = 200,  // %1 the grid row (1-based), %2 the field and why it cannot be sent
+    ProjectOfOtherType = 201, // %1 the file's device type, %2 the editor's
+    ProjectNotOfType = 202,   // %1 the editor's device type
+    FileDoesNotExist = 203,
+    PortPanelReason = 204, // %1 the panel's "Com", %2 why the port cannot be opened
+    AllProjectFiles = 205, // title of the open dialog's filter for every project type
     Count = 256
 };
 } // namespace Msg

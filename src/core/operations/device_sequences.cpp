@@ -51,11 +51,9 @@ TUploadStep MappingStep() {
 
 template <class TModel>
 TDownloadArea MappingArea() {
-    return {QStringLiteral("mapping"),
-            QStringLiteral("Download Mapping"),
-            {},
-            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TModel>(d), p); },
-            DownloadSuccessText};
+    return {QStringLiteral("mapping"), QStringLiteral("Download Mapping"),
+            [](const TBaseDevice& d) { CheckMappingDownload(As<TModel>(d)); },
+            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TModel>(d), p); }, DownloadSuccessText};
 }
 
 // "Download Parameter" of a door station: the pages' rules, then the model's commands.

@@ -4,7 +4,9 @@
 #include "devices/switch_device.h"
 #include "i18n/messages.h"
 
-#include <optional>
+#include "util/errors.h"
+
+#include <vector>
 
 namespace {
 template <class TCommands, class TDevice>
@@ -25,15 +27,11 @@ void ReadFDMap(TDevice& device) {
     }
 }
 
-template <class TWrite>
-void SendFDMapFrame(TWrite& frame) {
-    frame.SetWantReturnData(true);
-    frame.SetTimeOutLen(static_cast<int>(kFDMapFrameTimeOut.count()));
-    ExecuteOrAbort(frame, Msg::DownloadFail);
-}
-
+// Every frame of the map, built and packed: frame 0, then the entries in frames of 15. A value
+// that cannot be sent is refused here, before anything goes out, with its grid row and field
+// named: a failure after frame 0 (which empties the device's list) would leave the device empty.
 template <class TCommands, class TDevice>
-void WriteFDMap(const TDevice& device) {
+std::vector<typename TCommands::Write> BuildFDMapFrames(const TDevice& device) {
     using TWrite = typename TCommands::Write;
 
     // A device keeps seven frames: more entries (only a hand-edited project holds them) would be
@@ -43,26 +41,38 @@ void WriteFDMap(const TDevice& device) {
         ShowErrorAndAbort(GetMsg(Msg::DownloadFail) + QLatin1Char('\n') +
                           GetMsg(Msg::FDMapTooLong).arg(kFDMapMaxEntries).arg(count));
 
-    // Frame 0 tells the device that a new map follows.
-    TWrite start;
-    start.SetFrameNum(0);
-    SendFDMapFrame(start);
-
-    std::optional<TWrite> frame;
-    int frameNum = 0;
+    std::vector<TWrite> frames(1);
+    frames.front().SetFrameNum(0); // tells the device that a new map follows
+    int row = 0;
     for (const TFDMapItem& item : device.FDMapList()) {
-        if (!frame) {
-            frame.emplace();
-            frame->SetFrameNum(++frameNum);
+        ++row;
+        TWrite alone;
+        alone.SetFrameNum(1);
+        alone.AddFD(item.FDAddr(), item.EFDAddr1(), item.EFDAddr2());
+        try {
+            alone.DoPacking();
+        } catch (const EConvertError& e) {
+            ShowErrorAndAbort(GetMsg(Msg::DownloadFail) + QLatin1Char('\n') +
+                              GetMsg(Msg::FDMapEntryRefused).arg(row).arg(e.Message()));
         }
-        frame->AddFD(item.FDAddr(), item.EFDAddr1(), item.EFDAddr2());
-        if (frame->GetFDCount() == kFDFrameEntries) {
-            SendFDMapFrame(*frame);
-            frame.reset();
+        if (frames.size() == 1 || frames.back().GetFDCount() == kFDFrameEntries) {
+            frames.emplace_back();
+            frames.back().SetFrameNum(static_cast<int>(frames.size()) - 1);
         }
+        frames.back().AddFD(item.FDAddr(), item.EFDAddr1(), item.EFDAddr2());
     }
-    if (frame)
-        SendFDMapFrame(*frame);
+    for (TWrite& frame : frames) {
+        frame.SetWantReturnData(true);
+        frame.SetTimeOutLen(static_cast<int>(kFDMapFrameTimeOut.count()));
+        PackOrAbort(frame, Msg::DownloadFail);
+    }
+    return frames;
+}
+
+template <class TCommands, class TDevice>
+void WriteFDMap(const TDevice& device) {
+    for (auto& frame : BuildFDMapFrames<TCommands>(device))
+        ExecuteOrAbort(frame, Msg::DownloadFail);
 }
 } // namespace
 
@@ -80,4 +90,12 @@ void DownloadMapping(const TDevice_Dor& device, IProgress&) {
 
 void DownloadMapping(const TDevice_KLA& device, IProgress&) {
     WriteFDMap<TKLAFDMapCommands>(device);
+}
+
+void CheckMappingDownload(const TDevice_Dor& device) {
+    BuildFDMapFrames<TDorFDMapCommands>(device);
+}
+
+void CheckMappingDownload(const TDevice_KLA& device) {
+    BuildFDMapFrames<TKLAFDMapCommands>(device);
 }

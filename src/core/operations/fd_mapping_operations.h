@@ -47,5 +47,10 @@ void UploadMapping(TDevice_KLA& device, IProgress& progress);
 // frame asks for the reply and waits kFDMapFrameTimeOut; only the completed exchange counts (the
 // door stations' success code is not inspected, the switch's reply has no class). Failure:
 // "Download failed,Please try again!". The caller announces the success.
+// Every frame is built and packed before frame 0 (which empties the device's list) goes out; an
+// entry that cannot be sent is refused first, with its row and field named, and nothing is sent.
 void DownloadMapping(const TDevice_Dor& device, IProgress& progress);
 void DownloadMapping(const TDevice_KLA& device, IProgress& progress);
+// The refusals of DownloadMapping without sending anything (the "mapping" area's check).
+void CheckMappingDownload(const TDevice_Dor& device);
+void CheckMappingDownload(const TDevice_KLA& device);

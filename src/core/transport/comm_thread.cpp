@@ -178,7 +178,20 @@ void TRS485CommThread::PostNewDeviceTo(QObject* target) {
 }
 
 void TRS485CommThread::UpdateConnected() {
-    FConnected = FRS485Comm.Opened();
+    const bool open = FRS485Comm.Opened();
+    if (FConnected && !open)
+        ForgetLink();
+    FConnected = open;
+}
+
+void TRS485CommThread::ForgetLink() {
+    // A lost port (a converter pulled) ends the link: whatever answers once it is back may be
+    // another device, so it is linked anew and asked its model.
+    FDeviceLinked = false;
+    FIsNewDeviceLink = false;
+    if (FWantDataReturnType == wdrDevType)
+        FWantDataReturnType = wdrNone;
+    SetDeviceType(QString());
 }
 
 void TRS485CommThread::Execute() {

@@ -126,7 +126,9 @@ private:
     void Send(const QByteArray& bytes);
     void AddLogLine(const char* direction, uint32_t tick, const QByteArray& bytes);
     void SetDeviceType(const QString& value);
+    // Publishes whether the port is open; a port found closed after it was open ends the link.
     void UpdateConnected();
+    void ForgetLink();
 
     std::atomic<int> FBaud{38400};
     std::atomic<int> FComPort{1};

@@ -26,13 +26,35 @@ QString ConfigFileName() {
     return QStringLiteral("Config.xml");
 }
 
+namespace {
+// The settings file's document; false when there is none or it cannot be read.
+bool LoadConfigDocument(pugi::xml_document& doc) {
+    const QString path = SettingsReadPath(ConfigFileName());
+    return QFileInfo::exists(path) && LoadXmlFile(path, doc, nullptr);
+}
+
+bool WriteConfig(const TComSettings& settings, const QString& lastFolder, QString* error) {
+    pugi::xml_document doc;
+    NewXmlDocument(doc);
+    pugi::xml_node root = doc.append_child("Root");
+    if (!lastFolder.isEmpty())
+        XmlSetAttr(root, "LastFolder", lastFolder);
+    pugi::xml_node comPort = root.append_child("ComPort");
+    XmlSetAttr(comPort, "PortNum", static_cast<long long>(settings.PortNum));
+    XmlSetAttr(comPort, "BaudRate", static_cast<long long>(settings.BaudRate));
+#ifndef _WIN32
+    XmlSetAttr(comPort, "PortName", settings.PortName);
+    if (!settings.CodePage.isEmpty())
+        XmlSetAttr(comPort, "CodePage", settings.CodePage);
+#endif
+    return SaveXmlFile(SettingsWritePath(ConfigFileName()), doc, error);
+}
+} // namespace
+
 TComSettings LoadConfig() {
     TComSettings settings;
-    const QString path = SettingsReadPath(ConfigFileName());
-    if (!QFileInfo::exists(path))
-        return settings;
     pugi::xml_document doc;
-    if (!LoadXmlFile(path, doc, nullptr))
+    if (!LoadConfigDocument(doc))
         return settings;
     const pugi::xml_node comPort = doc.child("Root").child("ComPort");
     if (!comPort)
@@ -50,15 +72,16 @@ TComSettings LoadConfig() {
 }
 
 bool SaveConfig(const TComSettings& settings, QString* error) {
+    return WriteConfig(settings, LoadLastFolder(), error);
+}
+
+QString LoadLastFolder() {
     pugi::xml_document doc;
-    NewXmlDocument(doc);
-    pugi::xml_node comPort = doc.append_child("Root").append_child("ComPort");
-    XmlSetAttr(comPort, "PortNum", static_cast<long long>(settings.PortNum));
-    XmlSetAttr(comPort, "BaudRate", static_cast<long long>(settings.BaudRate));
-#ifndef _WIN32
-    XmlSetAttr(comPort, "PortName", settings.PortName);
-    if (!settings.CodePage.isEmpty())
-        XmlSetAttr(comPort, "CodePage", settings.CodePage);
-#endif
-    return SaveXmlFile(SettingsWritePath(ConfigFileName()), doc, error);
+    if (!LoadConfigDocument(doc))
+        return QString();
+    return XmlAttr(doc.child("Root"), "LastFolder");
+}
+
+bool SaveLastFolder(const QString& folder, QString* error) {
+    return WriteConfig(LoadConfig(), folder, error);
 }

@@ -26,5 +26,13 @@ QString ConfigFileName();
 // Reads the settings file. A missing file, a missing element or a value that cannot be read
 // leaves the default of what could not be read; the file is never rewritten here.
 TComSettings LoadConfig();
-// Writes the whole file anew, replacing it; false with the reason when it cannot be written.
+// Writes the whole file anew, replacing it (the last used folder is kept); false with the reason
+// when it cannot be written.
 bool SaveConfig(const TComSettings& settings, QString* error);
+
+// The folder the project open and save dialogs start in: the one last used, kept in the settings
+// file as an extra LastFolder attribute of Root. Empty when none was noted.
+QString LoadLastFolder();
+// Notes the folder last used, keeping the port settings as the file holds them; false with the
+// reason when the file cannot be written.
+bool SaveLastFolder(const QString& folder, QString* error);

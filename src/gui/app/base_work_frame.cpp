@@ -8,6 +8,7 @@
 #include "operations/base_operations.h"
 #include "user_action.h"
 #include "user_dialogs.h"
+#include "util/app_config.h"
 #include "util/xml_file.h"
 #include "widgets/limit_typing.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -347,12 +349,16 @@ void TBaseDeviceWorkFrame::Save() {
 }
 
 void TBaseDeviceWorkFrame::SaveAs() {
-    const QString fileName = UserDialogs().GetSaveFileName(this, QStringLiteral("Save"), FSaveFilter,
-                                                           FSaveSuffix, FDevice->DeviceFile());
+    const QString fileName =
+        UserDialogs().GetSaveFileNameFrom(this, QStringLiteral("Save"), FSaveFilter, FSaveSuffix,
+                                          FDevice->DeviceFile(), {LoadLastFolder(), {}});
     if (fileName.isEmpty())
         throw EAbort();
     ReadEdits();
     FDevice->SaveToFile(fileName);
+    // The folder is a comfort for the next dialog; a settings file that cannot be written is no
+    // reason to bother the user after a successful save.
+    SaveLastFolder(QFileInfo(fileName).absolutePath(), nullptr);
     ShowProjectTitle(fileName);
     FDataChanged = false;
 }
@@ -402,10 +408,10 @@ void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
     const TDownloadArea* area = Sequence().Area(name);
     if (!area)
         return;
-    if (area->Check)
-        area->Check(*FDevice);
     if (area->Sends && !DeviceLinked())
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+    if (area->Check)
+        area->Check(*FDevice);
     {
         TDeviceOperationGuard guard(*this);
         area->Run(*FDevice, Progress());
@@ -448,7 +454,7 @@ QByteArray TBaseDeviceWorkFrame::ProjectContent() const {
 
 void TBaseDeviceWorkFrame::RunUpload() {
     if (!DeviceLinked())
-        return;
+        ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
     const auto noteChanges = qScopeGuard([this, before = ProjectContent()] {
         if (ProjectContent() != before)
             FDataChanged = true;

@@ -130,6 +130,10 @@ public:
     // The main window's answer whether a device of this editor's type is linked; false without a
     // host. Sub-frames ask it through their owner frame.
     bool DeviceLinked() const;
+    // What a download button does once its pages are in the model: the link check ("The device
+    // not connected"), the area's checks, the busy cursor and clean-up around sending it, then
+    // the area's information box. Public so that a sub-frame's button runs its owner's area.
+    void DownloadArea(const QString& name);
 
     // ---- Progress, for the editor and its sub-frames
     // A value below 0 advances the bar by one, else sets it; shows the bar, repaints, and lets
@@ -235,13 +239,10 @@ protected:
     virtual const TDeviceSequence& Sequence() const;
     // The identity only, then shown (the new-device check and the region-code test).
     void UploadDeviceInfo();
-    // What a download button does once its pages are in the model: the link check ("The device
-    // not connected"), the area's checks, the busy cursor and clean-up around sending it, then
-    // the area's information box.
-    void DownloadArea(const QString& name);
 
-    // The body of the "Upload" button without the action wrapper: link check, busy cursor,
-    // UploadAll, clean-up. CheckNewDevice runs it as if the button were pressed.
+    // The body of the "Upload" button without the action wrapper: the link check (without a
+    // device "The device not connected" at once), busy cursor, UploadAll, clean-up. CheckNewDevice runs it as
+    // if the button were pressed.
     void RunUpload();
 
 private:

@@ -117,9 +117,12 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    const auto add = [this](QMenu* menu, const QString& caption, const auto& name, auto handler) {
+    FFileMenu = file;
+    const auto add = [this](QMenu* menu, const QString& caption, const auto& name, auto handler,
+                            const QKeySequence& keys = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString(name));
+        action->setShortcut(keys);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
@@ -129,10 +132,16 @@ void TMainForm::BuildMenus() {
         item->setVisible(row->Offered);
         FNewItems.insert(row->TypeText, item);
     }
-    FOpen = add(file, QStringLiteral("&Open"), "MM_File_Open", &TMainForm::MM_File_OpenClick);
-    FSave = add(file, QStringLiteral("&Save"), "MM_File_Save", &TMainForm::MM_File_SaveClick);
-    FSaveAs = add(file, QStringLiteral("Save &As"), "Btn_SaveAs", &TMainForm::Btn_SaveAsClick);
-    FClose = add(file, QStringLiteral("&Close"), "MM_File_Close", &TMainForm::MM_File_CloseClick);
+    // The usual keys, written out: the platform's standard sequences lack some of them (Save As
+    // and Close on Windows).
+    FOpen = add(file, QStringLiteral("&Open"), "MM_File_Open", &TMainForm::MM_File_OpenClick,
+                QKeySequence(Qt::CTRL | Qt::Key_O));
+    FSave = add(file, QStringLiteral("&Save"), "MM_File_Save", &TMainForm::MM_File_SaveClick,
+                QKeySequence(Qt::CTRL | Qt::Key_S));
+    FSaveAs = add(file, QStringLiteral("Save &As"), "Btn_SaveAs", &TMainForm::Btn_SaveAsClick,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    FClose = add(file, QStringLiteral("&Close"), "MM_File_Close", &TMainForm::MM_File_CloseClick,
+                 QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
     FExit = add(file, QStringLiteral("&Exit"), "MM_File_Exit", &QWidget::close);
 
@@ -141,8 +150,28 @@ void TMainForm::BuildMenus() {
         add(setting, QStringLiteral("&Com Setting"), "MM_Setting_Com", &TMainForm::MM_Setting_ComClick);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    FHelpContent = add(help, QStringLiteral("&Content"), "Btn_HelpContent", &TMainForm::Btn_HelpContentClick);
-    FLog = add(help, QStringLiteral("Log"), "Btn_Log", &TMainForm::Btn_LogClick);
+    FHelpContent = add(help, QStringLiteral("&Content"), "Btn_HelpContent", &TMainForm::Btn_HelpContentClick,
+                       QKeySequence(Qt::Key_F1));
+    FLog = add(help, QStringLiteral("Log"), "Btn_Log", &TMainForm::Btn_LogClick,
+               QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    // Ctrl+N opens the File menu at its first "New" item: the new-project items are the menu's
+    // head, one per type, so there is no single item for the key.
+    FNewMenuKey = new QAction(this);
+    FNewMenuKey->setObjectName(QStringLiteral("NewMenuKey"));
+    FNewMenuKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addAction(FNewMenuKey);
+    connect(FNewMenuKey, &QAction::triggered, this, &TMainForm::ShowNewMenu);
+}
+
+void TMainForm::ShowNewMenu() {
+    const QRect item = menuBar()->actionGeometry(FFileMenu->menuAction());
+    FFileMenu->popup(menuBar()->mapToGlobal(item.bottomLeft()));
+    for (const TDeviceTypeInfo* row : DeviceTypesBy(&TDeviceTypeInfo::MenuRank))
+        if (row->Offered) {
+            FFileMenu->setActiveAction(FNewItems.value(row->TypeText));
+            break;
+        }
 }
 
 void TMainForm::BuildStatusBar() {
@@ -242,11 +271,14 @@ void TMainForm::UpdateFileMenu() {
     FClose->setEnabled(open);
 }
 
-void TMainForm::CheckNewDeviceOfEditor() {
+void TMainForm::CheckNewDeviceOfEditor(const QString& model) {
     struct TDropHeldBack {
         std::unique_ptr<TBaseDeviceCmd>& Pending;
         ~TDropHeldBack() { Pending.reset(); }
     } drop{FPendingNewDevice};
+    // The model query's answer is shown before the question; editors that read the identity
+    // replace it with the whole of it.
+    FDeviceWorkFrame->Label_Model()->setText(TextOrUnknown(model));
     FDeviceWorkFrame->CheckNewDevice();
 }
 
@@ -267,16 +299,20 @@ void TMainForm::NewProject(const QString& typeText) {
         FDeviceWorkFrame->New();
         SetProjectTitle(GetMsg(Msg::UnNamed));
         if (DeviceLinked())
-            CheckNewDeviceOfEditor();
+            CheckNewDeviceOfEditor(F485CommThread->DeviceType());
     });
 }
 
 void TMainForm::MM_File_OpenClick() {
     RunUserAction([this] {
-        const QString fileName =
-            UserDialogs().GetOpenFileName(this, QStringLiteral("Open"), ProjectOpenFilters());
+        const QStringList filters = OpenDialogFilters();
+        const QString fileName = UserDialogs().GetOpenFileNameFrom(
+            this, QStringLiteral("Open"), filters, {LoadLastFolder(), OpenDialogSelectedFilter()});
         if (fileName.isEmpty())
             return;
+        // The folder is a comfort for the next dialog; a settings file that cannot be written is
+        // no reason to stop opening the project.
+        SaveLastFolder(QFileInfo(fileName).absolutePath(), nullptr);
         if (FDeviceWorkFrame) {
             QuerySaveWorkFrame();
             CloseWorkFrame();
@@ -298,8 +334,32 @@ void TMainForm::MM_File_OpenClick() {
             throw;
         }
         if (DeviceLinked())
-            CheckNewDeviceOfEditor();
+            CheckNewDeviceOfEditor(F485CommThread->DeviceType());
     });
+}
+
+QStringList TMainForm::OpenDialogFilters() const {
+    return ProjectOpenFilters() << AllProjectFilesFilter();
+}
+
+QString TMainForm::AllProjectFilesFilter() const {
+    QStringList patterns;
+    for (const TDeviceTypeInfo* row : DeviceTypesBy(&TDeviceTypeInfo::OpenFilterRank))
+        if (row->Offered)
+            patterns << QLatin1Char('*') + row->Extension;
+    return GetMsg(Msg::AllProjectFiles) + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+QString TMainForm::OpenDialogSelectedFilter() const {
+    // The connected device's type; every project type without one, or for a type the dialog does
+    // not offer.
+    if (F485CommThread && F485CommThread->DeviceLinked()) {
+        const QString filter = ProjectFileFilter(DeviceTypeForModel(F485CommThread->DeviceType()));
+        if (ProjectOpenFilters().contains(filter))
+            return filter;
+    }
+    return AllProjectFilesFilter();
 }
 
 void TMainForm::MM_File_SaveClick() {
@@ -341,6 +401,9 @@ void TMainForm::MM_Setting_ComClick() {
         else
             FPortOverride.clear();
         FSettings = chosen;
+        // A new-device message held back while the dialog was open is about the port as it was;
+        // the new thread reports whatever answers on the chosen one.
+        FPendingNewDevice.reset();
         ApplyCodePage();
         QString error;
         if (!SaveConfig(FSettings, &error))
@@ -383,10 +446,22 @@ void TMainForm::UpdatePortHint() {
     const QString port = settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName;
 #endif
     QString hint = QStringLiteral("%1, %2 bit/s").arg(port).arg(settings.BaudRate);
-    if (F485CommThread && !F485CommThread->Connected() && !F485CommThread->PortError().isEmpty())
-        hint += QLatin1Char('\n') + F485CommThread->PortError();
+    const QString reason = PortErrorReason();
+    if (!reason.isEmpty())
+        hint += QLatin1Char('\n') + reason;
     if (FComPanel->toolTip() != hint)
         FComPanel->setToolTip(hint);
+}
+
+QString TMainForm::PortErrorReason() const {
+    if (!F485CommThread || F485CommThread->Connected())
+        return QString();
+    return F485CommThread->PortError();
+}
+
+QString TMainForm::PortPanelText() const {
+    const QString reason = PortErrorReason();
+    return reason.isEmpty() ? GetMsg(Msg::Com) : GetMsg(Msg::PortPanelReason).arg(GetMsg(Msg::Com), reason);
 }
 
 void TMainForm::RS485MonTimerTimer() {
@@ -399,10 +474,14 @@ void TMainForm::MonitorLink() {
         HandleNewDevice(std::move(FPendingNewDevice));
 
     if (!F485CommThread || !F485CommThread->Connected()) {
+        // The reason the port cannot be opened is said in words, and stays while the icon blinks.
+        const bool reasonKnown = !PortErrorReason().isEmpty();
+        if (reasonKnown && FComPanel->Text() != PortPanelText())
+            FComPanel->SetText(PortPanelText());
         if (FComUnlinkTimer.isActive())
             return;
         FComPanel->SetIcon(siPortLost);
-        FComPanel->SetText(GetMsg(Msg::Com));
+        FComPanel->SetText(PortPanelText());
         FDevicePanel->SetIcon(siDeviceUnlinked);
         FDevicePanel->SetText(GetMsg(Msg::Device));
         if (FDeviceWorkFrame)
@@ -419,11 +498,9 @@ void TMainForm::MonitorLink() {
         FComPanel->SetText(GetMsg(Msg::Com));
 
     if (DeviceLinked()) {
-        if (FDevUnlinkTimer.isActive()) {
-            FDevUnlinkTimer.stop();
-            if (FDeviceWorkFrame)
-                FDeviceWorkFrame->OnDeviceUnLink();
-        }
+        // The labels were cleared when the link was lost; the identity the new device's check
+        // may have shown meanwhile stays.
+        FDevUnlinkTimer.stop();
         if (FDevicePanel->Icon() != siDeviceLinked)
             FDevicePanel->SetIcon(siDeviceLinked);
         if (FDevicePanel->Text() != GetMsg(Msg::Device))
@@ -441,12 +518,13 @@ void TMainForm::MonitorLink() {
 }
 
 void TMainForm::ComUnlinkTimerTimer() {
+    const bool reasonKnown = !PortErrorReason().isEmpty();
     if (FComPanel->Icon() < 0) {
         FComPanel->SetIcon(siPortLost);
-        FComPanel->SetText(GetMsg(Msg::Com));
+        FComPanel->SetText(PortPanelText());
     } else {
         FComPanel->SetIcon(-1);
-        FComPanel->SetText(QString());
+        FComPanel->SetText(reasonKnown ? PortPanelText() : QString());
     }
 }
 
@@ -493,7 +571,7 @@ void TMainForm::HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
         if (model->Modal().left(type.size()) != type)
             ShowError(GetMsg(Msg::InvalidDeviceModel));
         else
-            CheckNewDeviceOfEditor();
+            CheckNewDeviceOfEditor(model->Modal());
     });
 }
 

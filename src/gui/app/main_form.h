@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class TBaseDeviceCmd;
 class TRS485CommThread;
 
@@ -73,6 +74,8 @@ public:
     void MM_Setting_ComClick();
     void Btn_HelpContentClick();
     void Btn_LogClick();
+    // Ctrl+N: the File menu, opened at its first "New" item.
+    void ShowNewMenu();
 
     // ---- Timers and start-up
     // First activation creates and starts the thread; every activation enables the link monitor.
@@ -98,6 +101,12 @@ public:
     QAction* MM_Setting_Com() const { return FSettingCom; }
     QAction* Btn_HelpContent() const { return FHelpContent; }
     QAction* Btn_Log() const { return FLog; }
+    QAction* NewMenuKey() const { return FNewMenuKey; }
+    QMenu* FileMenu() const { return FFileMenu; }
+    // The open dialog's filters: one per offered type, then every project type at once; and the
+    // filter chosen first (the linked device's type, else every project type).
+    QStringList OpenDialogFilters() const;
+    QString OpenDialogSelectedFilter() const;
     QWidget* BKPanel() const { return FBKPanel; }
     TStatusPanel* ComPanel() const { return FComPanel; }
     TStatusPanel* DevicePanel() const { return FDevicePanel; }
@@ -123,9 +132,14 @@ private:
     void UpdateFileMenu();
     // The editor's CheckNewDevice; a new-device message held back meanwhile is about the same
     // device and is dropped.
-    void CheckNewDeviceOfEditor();
+    void CheckNewDeviceOfEditor(const QString& model);
     void HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply);
     void UpdatePortHint();
+    QString AllProjectFilesFilter() const;
+    // Why the thread's port cannot be opened; empty while it is open or nobody knows.
+    QString PortErrorReason() const;
+    // The port panel's text: "Com", with the reason when the port cannot be opened.
+    QString PortPanelText() const;
     void MonitorLink();
 
     std::unique_ptr<TRS485CommThread> F485CommThread;
@@ -156,4 +170,6 @@ private:
     QAction* FSettingCom = nullptr;
     QAction* FHelpContent = nullptr;
     QAction* FLog = nullptr;
+    QAction* FNewMenuKey = nullptr;
+    QMenu* FFileMenu = nullptr;
 };

@@ -152,4 +152,18 @@ void TViewLogForm::SetLines(const QStringList& lines) {
         meanings << DescribeLogLine(line);
     FLogList->setPlainText(lines.join(QLatin1Char('\n')));
     FMeaningList->setPlainText(meanings.join(QLatin1Char('\n')));
+    // The newest traffic is what one looks for: the view opens at the last line.
+    FLogList->moveCursor(QTextCursor::End);
+    FLogList->moveCursor(QTextCursor::StartOfLine);
+    ScrollToNewest();
+}
+
+void TViewLogForm::ScrollToNewest() {
+    FLogList->verticalScrollBar()->setValue(FLogList->verticalScrollBar()->maximum());
+}
+
+void TViewLogForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The scroll range is known only once the view has its size.
+    ScrollToNewest();
 }

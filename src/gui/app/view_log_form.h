@@ -19,7 +19,7 @@ public:
     explicit TViewLogForm(QWidget* parent = nullptr);
 
     // Puts the lines, in their order, into LogList (exactly as they are) and their descriptions
-    // beside them.
+    // beside them; the view opens at the newest (last) line.
     void SetLines(const QStringList& lines);
 
     QPlainTextEdit* LogList() const { return FLogList; }
@@ -27,7 +27,12 @@ public:
     QPushButton* Btn_OK() const { return FBtnOK; }
     QPushButton* Btn_Cancel() const { return FBtnCancel; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ScrollToNewest();
+
     QPlainTextEdit* FLogList;
     QPlainTextEdit* FMeaningList;
     QPushButton* FBtnOK;

@@ -567,11 +567,12 @@ private slots:
     }
 
     // A file that cannot be read leaves the model exactly as it was, file name included.
-    // The skeleton faults give exactly "Invalid file"; the others add the file and the fault.
+    // Every fault says "Invalid file", the file and the fault; a project of another type names both
+    // types.
     void badFileLeavesModelUnchanged_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("detail"); // empty: the message is exactly "Invalid file"
+        QTest::addColumn<QString>("detail");
 
         const auto setAttr = [](const char* name, const char* value) {
             return [name, value](pugi::xml_node node) { node.attribute(name).set_value(value); };
@@ -585,18 +586,24 @@ private slots:
         const QString tolu = QStringLiteral("Tolu");
         const QString kla = QStringLiteral("QV-KLA");
 
+        const QString notTolu = QStringLiteral("The file is not a Tolu project.");
         QTest::newRow("Pirn file opened as Tolu")
-            << tolu << FilledModel(QStringLiteral("Pirn"))->SaveToBytes() << "";
+            << tolu << FilledModel(QStringLiteral("Pirn"))->SaveToBytes()
+            << "The file is a Pirn project, not a Tolu project.";
+        QTest::newRow("switch file opened as Vexa")
+            << QStringLiteral("Vexa") << FilledModel(kla)->SaveToBytes()
+            << "The file is a QV-KLA project, not a Vexa project.";
         QTest::newRow("switch file typed as its model text")
-            << kla << MutatedDevice(kla, setAttr("DeviceType", "QV-KLA")) << "";
+            << kla << MutatedDevice(kla, setAttr("DeviceType", "QV-KLA"))
+            << "The file is not a QV-KLA project.";
         QTest::newRow("device type in other letter case")
-            << tolu << MutatedDevice(tolu, setAttr("DeviceType", "tolu")) << "";
-        QTest::newRow("no device type") << tolu << MutatedDevice(tolu, removeAttr("DeviceType")) << "";
-        QTest::newRow("no FileInfo") << tolu << MutatedFile(tolu, removeChild("FileInfo")) << "";
-        QTest::newRow("no Device") << tolu << MutatedFile(tolu, removeChild("Device")) << "";
+            << tolu << MutatedDevice(tolu, setAttr("DeviceType", "tolu")) << notTolu;
+        QTest::newRow("no device type") << tolu << MutatedDevice(tolu, removeAttr("DeviceType")) << notTolu;
+        QTest::newRow("no FileInfo") << tolu << MutatedFile(tolu, removeChild("FileInfo")) << notTolu;
+        QTest::newRow("no Device") << tolu << MutatedFile(tolu, removeChild("Device")) << notTolu;
         QTest::newRow("no Root") << tolu
                                  << MutatedFile(tolu, [](pugi::xml_node root) { root.set_name("Project"); })
-                                 << "";
+                                 << notTolu;
 
         for (const QString& type : DeviceTypeTexts()) {
             const QByteArray whole = FilledModel(type)->SaveToBytes();
@@ -676,13 +683,9 @@ private slots:
             model->LoadFromFile(path);
             QFAIL("the load succeeded");
         } catch (const EVuzuraError& e) {
-            if (detail.isEmpty()) {
-                QCOMPARE(e.Message(), QStringLiteral("Invalid file"));
-            } else {
-                const QString head = QStringLiteral("Invalid file: %1\n").arg(QDir::toNativeSeparators(path));
-                QVERIFY2(e.Message().startsWith(head), qPrintable(e.Message()));
-                QVERIFY2(e.Message().contains(detail), qPrintable(e.Message()));
-            }
+            const QString head = QStringLiteral("Invalid file: %1\n").arg(QDir::toNativeSeparators(path));
+            QVERIFY2(e.Message().startsWith(head), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(detail), qPrintable(e.Message()));
         }
         CompareStored(*model, *FilledModel(type));
         QCOMPARE(model->DeviceFile(), QStringLiteral("/earlier/project"));
@@ -707,7 +710,7 @@ private slots:
             tolu.LoadFromFile(path);
             QFAIL("the load succeeded");
         } catch (const EVuzuraError& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Datei ungültig"));
+            QVERIFY2(e.Message().startsWith(QStringLiteral("Datei ungültig: ")), qPrintable(e.Message()));
         }
         QVERIFY(WriteAll(path, "<Root>"));
         try {

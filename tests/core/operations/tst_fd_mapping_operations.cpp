@@ -237,7 +237,8 @@ private slots:
         QCOMPARE(model.List().size(), size_t(16));
     }
 
-    // An address typed in the grid is not checked there; a frame that cannot carry it is not sent.
+    // An address the pair cannot carry is refused before anything is sent, so frame 0 never
+    // empties the device's list; the refusal names the row and the field.
     void downloadRefusesAnAddressThePairCannotCarry_data() {
         QTest::addColumn<QString>("pair");
         QTest::addColumn<QString>("addr");
@@ -253,7 +254,6 @@ private slots:
         QFETCH(QString, addr);
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
-        bus.QueueSuccess(3);
         TModel model(PairOf(pair));
         for (const TFDMapItem& e : Entries(0, 15))
             model.Add(e);
@@ -261,9 +261,11 @@ private slots:
 
         QVERIFY(!RunAction([&] { model.Download(); }));
 
-        QCOMPARE(bus.SentFrames().size(), 2); // frame 0 and the first 15 entries
+        QCOMPARE(bus.SentFrames().size(), 0);
         QCOMPARE(ui.Count(), 1);
-        QVERIFY(ui.LastText().startsWith("Download failed,Please try again!"));
+        QVERIFY2(ui.LastText().startsWith("Download failed,Please try again!\nMonitor Mapping, row 16: "),
+                 qPrintable(ui.LastText()));
+        QVERIFY2(ui.LastText().contains("extension address"), qPrintable(ui.LastText()));
     }
 
     void downloadRefusesMoreEntriesThanADeviceKeeps_data() {

@@ -172,6 +172,29 @@ private slots:
         QVERIFY(again.ExecuteSucc);
     }
 
+    // A lost port ends the link: the device that answers once the converter is back is asked
+    // its model and reported as new, also when a device of another type took its place.
+    void portLossEndsTheLink() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+
+        bus.Sim().Unplug();
+        QVERIFY(WaitUntil([&] { return !bus.Thread().Connected(); }));
+        QVERIFY(!bus.Thread().DeviceLinked());
+        QCOMPARE(bus.Thread().DeviceType(), QString());
+
+        QString error;
+        QVERIFY2(bus.Sim().Replug(&error), qPrintable(error));
+        QVERIFY2(bus.WaitForNewDevice(2), "the returning device was not asked its model");
+        QVERIFY(bus.LastModel().startsWith(QStringLiteral("Pirn")));
+
+        QVERIFY2(bus.SwapDevice(QStringLiteral("Vexa"), &error), qPrintable(error));
+        QVERIFY2(bus.WaitForNewDevice(3), "the device in its place was not asked its model");
+        QVERIFY(bus.LastModel().startsWith(QStringLiteral("Vexa")));
+        QCOMPARE(bus.Thread().DeviceType(), bus.LastModel());
+        QVERIFY(bus.Thread().DeviceLinked());
+    }
+
     void strayByteLosesTheFrameBehindIt() {
         TBusFixture bus(QStringLiteral("Pirn"));
         START_BUS(bus);

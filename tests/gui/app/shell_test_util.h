@@ -52,6 +52,17 @@ public:
         }
         return SaveNames.takeFirst();
     }
+    QString GetOpenFileNameFrom(QWidget* parent, const QString& caption, const QStringList& filters,
+                                const TFileDialogStart& start) override {
+        OpenStarts << start;
+        return GetOpenFileName(parent, caption, filters);
+    }
+    QString GetSaveFileNameFrom(QWidget* parent, const QString& caption, const QString& filter,
+                                const QString& defaultSuffix, const QString& fileName,
+                                const TFileDialogStart& start) override {
+        SaveStarts << start;
+        return GetSaveFileName(parent, caption, filter, defaultSuffix, fileName);
+    }
     int ExecDialog(QDialog& dialog) override {
         ++DialogCount;
         return OnDialog ? OnDialog(dialog) : int(QDialog::Rejected);
@@ -66,6 +77,8 @@ public:
     QStringList SaveCaptions;
     QString SaveFilter;
     QString SaveSuffix;
+    QList<TFileDialogStart> OpenStarts;
+    QList<TFileDialogStart> SaveStarts;
     int DialogCount = 0;
 
 private:

@@ -138,14 +138,15 @@ private slots:
     void init() { ResetMessages(); }
     void cleanup() { QVERIFY(!QApplication::overrideCursor()); }
 
-    void uploadWithNoLinkDoesNothing() {
+    // Without a device "Upload" says so at once instead of doing nothing without a word.
+    void uploadWithNoLinkSaysSoAtOnce() {
         TFrameFixture f;
         f.Linked = false;
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         f.Frame->Btn_UploadClick();
         QVERIFY(bus.SentFrames().isEmpty());
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.Texts(TBoxKind::Error), QStringList{"The device not connected"});
         QVERIFY(f.Frame->Steps.isEmpty());
         QVERIFY(f.Frame->ProgressBar()->isHidden());
         QVERIFY(!f.Frame->DataChanged());

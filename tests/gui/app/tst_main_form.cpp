@@ -19,7 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -355,6 +357,86 @@ private slots:
         QVERIFY2(hint.contains("/nonexistent/ttyVZ"), qPrintable(hint));
         QVERIFY2(hint.contains(f.Form->CommThread()->PortError()), qPrintable(hint));
         QCOMPARE(f.Form->ComPanel()->Icon(), int(siPortLost));
+        // The panel says it in words too, and keeps saying it while its icon blinks.
+        const QString text = "Com: " + f.Form->CommThread()->PortError();
+        QCOMPARE(f.Form->ComPanel()->Text(), text);
+        for (int blink = 0; blink < 2; ++blink) {
+            f.Form->ComUnlinkTimerTimer();
+            QCOMPARE(f.Form->ComPanel()->Text(), text);
+        }
+    }
+
+    // A new-device message held back while the port dialog was open is about the old port: after
+    // OK it is dropped, not answered with a stale box.
+    void theHeldBackDeviceOfTheOldPortIsDropped() {
+        TFormFixture f;
+        f.Form->NewProjectItem("Vexa")->trigger();
+        f.Dialogs.OnDialog = [&](QDialog& dialog) {
+            f.Form->WMNewDevice(ModelReply("Pirn      ")); // arrives while the dialog is open
+            dynamic_cast<TComSettingForm&>(dialog).Edit_PortName()->setText("/dev/ttyUSB9");
+            return int(QDialog::Accepted);
+        };
+        f.Form->MM_Setting_ComClick();
+        f.Form->RS485MonTimerTimer();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.Ui.Texts(), QStringList());
+    }
+
+    void theUsualKeysReachTheirItems_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("open") << "MM_File_Open" << QKeySequence("Ctrl+O");
+        QTest::newRow("save") << "MM_File_Save" << QKeySequence("Ctrl+S");
+        QTest::newRow("save as") << "Btn_SaveAs" << QKeySequence("Ctrl+Shift+S");
+        QTest::newRow("close") << "MM_File_Close" << QKeySequence("Ctrl+W");
+        QTest::newRow("help") << "Btn_HelpContent" << QKeySequence("F1");
+        QTest::newRow("log") << "Btn_Log" << QKeySequence("Ctrl+L");
+        QTest::newRow("new menu") << "NewMenuKey" << QKeySequence("Ctrl+N");
+    }
+    void theUsualKeysReachTheirItems() {
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        TFormFixture f;
+        const auto* action = f.Form->findChild<QAction*>(item);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), keys);
+    }
+
+    void ctrlNOpensTheFileMenuAtItsFirstNewItem() {
+        TFormFixture f;
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->NewMenuKey()->trigger();
+        QTRY_VERIFY(f.Form->FileMenu()->isVisible());
+        QCOMPARE(f.Form->FileMenu()->activeAction(), f.Form->NewProjectItem("Vexa"));
+        f.Form->FileMenu()->close();
+    }
+
+    // The open and save dialogs start in the folder last used, kept in "Config.xml" beside the
+    // port settings for the next run.
+    void theFileDialogsStartInTheFolderLastUsed() {
+        TFormFixture f("<Root><ComPort PortNum=\"3\" BaudRate=\"9600\"/></Root>");
+        QVERIFY(QDir(f.Dir.Path(QString())).mkpath("sites/north"));
+        const QString folder = f.Dir.Path("sites/north");
+        f.Dialogs.OpenNames << WriteProject(folder + "/tower.pirn", "Harbour View");
+        f.Form->MM_File_OpenClick();
+        QCOMPARE(f.Dialogs.OpenStarts.at(0).Folder, QString());
+        QCOMPARE(LoadLastFolder(), folder);
+        QCOMPARE(LoadConfig().PortNum, 3);
+        QCOMPARE(LoadConfig().BaudRate, 9600);
+
+        TFormFixture next("<Root><ComPort PortNum=\"3\" BaudRate=\"9600\"/></Root>");
+        QVERIFY(SaveLastFolder(folder, nullptr)); // as the first run left it
+        next.Dialogs.OpenNames << QString();
+        next.Form->MM_File_OpenClick();
+        QCOMPARE(next.Dialogs.OpenStarts.at(0).Folder, folder);
+        next.Form->NewProjectItem("Pirn")->trigger();
+        const QString saved = next.Dir.Path("south.pirn");
+        next.Dialogs.SaveNames << saved;
+        next.Form->Btn_SaveAs()->trigger();
+        QCOMPARE(next.Dialogs.SaveStarts.at(0).Folder, folder);
+        QCOMPARE(LoadLastFolder(), QFileInfo(saved).absolutePath());
+        QVERIFY2(next.ConfigText().contains("PortNum=\"3\""), qPrintable(next.ConfigText()));
     }
 
     void openChoosesTheEditorByExtension_data() {
@@ -392,10 +474,13 @@ private slots:
         f.Dialogs.OpenNames << file;
         form.MM_File_OpenClick();
         QCOMPARE(f.Dialogs.OpenCaptions, QStringList{"Open"});
+        const QString all = "All Project Files(*.vexa *.pirn *.dal *.da2 *.kla *.garv)";
         QCOMPARE(f.Dialogs.OpenFilters,
                  QStringList({"Vexa Project File(*.vexa)", "Pirn Project File(*.pirn)",
                               "DA-LIFE V1 Project File(*.dal)", "DA-LIFE V2 Project File(*.da2)",
-                              "KLA Project File(*.kla)", "Garv Project File(*.garv)"}));
+                              "KLA Project File(*.kla)", "Garv Project File(*.garv)", all}));
+        QCOMPARE(f.Dialogs.OpenStarts.size(), 1);
+        QCOMPARE(f.Dialogs.OpenStarts.at(0).SelectedFilter, all); // no device linked
         QVERIFY(form.DeviceWorkFrame());
         QCOMPARE(form.DeviceWorkFrame()->DeviceType(), QStringLiteral("Pirn"));
         QCOMPARE(form.windowTitle(), "VE-Vuzura - " + file);

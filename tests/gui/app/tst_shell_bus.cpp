@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -35,6 +36,31 @@ QList<uint8_t> Codes(const QList<TSimFrame>& frames) {
             codes << frame.Code();
     return codes;
 }
+
+// Passes every box on to the recording UI and notes what the device's model label showed when
+// each question was asked.
+class TLabelAtQuestion : public IMessageUI {
+public:
+    TLabelAtQuestion(IMessageUI& next, std::function<QString()> label)
+        : FNext(next), FLabel(std::move(label)), FInstaller(*this) {}
+    void ShowBox(TBoxKind kind, const QString& caption, const QString& text) override {
+        FNext.ShowBox(kind, caption, text);
+    }
+    bool AskYesNo(const QString& caption, const QString& text) override {
+        Seen << FLabel();
+        return FNext.AskYesNo(caption, text);
+    }
+    TAnswer AskYesNoCancel(const QString& caption, const QString& text) override {
+        Seen << FLabel();
+        return FNext.AskYesNoCancel(caption, text);
+    }
+    QStringList Seen;
+
+private:
+    IMessageUI& FNext;
+    std::function<QString()> FLabel;
+    TMessageUIInstaller FInstaller;
+};
 
 // A simulated device on a pty and a main window connected to it for the test.
 struct TLinkedForm {
@@ -79,6 +105,8 @@ private slots:
         QString error;
         QVERIFY2(bus.Start(&error), qPrintable(error));
         bus.Ui().ExpectNo(kFindNewDevice);
+        TLabelAtQuestion labels(bus.Ui(),
+                                [&] { return bus.Form().DeviceWorkFrame()->Label_Model()->text(); });
 
         bus.Form().FormActivate();
         QTRY_VERIFY_WITH_TIMEOUT(bus.Form().DeviceWorkFrame(), kLinkTimeoutMs);
@@ -90,6 +118,9 @@ private slots:
         QCOMPARE(bus.Form().DevicePanel()->Icon(), int(siDeviceLinked));
         QCOMPARE(bus.Form().ComPanel()->Icon(), int(siPortOpen));
         QCOMPARE(bus.Ui().Texts(), QStringList{kFindNewDevice});
+        // The question comes with the identity the model query returned, not "Unknown".
+        QCOMPARE(labels.Seen.size(), 1);
+        QVERIFY2(labels.Seen.at(0).startsWith(type), qPrintable(labels.Seen.at(0)));
     }
 
     void oneWholeUploadFromTheDevice() {
@@ -154,6 +185,63 @@ private slots:
         bus.Form().RS485MonTimerTimer();
         QCoreApplication::processEvents();
         QCOMPARE(bus.Ui().Texts(), QStringList{kFindNewDevice}); // asked once
+    }
+
+    // The converter is pulled and plugged in again: the returning station is identified anew (its
+    // identity shown before the question, and kept after "No"), and a station of another type
+    // plugged in its place is refused.
+    void aDeviceThatReturnsAfterThePortWasLostIsIdentifiedAgain() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("ttyBUS");
+        auto pirn = std::make_unique<TSimHost>("Pirn");
+        pirn->SetLinkPath(link);
+        QString error;
+        QVERIFY2(pirn->Start(&error), qPrintable(error));
+        TFormFixture f(QString(), link);
+        TMainForm& form = *f.Form;
+        TLabelAtQuestion labels(f.Ui, [&] {
+            return form.DeviceWorkFrame() ? form.DeviceWorkFrame()->Label_Model()->text() : QString();
+        });
+        form.FormActivate();
+        form.RS485MonTimer().stop(); // the link monitor is driven by hand below
+        QTRY_VERIFY_WITH_TIMEOUT(form.CommThread()->DeviceType().startsWith("Pirn"), kLinkTimeoutMs);
+        QCoreApplication::processEvents(); // the new-device message, with no project open
+        f.Ui.ExpectNo(kFindNewDevice);
+        form.NewProject("Pirn");
+        QCOMPARE(f.Ui.PendingAnswers(), 0);
+        f.Dialogs.OpenNames << QString();
+        form.MM_File_OpenClick(); // cancelled; its filter follows the linked station
+        QCOMPARE(f.Dialogs.OpenStarts.at(0).SelectedFilter, QStringLiteral("Pirn Project File(*.pirn)"));
+
+        pirn->Unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.CommThread()->Connected(), kLinkTimeoutMs);
+        form.RS485MonTimerTimer();
+        QCOMPARE(form.DeviceWorkFrame()->Label_Model()->text(), QStringLiteral("Unknown"));
+
+        f.Ui.ExpectNo(kFindNewDevice);
+        QVERIFY2(pirn->Replug(&error), qPrintable(error));
+        QTRY_VERIFY2_WITH_TIMEOUT(f.Ui.PendingAnswers() == 0, "the returning station was not identified",
+                                  kLinkTimeoutMs);
+        QCOMPARE(labels.Seen.size(), 2);
+        QVERIFY2(labels.Seen.at(1).startsWith("Pirn"), qPrintable(labels.Seen.at(1)));
+        form.RS485MonTimerTimer();
+        QVERIFY(form.DeviceLinked());
+        QVERIFY(form.DeviceWorkFrame()->Label_Model()->text().startsWith("Pirn"));
+
+        pirn->Unplug();
+        pirn.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.CommThread()->Connected(), kLinkTimeoutMs);
+        form.RS485MonTimerTimer();
+        TSimHost vexa("Vexa");
+        vexa.SetLinkPath(link);
+        QVERIFY2(vexa.Start(&error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(f.Ui.Texts().contains("Invalid device model,Please connect valid device"),
+                                 kLinkTimeoutMs);
+        form.RS485MonTimerTimer();
+        QVERIFY(!form.DeviceLinked());
+        QCOMPARE(form.DeviceWorkFrame()->DeviceType(), QStringLiteral("Pirn"));
+        QCOMPARE(f.Ui.Texts(TBoxKind::Error),
+                 QStringList{"Invalid device model,Please connect valid device"});
     }
 
     void exitingWhileLinkedStopsTheThread() {

@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -78,6 +79,21 @@ private slots:
         form.show();
         QTest::mouseClick(form.Btn_OK(), Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    // A long log opens at its newest line.
+    void opensAtTheNewestLine() {
+        QStringList lines;
+        for (int i = 0; i < 500; ++i)
+            lines << QStringLiteral("send %1:   0A").arg(1000 + i);
+        TViewLogForm form;
+        form.SetLines(lines);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QScrollBar* bar = form.LogList()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(form.LogList()->textCursor().blockNumber(), lines.size() - 1);
     }
 };
 

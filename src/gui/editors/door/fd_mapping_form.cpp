@@ -27,6 +27,52 @@ bool IsValidFDRoomNo(const QString& text) {
     return text.size() == 4 && IsDigitStr(text);
 }
 
+QString FDMapEntryError(const TFDMapItem& entry, const TFDMapItem& before, const TRecordTable* table) {
+    const QString& room = entry.FDAddr();
+    const QString& expand1 = entry.EFDAddr1();
+    const QString& expand2 = entry.EFDAddr2();
+    const auto invalid = [](const QString& value) {
+        return GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + value;
+    };
+    const auto exists = [](const QString& value) {
+        return GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value;
+    };
+    const auto inTable = [table](const QString& value) {
+        if (!table)
+            return false;
+        for (const char* field : kRoomFields)
+            if (table->ValueExists(QLatin1String(field), value))
+                return true;
+        return false;
+    };
+
+    if (room.isEmpty())
+        return GetMsg(Msg::InputRoomNo);
+    if (expand1.isEmpty())
+        return GetMsg(Msg::InputExpandRoomNo);
+    if (!IsValidFDRoomNo(room))
+        return invalid(room);
+    if (!IsValidFDRoomNo(expand1))
+        return invalid(expand1);
+    if (!expand2.isEmpty() && !IsValidFDRoomNo(expand2))
+        return invalid(expand2);
+    // Only a value that is new to this entry is searched for: the entry's own values are in the
+    // table already. The room and expansion 1 are never empty here, so "was empty" is "differs".
+    if (before.FDAddr() != room && inTable(room))
+        return exists(room);
+    if (before.EFDAddr1() != expand1 && inTable(expand1))
+        return exists(expand1);
+    if (!expand2.isEmpty() && before.EFDAddr2() != expand2 && inTable(expand2))
+        return exists(expand2);
+    if (room == expand1)
+        return exists(expand1);
+    if (room == expand2)
+        return exists(expand2);
+    if (expand1 == expand2)
+        return exists(expand2);
+    return QString();
+}
+
 TFDMappingForm::TFDMappingForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FDMappingForm"));
     setWindowTitle(QStringLiteral("Monitor Expand Form"));
@@ -85,58 +131,13 @@ QString TFDMappingForm::EFDAddr2Text() const {
     return FEditEFDAddr2->text().trimmed();
 }
 
-bool TFDMappingForm::CheckNotInTable(const QString& value) {
-    if (!FMappingData)
-        return true;
-    for (const char* field : kRoomFields) {
-        if (FMappingData->ValueExists(QLatin1String(field), value)) {
-            ShowError(GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool TFDMappingForm::CheckInput() {
-    const QString room = FDAddrText();
-    const QString expand1 = EFDAddr1Text();
-    const QString expand2 = EFDAddr2Text();
-    const auto fail = [](const QString& text) {
-        ShowError(text);
-        return false;
-    };
-    const auto invalid = [&](const QString& value) {
-        return fail(GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + value);
-    };
-    const auto exists = [&](const QString& value) {
-        return fail(GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value);
-    };
-
-    if (room.isEmpty())
-        return fail(GetMsg(Msg::InputRoomNo));
-    if (expand1.isEmpty())
-        return fail(GetMsg(Msg::InputExpandRoomNo));
-    if (!IsValidFDRoomNo(room))
-        return invalid(room);
-    if (!IsValidFDRoomNo(expand1))
-        return invalid(expand1);
-    if (!expand2.isEmpty() && !IsValidFDRoomNo(expand2))
-        return invalid(expand2);
-    // Only a value that is new to this entry is searched for: the entry's own values are in the
-    // table already. The room and expansion 1 are never empty here, so "was empty" is "differs".
-    if (FRoomNo != room && !CheckNotInTable(room))
-        return false;
-    if (FExpandAddr1 != expand1 && !CheckNotInTable(expand1))
-        return false;
-    if (!expand2.isEmpty() && FExpandAddr2 != expand2 && !CheckNotInTable(expand2))
-        return false;
-    if (room == expand1)
-        return exists(expand1);
-    if (room == expand2)
-        return exists(expand2);
-    if (expand1 == expand2)
-        return exists(expand2);
-    return true;
+    const QString error = FDMapEntryError(TFDMapItem(FDAddrText(), EFDAddr1Text(), EFDAddr2Text()),
+                                          TFDMapItem(FRoomNo, FExpandAddr1, FExpandAddr2), FMappingData);
+    if (error.isEmpty())
+        return true;
+    ShowError(error);
+    return false;
 }
 
 void TFDMappingForm::Btn_OKClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/list_items.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -44,10 +46,6 @@ public:
     QPushButton* Btn_Cancel() const { return FBtnCancel; }
 
 private:
-    // Shows "This RoomNo. already exist!" with value when a row of the table holds value as its
-    // room number or one of its expansion room numbers.
-    bool CheckNotInTable(const QString& value);
-
     QString FRoomNo;
     QString FExpandAddr1;
     QString FExpandAddr2;
@@ -62,3 +60,8 @@ private:
 
 // A room number as the floor map carries it: exactly four characters "0".."9".
 bool IsValidFDRoomNo(const QString& text);
+
+// The rules of one entry, as the dialog's OK and the grid's cells apply them: the first broken
+// rule's message, empty when all pass. before holds the entry's values before editing (empty
+// when adding); a value left as it was is not searched for in table (which may be null).
+QString FDMapEntryError(const TFDMapItem& entry, const TFDMapItem& before, const TRecordTable* table);

@@ -5,12 +5,14 @@
 #include "fd_mapping_form.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,7 +24,7 @@ const QString kEFDAddr2 = QStringLiteral("EFDAddr2");
 // Each address is 8-bit text of at most this many characters.
 constexpr int kAddrFieldSize = 10;
 
-// Cells centred; the in-place editor takes no more than the field keeps.
+// Cells centred; the in-place editor lets no more be typed than the field keeps.
 class TCentredTextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -36,7 +38,7 @@ protected:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->setMaxLength(kAddrFieldSize);
+            LimitTyping(edit, kAddrFieldSize);
             edit->setAlignment(Qt::AlignCenter);
         }
         return editor;
@@ -77,6 +79,27 @@ TFDMappingFrame::TFDMappingFrame(QWidget* parent) : TBaseFrame(parent) {
         FRowBeforeEdit.reset();
     };
     FQueryMapping.AfterDelete = [this](TRecordTable&) { RowChangedByUser(); };
+    // A cell edited in the grid obeys the dialog's rules, so a value that cannot be sent never
+    // reaches a download. Only the grid changes a posted row one cell at a time; rows filled from
+    // the model and entries the dialog has checked are stored as they are.
+    for (const QString& name : {kFDAddr, kEFDAddr1, kEFDAddr2})
+        FQueryMapping.FieldByName(name).OnValidate = [this](TRecordField& field, const QVariant& value) {
+            if (FLoadingMap || FPostingEntry || FQueryMapping.State() != TTableState::Edit)
+                return;
+            const TFDMapItem before(FQueryMapping.AsString(kFDAddr), FQueryMapping.AsString(kEFDAddr1),
+                                    FQueryMapping.AsString(kEFDAddr2));
+            TFDMapItem entry = before;
+            const QString text = value.toString();
+            if (field.Name() == kFDAddr)
+                entry.SetFDAddr(text);
+            else if (field.Name() == kEFDAddr1)
+                entry.SetEFDAddr1(text);
+            else
+                entry.SetEFDAddr2(text);
+            const QString error = FDMapEntryError(entry, before, &FQueryMapping);
+            if (!error.isEmpty())
+                ShowErrorAndAbort(error);
+        };
     FQueryMapping.CreateDataSet();
 
     FBtnAddMap = NewButton(this, "Btn_AddMap", "Add");
@@ -137,6 +160,7 @@ bool TFDMappingFrame::RunEntryDialog(TFDMappingForm& form) {
 }
 
 void TFDMappingFrame::PostEntry(const TFDMappingForm& form) {
+    const QScopedValueRollback<bool> posting(FPostingEntry, true);
     FQueryMapping.SetFieldValue(kFDAddr, form.FDAddrText());
     FQueryMapping.SetFieldValue(kEFDAddr1, form.EFDAddr1Text());
     FQueryMapping.SetFieldValue(kEFDAddr2, form.EFDAddr2Text());
@@ -234,10 +258,22 @@ void TFDMappingFrame::Btn_DelMapClick() {
     });
 }
 
+TBaseDeviceWorkFrame* TFDMappingFrame::OwnerEditor() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* editor = qobject_cast<TBaseDeviceWorkFrame*>(w))
+            return editor;
+    return nullptr;
+}
+
 void TFDMappingFrame::Btn_DownloadMapClick() {
     RunUserAction([this] {
-        TBusyCursor busy;
         SaveMapping();
+        // The owner's "mapping" area: the link check, the checks of the entries, then the frames.
+        if (TBaseDeviceWorkFrame* owner = OwnerEditor()) {
+            owner->DownloadArea(QStringLiteral("mapping"));
+            return;
+        }
+        TBusyCursor busy;
         DownloadMapping();
     });
 }

@@ -74,7 +74,8 @@ public:
     void Btn_AddMapClick();
     void Btn_EditMapClick();
     void Btn_DelMapClick();
-    // SaveMapping, then DownloadMapping.
+    // SaveMapping, then the owning editor's "mapping" area (the link check, the entries' checks,
+    // the frames); a frame outside an editor sends with DownloadMapping.
     void Btn_DownloadMapClick();
 
     // ---- Controls
@@ -105,6 +106,8 @@ protected:
 
 private:
     IProgress& Progress() const;
+    // The editor this frame is a page of; nullptr outside one.
+    TBaseDeviceWorkFrame* OwnerEditor() const;
     // Shows the dialog for an entry; true when it closed with OK.
     bool RunEntryDialog(TFDMappingForm& form);
     // Stores the dialog's trimmed texts into the pending row and posts it.
@@ -114,6 +117,7 @@ private:
 
     TRecordTable FQueryMapping{QStringLiteral("Query_Mapping")};
     bool FLoadingMap = false;
+    bool FPostingEntry = false;                // a checked dialog entry is being stored
     std::optional<QStringList> FRowBeforeEdit; // the row's values when its edit began
     IProgress* FProgress = nullptr;
     TDialogRunner FDialogRunner;

@@ -563,6 +563,18 @@ private slots:
         QCOMPARE(ui.Texts(), QStringList{message});
         QCOMPARE(combo->currentIndex(), -1);
     }
+
+    // Without a device "Download Parameter" says so at once, without trying an exchange.
+    void parameterDownloadWithoutADeviceSaysSoAtOnce() {
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor("Vexa");
+        editor.Host.Linked = false;
+
+        QTest::mouseClick(ParamFrameOf(editor.Frame)->Btn_ParameterDownload(), Qt::LeftButton);
+
+        QCOMPARE(ui.Texts(), QStringList{"The device not connected"});
+        QCOMPARE(ui.LastKind(), std::optional(TBoxKind::Error));
+    }
 };
 
 QTEST_MAIN(TstDoorParamPages)

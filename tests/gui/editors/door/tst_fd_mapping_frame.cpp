@@ -2,6 +2,7 @@
 // the model kept apart until saved, and the bus steps against scripted replies.
 #include "devices/door_devices.h"
 #include "devices/switch_device.h"
+#include "door_test_util.h"
 #include "editors/door/fd_mapping_form.h"
 #include "editors/door/fd_mapping_frame.h"
 #include "i18n/messages.h"
@@ -9,8 +10,10 @@
 #include "recording_message_ui.h"
 #include "scripted_executor.h"
 #include "transport/frame_codec.h"
+#include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -239,24 +242,70 @@ private slots:
         QVERIFY(ui.Faults().isEmpty());
     }
 
-    // Cells take what is typed, without the dialog's rules; the model gets it with SaveMapping.
-    void cellEditsGoIntoTheTableAsTyped() {
+    // A cell edited in the grid obeys the dialog's rules: a refused value leaves the cell as it
+    // was, with the dialog's message; an accepted one goes into the table, and into the model with
+    // SaveMapping.
+    void cellEditsObeyTheDialogsRules_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        QTest::newRow("letters") << 0 << 1 << "ABCDEFGHIJ"
+                                 << "Invalid RoomNo. ABCDEFGHIJ";
+        QTest::newRow("three digits") << 0 << 0 << "101"
+                                      << "Invalid RoomNo. 101";
+        QTest::newRow("room emptied") << 0 << 0 << ""
+                                      << "Please input the RoomNo.";
+        QTest::newRow("expansion 1 emptied") << 1 << 1 << ""
+                                             << "Please input the expand RoomNo.";
+        QTest::newRow("used in another row") << 1 << 1 << "0101"
+                                             << "This RoomNo. already exist! 0101";
+        QTest::newRow("same as its room") << 1 << 2 << "0201"
+                                          << "This RoomNo. already exist! 0201";
+        QTest::newRow("new expansion 2") << 0 << 2 << "0103"
+                                         << "";
+        QTest::newRow("expansion 2 emptied") << 1 << 2 << ""
+                                             << "";
+        QTest::newRow("new room") << 1 << 0 << "0301"
+                                  << "";
+    }
+    void cellEditsObeyTheDialogsRules() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
         TFrameFixture f;
         TRecordingMessageUI ui;
-        f.Load({"0101/0102/", "0201/0202/"});
+        f.Load({"0101/0102/", "0201/0202/0203"});
         QSignalSpy changed(&f.Frame, &TFDMappingFrame::MappingChanged);
         TRecordTableModel* model = f.Frame.MappingModel();
-        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("EFDAddr1"));
+        QList<QStringList> expected = f.TableRows();
+        if (error.isEmpty())
+            expected[row][column] = typed;
 
-        QVERIFY(model->setData(model->index(1, 1), QStringLiteral("0101")));
-        QVERIFY(model->setData(model->index(0, 2), QStringLiteral("12345678901")));
+        QCOMPARE(model->setData(model->index(row, column), typed), error.isEmpty());
 
-        QCOMPARE(f.TableRows(), Rows({"0101/0102/1234567890", "0201/0101/"}));
-        QCOMPARE(changed.count(), 2);
-        QCOMPARE(f.ModelRows(), Rows({"0101/0102/", "0201/0202/"}));
+        QCOMPARE(f.TableRows(), expected);
+        QCOMPARE(ui.Texts(TBoxKind::Error), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(changed.count(), error.isEmpty() ? 1 : 0);
         f.Frame.ReadMapping();
-        QCOMPARE(f.ModelRows(), Rows({"0101/0102/1234567890", "0201/0101/"}));
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(f.ModelRows(), expected);
+    }
+
+    // The in-place editor limits typing to the field's ten characters but shows a longer value
+    // from the model whole.
+    void cellEditorLimitsTypingOnly() {
+        TFrameFixture f;
+        f.Load({"0101/0102/"});
+        f.Frame.show();
+        QTableView* grid = f.Frame.NameListGrid();
+        const QModelIndex cell = f.Frame.MappingModel()->index(0, 1);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* edit = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QCOMPARE(edit->maxLength(), 32767);
+        QCOMPARE(TypingLimit(edit), 10);
     }
 
     void showMappingReplacesTheTableFromTheModel() {
@@ -321,6 +370,43 @@ private slots:
         QCOMPARE(int(stored.size()), table.size());
         for (int i = 0; i < table.size(); ++i)
             QCOMPARE(RowOf(stored[size_t(i)]), RowOf(ItemOf(table.at(i))));
+    }
+
+    // In an editor "Download Mapping" is the type's "mapping" area: without a device it says so
+    // at once, an entry that cannot be sent is refused with its row before anything goes out.
+    void downloadInAnEditorRunsTheMappingArea_data() {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("secondRoom");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no device") << false << "0201" << 0 << "The device not connected";
+        QTest::newRow("unsendable row") << true << "ABCDEFGHIJ" << 0
+                                        << "Download failed,Please try again!\nMonitor Mapping, row 2: The "
+                                           "floor address \"ABCDEFGHIJ\" is not a decimal number";
+        QTest::newRow("sent") << true << "0201" << 2 << "Download success!";
+    }
+    void downloadInAnEditorRunsTheMappingArea() {
+        QFETCH(bool, linked);
+        QFETCH(QString, secondRoom);
+        QFETCH(int, sent);
+        QFETCH(QString, text);
+        TScriptedExecutor bus;
+        bus.SetFallback([](const QByteArray&) { return TScriptedExecutor::TStep{}; });
+        TRecordingMessageUI ui;
+        TDoorEditor<TBaseDeviceWorkFrame> editor("Pirn");
+        auto* frame = editor.Owner->findChild<TPirnFDMappingFrame*>();
+        QVERIFY(frame);
+        auto& pirn = dynamic_cast<TDevice_Dor&>(*editor.Owner->Device());
+        pirn.AddMap(TFDMapItem("0101", "0102"));
+        pirn.AddMap(TFDMapItem(secondRoom, "0202")); // as a hand-edited project file may hold it
+        frame->ShowMapping();
+        editor.Host.Linked = linked;
+
+        frame->Btn_DownloadMapClick();
+
+        QCOMPARE(bus.SentFrames().size(), sent);
+        QCOMPARE(ui.Texts(), QStringList{text});
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void failedDownloadShowsOnlyItsMessage() {
