@@ -311,6 +311,7 @@ private slots:
         // The other areas of the same file make no parameter checks.
         r = RunCli({"--port", sim.Link(), "write", file, "--only", "tags"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+    }
 
     // "Download Buttons" from a project file: the panel string, the three map pages and the
     // extension-room frames; read back, the station gives the same rooms on the same buttons.
