@@ -3,6 +3,7 @@
 #include "sim_access.h"
 #include "sim_common.h"
 #include "sim_kla_fdmap.h"
+#include "sim_lift.h"
 #include "sim_pirn.h"
 #include "sim_vexa.h"
 
@@ -40,8 +41,8 @@ const std::vector<TSimType>& Types() {
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
         {"Garv", [](TSets&) {}},
-        {"DA-LIFT", [](TSets&) {}},
-        {"DA-LIFT_V2", [](TSets&) {}},
+        {"DA-LIFT", [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(4, 9)); }},
+        {"DA-LIFT_V2", [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(8, 16)); }},
         {"QV-KLA", [](TSets& s) { s.push_back(std::make_unique<TSimKLAFloorMapCmds>()); }},
     };
     return types;

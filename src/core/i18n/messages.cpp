@@ -118,6 +118,7 @@ constexpr TDefault kDefaults[] = {
     {138, "The parameters are stored in the open project; the Tolu station does not take them over the "
           "bus. Save the project to keep them."},
     {139, "A device keeps at most %1 floor-map entries; this project has %2."},
+    {150, "The connected device is not a lift interface: %1"},
 };
 
 std::mutex tableLock;

@@ -110,6 +110,7 @@ enum : int {
     SpeedNotSet = 137,      // %1 port, %2 speed, %3 the system's reason
     ToluParamsKept = 138,
     FDMapTooLong = 139, // %1 the device's limit, %2 the project's entries
+    NotALift = 150,     // %1 the connected device's type
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.

@@ -6,6 +6,7 @@
 #include "door_operations.h"
 #include "fd_mapping_operations.h"
 #include "i18n/messages.h"
+#include "lift_operations.h"
 #include "param_checks.h"
 
 #include <QHash>
@@ -145,9 +146,9 @@ TDeviceSequence TagsOnlySequence() {
 
 QHash<QString, TDeviceSequence> MakeSequences() {
     return {
-        {QStringLiteral("Vexa"), VexaSequence()},        {QStringLiteral("Tolu"), ToluSequence()},
-        {QStringLiteral("Pirn"), PirnSequence()},        {QStringLiteral("Garv"), TagsOnlySequence()},
-        {QStringLiteral("DA-LIFT"), TagsOnlySequence()}, {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
+        {QStringLiteral("Vexa"), VexaSequence()},      {QStringLiteral("Tolu"), ToluSequence()},
+        {QStringLiteral("Pirn"), PirnSequence()},      {QStringLiteral("Garv"), TagsOnlySequence()},
+        {QStringLiteral("DA-LIFT"), DALIFTSequence()}, {QStringLiteral("DA-LIFT_V2"), DALIFT2Sequence()},
         {QStringLiteral("QV-KLA"), KLASequence()},
     };
 }

@@ -4,6 +4,7 @@
 #include "devices/base_device.h"
 #include "devices/device_types.h"
 #include "editors/door/door_editors.h"
+#include "editors/lift_switch/lift_editor.h"
 
 #include <QLineEdit>
 #include <QStringView>
@@ -39,9 +40,9 @@ struct TEditorRow {
     std::unique_ptr<TBaseDeviceWorkFrame> (*Create)(QWidget* parent);
 };
 constexpr TEditorRow kEditors[] = {
-    {u"Vexa", &Make<TVexaWorkFrame>},
-    {u"Tolu", &Make<TToluWorkFrame>},
-    {u"Pirn", &Make<TPirnWorkFrame>},
+    {u"Vexa", &Make<TVexaWorkFrame>},          {u"Tolu", &Make<TToluWorkFrame>},
+    {u"Pirn", &Make<TPirnWorkFrame>},          {u"DA-LIFT", &Make<TDALIFTWorkFrame>},
+    {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>},
 };
 } // namespace
 
