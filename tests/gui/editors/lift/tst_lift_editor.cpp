@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -122,6 +123,39 @@ private slots:
         QCOMPARE(lift.MapItem(0)->RoomNo5(), QStringLiteral("0505"));
         QCOMPARE(lift.MapItem(35)->LiftAddr(), 3);
         QCOMPARE(lift.MapItem(35)->AddrIndex(), 35);
+    }
+
+    void projectFileRoundTripShowsTheSavedMap_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("DA-LIFT") << "DA-LIFT";
+        QTest::newRow("DA-LIFT_V2") << "DA-LIFT_V2";
+    }
+    void projectFileRoundTripShowsTheSavedMap() {
+        QFETCH(QString, type);
+        QTemporaryDir dir;
+        TRecordingMessageUI ui;
+        const QString file = dir.filePath("map") + (type == "DA-LIFT" ? ".dal" : ".da2");
+        {
+            TLiftEditor e(type);
+            TRecordTable& t = e.Frame->Query_MapTable();
+            QVERIFY(RunAction([&] {
+                t.MoveTo(2);
+                t.Edit();
+                t.SetFieldValue("RoomNo1", "0303");
+                t.Post();
+                e.Frame->Lift().SetDeviceFile(file);
+                e.Frame->Save();
+            }));
+        }
+        TLiftEditor e(type);
+        QVERIFY(RunAction([&] { e.Frame->OpenFile(file); }));
+        TRecordTable& t = e.Frame->Query_MapTable();
+        const int typeField = t.FieldByName("CtrlType").Index();
+        for (int r = 0; r < t.RecordCount(); ++r)
+            QCOMPARE(t.Value(r, typeField).toString(), QString(r == 0 ? "Ground" : "Room"));
+        QCOMPARE(t.Value(2, t.FieldByName("RoomNo1").Index()).toString(), QStringLiteral("0303"));
+        QVERIFY(!e.Frame->DataChanged());
+        QCOMPARE(ui.Count(), 0);
     }
 
     // One edit of a row through the table, as the grid makes it: each "Field=Value" is set,
