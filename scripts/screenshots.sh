@@ -111,4 +111,12 @@ if [ -x "$name_list_shot" ]; then
 else
     echo "screenshots: no $name_list_shot; the Vexa name-list page was not taken" >&2
 fi
+# The lift editors' parameter pages and a running trace of a simulated interface.
+lift_shots=$build/tests/tst_lift_screenshots_bus
+if [ -x "$lift_shots" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$lift_shots" >/dev/null
+else
+    echo "screenshots: no $lift_shots; the lift editors' pages were not taken" >&2
+fi
 echo "screenshots written to $out"

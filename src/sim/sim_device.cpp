@@ -173,6 +173,37 @@ void TSimDevice::Receive(const QByteArray& bytes, TSimLink& link) {
     }
 }
 
+std::optional<std::chrono::milliseconds> TSimDevice::SendOwnFrames(TSimLink& link) {
+    // A host that has just pinged or sent a frame expects its answer first.
+    constexpr std::chrono::milliseconds kQuietBeforeOwnFrame{30};
+    QList<QByteArray> out;
+    int pace = 0;
+    std::optional<std::chrono::steady_clock::time_point> next;
+    {
+        std::lock_guard lock(FMutex);
+        const auto now = std::chrono::steady_clock::now();
+        const auto quietFrom = FLastByte + kQuietBeforeOwnFrame;
+        const bool quiet = FFrame.isEmpty() && !FAwaitingHostAck && now >= quietFrom;
+        for (const auto& set : FSets) {
+            if (quiet && !FHungUp && !FFaults.Silent)
+                while (std::optional<TSimReply> frame = set->TakeOwnFrame(now))
+                    out.append(SimEncodeFrame(frame->Code, frame->Payload));
+            std::optional<std::chrono::steady_clock::time_point> due = set->NextOwnFrameDue();
+            if (due && !quiet)
+                due = std::max(*due, quietFrom);
+            if (due && (!next || *due < *next))
+                next = due;
+        }
+        pace = FFaults.PaceBaud;
+    }
+    for (const QByteArray& frame : out)
+        link.Write(frame, pace);
+    if (!next)
+        return std::nullopt;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - std::chrono::steady_clock::now());
+    return std::max(wait, std::chrono::milliseconds(1));
+}
+
 void TSimDevice::HandlePing(TSimLink& link) {
     char answer = 0;
     int pace = 0;

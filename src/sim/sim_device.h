@@ -97,6 +97,15 @@ public:
     virtual QJsonObject SaveState() const = 0;
     // Missing keys keep their values; a bad value throws EVuzuraError naming it.
     virtual void LoadState(const QJsonObject& json) = 0;
+
+    // Frames the device sends on its own (a lift's trace reports), under the device lock: the
+    // frame due at now, if any, and when the next one falls due (nullopt: none planned).
+    virtual std::optional<TSimReply> TakeOwnFrame(std::chrono::steady_clock::time_point /*now*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<std::chrono::steady_clock::time_point> NextOwnFrameDue() const {
+        return std::nullopt;
+    }
 };
 
 // A command set over one plain state struct S; the device finds it by S (State<S>()).
@@ -172,6 +181,10 @@ public:
     // --- For the line's owner, on the device's thread.
     // Takes the bytes the host wrote and answers through link.
     void Receive(const QByteArray& bytes, TSimLink& link);
+    // Sends the frames the command sets send on their own that are due, but only while the line
+    // has been quiet for a while, so they never fall into an exchange; returns how long until the
+    // next may be due (nullopt: none planned). The line's owner calls it whenever it wakes.
+    std::optional<std::chrono::milliseconds> SendOwnFrames(TSimLink& link);
     // The device closed the line (HangUpAfterFrames); it takes no bytes until ResetLine.
     bool HungUp() const;
     // A fresh line: partial frame dropped, hang-up and pending host acknowledgement cleared.

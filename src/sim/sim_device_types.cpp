@@ -5,6 +5,7 @@
 #include "sim_garv.h"
 #include "sim_kla.h"
 #include "sim_kla_fdmap.h"
+#include "sim_lift.h"
 #include "sim_pirn.h"
 #include "sim_vexa.h"
 
@@ -42,8 +43,8 @@ const std::vector<TSimType>& Types() {
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
         {"Garv", [](TSets& s) { s.push_back(std::make_unique<TSimGarvCmds>()); }},
-        {"DA-LIFT", [](TSets&) {}},
-        {"DA-LIFT_V2", [](TSets&) {}},
+        {"DA-LIFT", [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(4, 9)); }},
+        {"DA-LIFT_V2", [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(8, 16)); }},
         {"QV-KLA",
          [](TSets& s) {
              s.push_back(std::make_unique<TSimKLACmds>());

@@ -279,8 +279,11 @@ void TSimHost::Run() {
     std::chrono::steady_clock::time_point lineFree;
     char buf[512];
     while (FPlugged) {
+        // Sleeps until the host writes, or until the device has a frame of its own to send.
+        const std::optional<std::chrono::milliseconds> ownFrameIn = FDevice->SendOwnFrames(link);
+        const int timeout = ownFrameIn ? static_cast<int>(ownFrameIn->count()) : -1;
         pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        if (::poll(fds, 2, timeout) < 0) {
             if (errno == EINTR)
                 continue;
             break;

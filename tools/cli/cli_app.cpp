@@ -6,7 +6,9 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/device_sequences.h"
+#include "operations/lift_operations.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
 #include "sim/sim_devsim.h"
 #include "transport/comm_thread.h"
@@ -21,8 +23,10 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QThread>
+#include <QTime>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -53,6 +57,8 @@ QString Usage() {
         "  cards master [--add CARD] [--del CARD]\n"
         "                                 the access cards of a door station (restore and clear ask\n"
         "                                 unless --yes; an empty master card clears it)\n"
+        "  trace [--seconds S]            start a lift trace, print each report as it comes\n"
+        "                                 (No, time, data), stop it after S seconds or on Ctrl+C\n"
         "  simulate TYPE [--link PATH] [--state FILE.json]\n"
         "                                 run a simulated device on a pseudo-terminal\n"
         "\n"
@@ -65,7 +71,8 @@ QString Usage() {
         "  --quiet           no progress line, no information messages\n"
         "  --help, --version\n"
         "\n"
-        "Exit codes: 0 success, 1 the operation failed, 2 usage error, 3 no device answered.");
+        "Exit codes: 0 success, 1 the operation failed, 2 usage error, 3 no device answered,\n"
+        "130 a trace ended by Ctrl+C.");
 }
 
 // Message boxes on a terminal: errors on stderr (and remembered for the exit code),
@@ -186,6 +193,7 @@ struct TOptions {
     bool Yes = false;
     bool Quiet = false;
     int WaitSeconds = kDefaultWaitSeconds;
+    int TraceSeconds = 0; // 0: until Ctrl+C
     QStringList Only;
     std::optional<QString> MCardAdd; // cards master --add
     std::optional<QString> MCardDel; // cards master --del
@@ -239,6 +247,7 @@ public:
         return std::nullopt;
     }
     QString PortError() const { return FThread.PortError(); }
+    void SetTracing(bool on) { FThread.SetTracing(on); }
 
 private:
     TRS485CommThread FThread;
@@ -398,6 +407,57 @@ int CmdCards(const TOptions& options, TCliMessageUI& ui) {
     return kExitOk;
 }
 
+std::atomic<bool> gTraceInterrupted{false};
+
+extern "C" void OnTraceInterrupt(int) {
+    gTraceInterrupted = true;
+}
+
+// Prints the reports collected since the last call: "No<TAB>hh:mm:ss.zzz<TAB>data".
+void PrintTraceReports(int& no) {
+    for (const std::unique_ptr<TBaseDeviceCmd>& item : TakeTraceItems())
+        if (const auto* report = dynamic_cast<const TDeviceCmd_65_R*>(item.get()))
+            Print(stdout,
+                  QStringLiteral("%1\t%2\t%3")
+                      .arg(++no)
+                      .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), report->IntStr()));
+}
+
+int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
+    constexpr std::chrono::milliseconds kTracePoll{50};
+    constexpr int kExitInterrupted = 130;
+    if (options.Positional.size() != 1)
+        throw TUsageError(QStringLiteral("trace takes no file: trace [--seconds S]"));
+    TBusSession bus(options);
+    QString type;
+    if (const int rc = DetectType(bus, options, type))
+        return rc;
+    if (!type.startsWith(QLatin1String("DA-LIFT"))) {
+        ShowError(GetMsg(Msg::NotALift).arg(type));
+        return kExitFailed;
+    }
+    if (!RunAction([] { StartLiftTrace(); }) || ui.ErrorShown)
+        return kExitFailed;
+    TakeTraceItems();
+    bus.SetTracing(true);
+    gTraceInterrupted = false;
+    const auto previous = std::signal(SIGINT, OnTraceInterrupt);
+    int no = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (!gTraceInterrupted &&
+           (options.TraceSeconds == 0 || timer.elapsed() < options.TraceSeconds * 1000LL)) {
+        PrintTraceReports(no);
+        QThread::msleep(kTracePoll.count());
+    }
+    std::signal(SIGINT, previous);
+    bus.SetTracing(false);
+    PrintTraceReports(no);
+    if (!RunAction([] { StopLiftTrace(); }) || ui.ErrorShown)
+        return kExitFailed;
+    return gTraceInterrupted ? kExitInterrupted : kExitOk;
+}
+
 TOptions ParseOptions(const QStringList& arguments) {
     TOptions o;
     auto value = [&](int& i, const QString& name) {
@@ -435,7 +495,12 @@ TOptions ParseOptions(const QStringList& arguments) {
             o.MCardAdd = value(i, a);
         else if (a == QLatin1String("--del"))
             o.MCardDel = value(i, a);
-        else if (a == QLatin1String("--only"))
+        else if (a == QLatin1String("--seconds")) {
+            bool ok = false;
+            o.TraceSeconds = value(i, a).toInt(&ok);
+            if (!ok || o.TraceSeconds < 0)
+                throw TUsageError(QStringLiteral("--seconds needs a number of seconds"));
+        } else if (a == QLatin1String("--only"))
             o.Only = value(i, a).split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--help") &&
                  a != QLatin1String("--version"))
@@ -490,6 +555,8 @@ int Run(const QStringList& arguments) {
         return CmdWrite(options, ui);
     if (command == QLatin1String("cards"))
         return CmdCards(options, ui);
+    if (command == QLatin1String("trace"))
+        return CmdTrace(options, ui);
     throw TUsageError(QStringLiteral("Unknown command %1").arg(command));
 }
 } // namespace

@@ -147,6 +147,7 @@ constexpr TDefault kDefaults[] = {
     {203, "The file does not exist."},
     {204, "%1: %2"},
     {205, "All Project Files"},
+    {150, "The connected device is not a lift interface: %1"},
 };
 
 std::mutex tableLock;

@@ -6,6 +6,7 @@
 #include "fd_mapping_operations.h"
 #include "garv_operations.h"
 #include "i18n/messages.h"
+#include "lift_operations.h"
 #include "param_checks.h"
 #include "switch_operations.h"
 #include "vexa_name_list_operations.h"
@@ -138,8 +139,8 @@ QHash<QString, TDeviceSequence> MakeSequences() {
         {QStringLiteral("Tolu"), ToluSequence()},
         {QStringLiteral("Pirn"), PirnSequence()},
         {QStringLiteral("Garv"), GarvSequence(TagsArea(TTagCommands::Common))},
-        {QStringLiteral("DA-LIFT"), TagsOnlySequence()},
-        {QStringLiteral("DA-LIFT_V2"), TagsOnlySequence()},
+        {QStringLiteral("DA-LIFT"), DALIFTSequence()},
+        {QStringLiteral("DA-LIFT_V2"), DALIFT2Sequence()},
         {QStringLiteral("QV-KLA"), KLASequence()},
     };
 }

@@ -95,6 +95,8 @@ public:
     virtual bool DeviceLinked() const = 0;
     // The application title and the window caption: "VE-Vuzura - " followed by the text.
     virtual void SetProjectTitle(const QString& text) = 0;
+    // Switches the communication thread's collection of trace reports (the lift trace).
+    virtual void SetTracing(bool /*on*/) {}
 };
 
 class TBaseDeviceWorkFrame : public TBaseFrame, private IProgress {

@@ -212,6 +212,11 @@ bool TMainForm::DeviceLinked() const {
     return F485CommThread->DeviceLinked() && F485CommThread->DeviceType().left(type.size()) == type;
 }
 
+void TMainForm::SetTracing(bool on) {
+    if (F485CommThread)
+        F485CommThread->SetTracing(on);
+}
+
 void TMainForm::SetProjectTitle(const QString& text) {
     FApplicationTitle = ProjectTitle(text);
     setWindowTitle(FApplicationTitle);

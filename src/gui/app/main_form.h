@@ -53,6 +53,8 @@ public:
     // device whose model text begins with the editor's device type.
     bool DeviceLinked() const override;
     void SetProjectTitle(const QString& text) override;
+    // Without a thread there is nothing to switch.
+    void SetTracing(bool on) override;
     QString ApplicationTitle() const { return FApplicationTitle; }
 
     const TComSettings& Settings() const { return FSettings; }

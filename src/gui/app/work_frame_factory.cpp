@@ -6,6 +6,7 @@
 #include "editors/door/door_editors.h"
 #include "editors/door/garv_editor.h"
 #include "editors/lift_switch/switch_editor.h"
+#include "editors/lift_switch/lift_editor.h"
 
 #include <QLineEdit>
 #include <QStringView>
@@ -46,6 +47,8 @@ constexpr TEditorRow kEditors[] = {
     {u"Pirn", &Make<TPirnWorkFrame>},
     {u"Garv", &Make<TGarvWorkFrame>},
     {u"QV-KLA", &Make<TKLAWorkFrame>},
+    {u"DA-LIFT", &Make<TDALIFTWorkFrame>},
+    {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>},
 };
 } // namespace
 

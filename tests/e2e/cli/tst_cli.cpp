@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -98,6 +99,62 @@ QStringList SentFrameCodes(const QString& logPath) {
 class TstCli : public QObject {
     Q_OBJECT
 private slots:
+    void liftReadThenWriteParams() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("DA-LIFT"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("lift.dal"));
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        TCliResult r = RunCli({"--port", sim.Link(), "read", file});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(DevicePart(file).count(QStringLiteral("<Item ")), 36);
+        r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", "params"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("Download success!"));
+        const QStringList codes = SentFrameCodes(log);
+        QVERIFY(codes.contains(QStringLiteral("60")));
+        QCOMPARE(codes.count(QStringLiteral("62")), 36);
+        QVERIFY(codes.indexOf(QStringLiteral("60")) < codes.indexOf(QStringLiteral("62")));
+    }
+
+    void traceForSomeSecondsPrintsNumberedReports() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("DA-LIFT_V2"));
+        const TCliResult r = RunCli({"--port", sim.Link(), "trace", "--seconds", "2"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        const QStringList lines = r.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), qPrintable(r.Out));
+        const QRegularExpression first(QStringLiteral("^1\\t\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t0101$"));
+        QVERIFY2(first.match(lines.first()).hasMatch(), qPrintable(lines.first()));
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY(lines[i].startsWith(QString::number(i + 1) + QLatin1Char('\t')));
+    }
+
+    void traceEndsOnCtrlCAndStopsTheDevice() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("DA-LIFT"));
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("bus.log"));
+        QProcess p;
+        p.start(Bin(QStringLiteral("vuzura-cli")), {"--port", sim.Link(), "--log", log, "trace"});
+        QVERIFY(p.waitForStarted(5000));
+        QVERIFY(p.waitForReadyRead(20000));
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 130);
+        const QStringList codes = SentFrameCodes(log);
+        QCOMPARE(codes.mid(codes.indexOf(QStringLiteral("64"))),
+                 (QStringList{QStringLiteral("64"), QStringLiteral("66")}));
+    }
+
+    void traceRefusesADoorStation() {
+        TDevSim sim;
+        START_DEVSIM(sim, QStringLiteral("Pirn"));
+        const TCliResult r = RunCli({"--port", sim.Link(), "trace", "--seconds", "1"});
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY(r.Err.contains(QStringLiteral("not a lift interface")));
+    }
+
     void usageAndVersion_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");

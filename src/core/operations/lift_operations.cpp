@@ -1,0 +1,191 @@
+#include "lift_operations.h"
+
+#include "base_operations.h"
+#include "devices/lift_devices.h"
+#include "i18n/messages.h"
+#include "param_checks.h"
+#include "protocol/lift_commands.h"
+#include "transport/protocol_consts.h"
+
+#include <vector>
+
+namespace {
+TDevice_LiftBase& Lift(TBaseDevice& device) {
+    return dynamic_cast<TDevice_LiftBase&>(device);
+}
+
+std::unique_ptr<TDeviceCmd_61_R> ReadLiftParams(int failMsg) {
+    TDeviceCmd_61_S cmd;
+    return ExecuteForReply<TDeviceCmd_61_R>(cmd, failMsg);
+}
+
+void TakeIdentity(const TDeviceCmd_61_R& reply, TDevice_LiftBase& device) {
+    device.SetModel(reply.Modal());
+    device.SetHDVersion(reply.HDVersion());
+    device.SetSoftVersion(reply.SoftVersion());
+    device.SetSerial(reply.Serial());
+}
+
+TDeviceCmd_60_S TimersCmd(const TDevice_LiftBase& device) {
+    TDeviceCmd_60_S cmd;
+    cmd.SetF1_Timer(device.F1Timer());
+    cmd.SetFn_Timer(device.FnTimer());
+    cmd.SetF1n_Timer(device.F1nTimer());
+    return cmd;
+}
+
+// The 0x62 frames of the model's map, each packed (a value that cannot travel ends the action
+// before any of them is sent).
+std::vector<TDeviceCmd_62_S> PackedMapEntries(const TDevice_LiftBase& device) {
+    std::vector<TDeviceCmd_62_S> cmds(device.MapList().size());
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        const TDALIFTItem& item = device.MapList()[i];
+        TDeviceCmd_62_S& cmd = cmds[i];
+        cmd.SetLIFTAddr(item.LiftAddr());
+        cmd.SetAddrIndex(item.AddrIndex() % device.Dims().RowsPerLift);
+        cmd.SetIntStr(item.IntStr());
+        for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
+            cmd.SetRoomNo(n, item.RoomNo(n));
+        PackOrAbort(cmd, Msg::DownloadDeviceParamsFail);
+    }
+    return cmds;
+}
+
+void SendMapEntries(std::vector<TDeviceCmd_62_S>& cmds, IProgress& progress) {
+    for (TDeviceCmd_62_S& cmd : cmds) {
+        ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail);
+        progress.Update(-1);
+    }
+}
+
+TDeviceSequence LiftSequence() {
+    TDeviceSequence s;
+    s.Upload = {
+        {TModelPart::DeviceParams, [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(Lift(d), p); }},
+        // The address shows on the information page beside the identity.
+        {TModelPart::DeviceParams, [](TBaseDevice& d, IProgress&) { UploadLiftAddress(Lift(d)); }},
+        {TModelPart::Lists, [](TBaseDevice& d, IProgress& p) { UploadMapTable(Lift(d), p); }},
+        {TModelPart::ProjectName,
+         [](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p, TTagCommands::Common); }},
+        {TModelPart::DeviceName,
+         [](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p, TTagCommands::Common); }},
+    };
+    s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(Lift(d)); };
+    s.Areas = {
+        {QStringLiteral("params"), QStringLiteral("Download Parameter"),
+         [](const TBaseDevice& d) { CheckParamFields(d); },
+         [](TBaseDevice& d, IProgress& p) { DownloadLiftParams(Lift(d), p); },
+         [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }},
+        {QStringLiteral("tags"),
+         QStringLiteral("Download Tags"),
+         {},
+         [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
+         [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }},
+    };
+    return s;
+}
+} // namespace
+
+void UploadDeviceParams(TDevice_LiftBase& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
+    const std::unique_ptr<TDeviceCmd_61_R> reply = ReadLiftParams(Msg::UploadDeviceParamsFail);
+    device.SetF1Timer(reply->F1_Timer());
+    device.SetFnTimer(reply->Fn_Timer());
+    device.SetF1nTimer(reply->F1n_Timer());
+    TakeIdentity(*reply, device);
+    device.SetDataChanged(true);
+}
+
+void UploadDeviceInfo(TDevice_LiftBase& device) {
+    TakeIdentity(*ReadLiftParams(Msg::UploadDeviceInfoFail), device);
+    UploadLiftAddress(device);
+}
+
+void UploadLiftAddress(TDevice_LiftBase& device) {
+    TDeviceCmd_68_S cmd;
+    const std::unique_ptr<TDeviceCmd_68_R> reply =
+        ExecuteForReply<TDeviceCmd_68_R>(cmd, Msg::UploadDeviceParamsFail);
+    device.SetLIFTAddr(reply->LIFTAddr());
+    device.SetLIFTAddrKnown(true);
+}
+
+void UploadMapTable(TDevice_LiftBase& device, IProgress& progress) {
+    progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
+    const TLiftDims& dims = device.Dims();
+    std::vector<TDALIFTItem> read;
+    read.reserve(static_cast<size_t>(dims.Rows()));
+    for (int lift = 0; lift < dims.Lifts; ++lift) {
+        for (int pos = 0; pos < dims.RowsPerLift; ++pos) {
+            TDeviceCmd_63_S cmd;
+            cmd.SetLIFTAddr(lift);
+            cmd.SetAddrIndex(pos);
+            const std::unique_ptr<TDeviceCmd_63_R> reply =
+                ExecuteForReply<TDeviceCmd_63_R>(cmd, Msg::UploadDeviceParamsFail);
+            TDALIFTItem item;
+            item.SetLiftAddr(lift);
+            item.SetAddrIndex(lift * dims.RowsPerLift + pos);
+            item.SetIntStr(reply->IntStr());
+            for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
+                item.SetRoomNo(n, reply->RoomNo(n));
+            read.push_back(std::move(item));
+            progress.Update(-1);
+        }
+    }
+    device.SetMapList(std::move(read));
+    device.SetDataChanged(true);
+}
+
+void DownloadDeviceParams(const TDevice_LiftBase& device) {
+    TDeviceCmd_60_S cmd = TimersCmd(device);
+    ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail);
+}
+
+void DownloadMapTable(const TDevice_LiftBase& device, IProgress& progress) {
+    std::vector<TDeviceCmd_62_S> cmds = PackedMapEntries(device);
+    SendMapEntries(cmds, progress);
+}
+
+void DownloadLiftParams(TDevice_LiftBase& device, IProgress& progress) {
+    device.SetMapList(LiftMapRows(device));
+    TDeviceCmd_60_S timers = TimersCmd(device);
+    PackOrAbort(timers, Msg::DownloadDeviceParamsFail);
+    std::vector<TDeviceCmd_62_S> entries = PackedMapEntries(device);
+
+    progress.SetMax(device.Dims().DownloadProgressMax);
+    progress.Update(0);
+    // The page and the table went into the model before this ran.
+    progress.Update(-1);
+    progress.Update(-1);
+    ExecuteForSuccess(timers, Msg::DownloadDeviceParamsFail);
+    progress.Update(-1);
+    SendMapEntries(entries, progress);
+}
+
+void LiftAction(const TDevice_LiftBase& device, int ctrlAddr) {
+    TDeviceCmd_67_S cmd;
+    cmd.SetAddrIndex(ctrlAddr % device.Dims().RowsPerLift);
+    ExecuteOrAbort(cmd, Msg::Fail);
+}
+
+void StartLiftTrace() {
+    TDeviceCmd_64_S cmd;
+    ExecuteOrAbort(cmd, Msg::StartTraceFail);
+    Bus::SetTraceCode(Bus::kLiftTraceCode);
+}
+
+void StopLiftTrace() {
+    TDeviceCmd_66_S cmd;
+    ExecuteOrAbort(cmd, Msg::StopTraceFail);
+}
+
+TDeviceSequence DALIFTSequence() {
+    TDeviceSequence s = LiftSequence();
+    s.UploadProgressMax = kDALIFTDims.UploadProgressMax;
+    return s;
+}
+
+TDeviceSequence DALIFT2Sequence() {
+    TDeviceSequence s = LiftSequence();
+    s.UploadProgressMax = kDALIFT2Dims.UploadProgressMax;
+    return s;
+}

@@ -1,0 +1,135 @@
+#include "lift_trace_frame.h"
+
+#include "app/user_action.h"
+#include "operations/lift_operations.h"
+#include "protocol/lift_commands.h"
+#include "transport/comm_thread.h"
+#include "widgets/record_table_model.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNo = QStringLiteral("No");
+const QString kTime = QStringLiteral("Time");
+const QString kCmdData = QStringLiteral("CmdData");
+
+IWorkFrameHost* HostOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* host = dynamic_cast<IWorkFrameHost*>(w))
+            return host;
+    return nullptr;
+}
+} // namespace
+
+TDALIFTTraceFrame::TDALIFTTraceFrame(TBaseDeviceWorkFrame* owner, QWidget* parent)
+    : TBaseFrame(parent), FOwner(owner) {
+    setObjectName(QStringLiteral("DALIFTTraceFrame"));
+    FQueryTrace.AddField(kNo, TFieldType::Integer);
+    // The time of day the report was taken from the thread.
+    FQueryTrace.AddField(kTime, TFieldType::String);
+    // No size limit: a report of a long frame (up to 254 event bytes) is shown whole.
+    FQueryTrace.AddField(kCmdData, TFieldType::String);
+    FQueryTrace.SetKeyField(kNo);
+    FQueryTrace.CreateDataSet();
+
+    FBtnStartTrace = new QPushButton(QStringLiteral("Start"), this);
+    FBtnStartTrace->setObjectName(QStringLiteral("Btn_StartTrace"));
+    FBtnStopTrace = new QPushButton(QStringLiteral("Stop"), this);
+    FBtnStopTrace->setObjectName(QStringLiteral("Btn_StopTrace"));
+    FBtnStopTrace->setEnabled(false);
+    connect(FBtnStartTrace, &QPushButton::clicked, this, &TDALIFTTraceFrame::Btn_StartTraceClick);
+    connect(FBtnStopTrace, &QPushButton::clicked, this, &TDALIFTTraceFrame::Btn_StopTraceClick);
+
+    FTraceTimer.setInterval(kTraceTimerInterval);
+    connect(&FTraceTimer, &QTimer::timeout, this, &TDALIFTTraceFrame::TraceTimerTimer);
+
+    FTraceModel = new TRecordTableModel(FQueryTrace, this);
+    FTraceModel->SetReadOnly(true);
+    FGridTraceView = new QTableView(this);
+    FGridTraceView->setObjectName(QStringLiteral("Grid_TraceView"));
+    FGridTraceView->setModel(FTraceModel);
+    FTraceModel->AttachView(FGridTraceView);
+    FGridTraceView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGridTraceView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGridTraceView->setSortingEnabled(false);
+    FGridTraceView->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FGridTraceView->horizontalHeader()->setStretchLastSection(true);
+    FGridTraceView->setColumnWidth(0, 70);
+    FGridTraceView->setColumnWidth(1, 110);
+
+    auto* bar = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Trace"), this);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    bar->addWidget(caption);
+    bar->addStretch();
+    bar->addWidget(FBtnStartTrace);
+    bar->addWidget(FBtnStopTrace);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(FGridTraceView, 1);
+}
+
+bool TDALIFTTraceFrame::Tracing() const {
+    return !FBtnStartTrace->isEnabled();
+}
+
+void TDALIFTTraceFrame::SetCollecting(bool on) {
+    if (IWorkFrameHost* host = HostOf(this))
+        host->SetTracing(on);
+}
+
+void TDALIFTTraceFrame::Btn_StartTraceClick() {
+    RunUserAction([this] {
+        if (!FOwner->DeviceLinked())
+            return;
+        StartLiftTrace();
+        FQueryTrace.CreateDataSet();
+        // Reports left from an earlier trace belong to no list any more.
+        TakeTraceItems();
+        SetCollecting(true);
+        FBtnStartTrace->setEnabled(false);
+        FBtnStopTrace->setEnabled(true);
+        FTraceTimer.start();
+    });
+}
+
+void TDALIFTTraceFrame::EndTrace() {
+    SetCollecting(false);
+    FTraceTimer.stop();
+    // What came in since the last tick still belongs to this trace.
+    TraceTimerTimer();
+    FBtnStartTrace->setEnabled(true);
+    FBtnStopTrace->setEnabled(false);
+}
+
+void TDALIFTTraceFrame::Btn_StopTraceClick() {
+    RunUserAction([this] {
+        if (FOwner->DeviceLinked())
+            StopLiftTrace();
+        EndTrace();
+    });
+}
+
+void TDALIFTTraceFrame::TraceTimerTimer() {
+    const std::vector<std::unique_ptr<TBaseDeviceCmd>> items = TakeTraceItems();
+    for (const std::unique_ptr<TBaseDeviceCmd>& item : items) {
+        const auto* report = dynamic_cast<const TDeviceCmd_65_R*>(item.get());
+        if (!report)
+            continue;
+        FQueryTrace.Append();
+        FQueryTrace.SetFieldValue(kNo, FQueryTrace.RecordCount() + 1);
+        FQueryTrace.SetFieldValue(kTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        FQueryTrace.SetFieldValue(kCmdData, report->IntStr());
+        FQueryTrace.Post();
+    }
+    if (!items.empty())
+        FGridTraceView->scrollToBottom();
+}
