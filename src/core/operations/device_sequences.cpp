@@ -125,14 +125,6 @@ TDeviceSequence PirnSequence() {
     return s;
 }
 
-// The types whose editors show only the installer tags so far.
-TDeviceSequence TagsOnlySequence() {
-    TDeviceSequence s;
-    s.Upload = TagSteps(TTagCommands::Common);
-    s.Areas = {TagsArea(TTagCommands::Common)};
-    return s;
-}
-
 QHash<QString, TDeviceSequence> MakeSequences() {
     return {
         {QStringLiteral("Vexa"), WithVexaButtons(VexaSequence())},
