@@ -134,7 +134,7 @@ enum : int {
     RestoreCardsAsk = 183, // %1 the number of cards
     // Appended to "Download failed,Please try again!", then the code in two hexadecimal digits.
     CardCodeSuffix = 184,
-    NotALift = 150,     // %1 the connected device's type
+    NotALift = 150, // %1 the connected device's type
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,

@@ -5,8 +5,8 @@
 #include "devices/device_types.h"
 #include "editors/door/door_editors.h"
 #include "editors/door/garv_editor.h"
-#include "editors/lift_switch/switch_editor.h"
 #include "editors/lift_switch/lift_editor.h"
+#include "editors/lift_switch/switch_editor.h"
 
 #include <QLineEdit>
 #include <QStringView>
@@ -42,12 +42,9 @@ struct TEditorRow {
     std::unique_ptr<TBaseDeviceWorkFrame> (*Create)(QWidget* parent);
 };
 constexpr TEditorRow kEditors[] = {
-    {u"Vexa", &Make<TVexaWorkFrame>},
-    {u"Tolu", &Make<TToluWorkFrame>},
-    {u"Pirn", &Make<TPirnWorkFrame>},
-    {u"Garv", &Make<TGarvWorkFrame>},
-    {u"QV-KLA", &Make<TKLAWorkFrame>},
-    {u"DA-LIFT", &Make<TDALIFTWorkFrame>},
+    {u"Vexa", &Make<TVexaWorkFrame>},          {u"Tolu", &Make<TToluWorkFrame>},
+    {u"Pirn", &Make<TPirnWorkFrame>},          {u"Garv", &Make<TGarvWorkFrame>},
+    {u"QV-KLA", &Make<TKLAWorkFrame>},         {u"DA-LIFT", &Make<TDALIFTWorkFrame>},
     {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>},
 };
 } // namespace

@@ -434,10 +434,10 @@ private slots:
         const QString liftMaps = QStringLiteral(
             "Maps/"
             "Item:LIFTAddr,AddrIndex,IntStr,RoomNo1,RoomNo2,RoomNo3,RoomNo4,RoomNo5,RoomNo6,RoomNo7,RoomNo8");
-        QTest::newRow("Vexa") << "Vexa"
-                              << dor + QStringList{"ChannelExtend", "AddrExtend", "CallMode", "CameraPower",
-                                                   "InterCom"}
-                              << QStringList{"NameList/FDMap:OwnerName,RoomNo,BtnIndex,BtnPos,BtnNo,ExtRoom1,ExtRoom2"};
+        QTest::newRow("Vexa")
+            << "Vexa"
+            << dor + QStringList{"ChannelExtend", "AddrExtend", "CallMode", "CameraPower", "InterCom"}
+            << QStringList{"NameList/FDMap:OwnerName,RoomNo,BtnIndex,BtnPos,BtnNo,ExtRoom1,ExtRoom2"};
         QTest::newRow("Tolu") << "Tolu"
                               << dor + QStringList{"ChannelExtend",  "AddrExtend",        "CallMode",
                                                    "CameraPower",    "VideoRecord",       "AudioRecord",
