@@ -4,7 +4,7 @@
 #include "app/user_action.h"
 #include "devices/door_devices.h"
 #include "door_param_frame.h"
-#include "editors/door/fd_mapping_frame.h"
+#include "editors/fd_mapping/fd_mapping_frame.h"
 #include "i18n/messages.h"
 #include "operations/door_operations.h"
 #include "vexa_name_list_frame.h"
@@ -118,7 +118,7 @@ void TVexaWorkFrame::ParamFrameBtn_ResetParamsClick() {
 
 // ---- Tolu and Pirn
 
-void TFDMapDoorWorkFrame::EmbedPages(TBaseDorParamFrame* paramFrame) {
+void TFDMapDoorWorkFrame::EmbedPages(TDoorPasswordParamFrame* paramFrame) {
     FBaseParamFrame = paramFrame;
     paramFrame->setObjectName(QStringLiteral("ParamFrame"));
     Page_Param()->layout()->addWidget(paramFrame);
@@ -150,6 +150,15 @@ void TFDMapDoorWorkFrame::ShowDeviceParams() {
     FBaseParamFrame->ShowGeneralParams(Door());
     Edit_ProjectName()->setText(Door().ProjectName());
     Edit_DeviceName()->setText(Door().DeviceName());
+}
+
+void TFDMapDoorWorkFrame::ShowPasswords() {
+    const auto filling = InternalEdit();
+    FBaseParamFrame->ShowPasswords(Door());
+}
+
+void TFDMapDoorWorkFrame::ReadPasswords() {
+    FBaseParamFrame->ReadPasswords(Door());
 }
 
 void TFDMapDoorWorkFrame::ShowMapping() {
@@ -210,18 +219,9 @@ void TToluWorkFrame::CreateDevice() {
     SetMappedDevice(std::make_unique<TDevice_Tolu>());
 }
 
-void TToluWorkFrame::ShowPasswords() {
-    const auto filling = InternalEdit();
-    FParamFrame->ShowPasswords(Tolu());
-}
-
 void TToluWorkFrame::ShowAdvanceParams() {
     const auto filling = InternalEdit();
     FParamFrame->ShowAdvanceParams(Tolu());
-}
-
-void TToluWorkFrame::ReadPasswords() {
-    FParamFrame->ReadPasswords(Tolu());
 }
 
 void TToluWorkFrame::ReadAdvanceParams() {
@@ -243,11 +243,6 @@ void TPirnWorkFrame::CreateDevice() {
     SetMappedDevice(std::make_unique<TDevice_Pirn>());
 }
 
-void TPirnWorkFrame::ShowPasswords() {
-    const auto filling = InternalEdit();
-    FParamFrame->ShowPasswords(Pirn());
-}
-
 void TPirnWorkFrame::ShowAdvanceParams() {
     const auto filling = InternalEdit();
     FParamFrame->ShowAdvanceParams(Pirn());
@@ -256,10 +251,6 @@ void TPirnWorkFrame::ShowAdvanceParams() {
 void TPirnWorkFrame::ShowUserInterface() {
     const auto filling = InternalEdit();
     FParamFrame->ShowUserInterface(Pirn());
-}
-
-void TPirnWorkFrame::ReadPasswords() {
-    FParamFrame->ReadPasswords(Pirn());
 }
 
 void TPirnWorkFrame::ReadAdvanceParams() {

@@ -20,6 +20,7 @@ class TDevice_Vexa;
 class TDevice_Tolu;
 class TDevice_Pirn;
 class TBaseDorParamFrame;
+class TDoorPasswordParamFrame;
 class TVexaParamFrame;
 class TToluParamFrame;
 class TPirnParamFrame;
@@ -83,7 +84,7 @@ protected:
 
     // Puts the parameter frame on the "Parameter" page, adds "Monitor Mapping" and "Access", and
     // connects the frame's buttons and the map's changes.
-    void EmbedPages(TBaseDorParamFrame* paramFrame);
+    void EmbedPages(TDoorPasswordParamFrame* paramFrame);
     // Lends the model to the mapping frame, then passes its ownership to the base.
     void SetMappedDevice(std::unique_ptr<TDevice_Dor> device);
     TDevice_Dor& Door() const;
@@ -91,6 +92,8 @@ protected:
     void ReadParamPages();
 
     void ShowDeviceParams() override;
+    void ShowPasswords() override;
+    void ReadPasswords() override;
     void ShowMapping() override;
     void ReadDeviceParams() override;
     void ReadMapping() override;
@@ -98,7 +101,7 @@ protected:
     void ResetParams() override;
 
 private:
-    TBaseDorParamFrame* FBaseParamFrame = nullptr;
+    TDoorPasswordParamFrame* FBaseParamFrame = nullptr;
     TPirnFDMappingFrame* FFDMappingFrame = nullptr;
     TAccessFrame* FAccessFrame = nullptr;
 };
@@ -113,9 +116,7 @@ public:
 
 protected:
     void CreateDevice() override;
-    void ShowPasswords() override;
     void ShowAdvanceParams() override;
-    void ReadPasswords() override;
     void ReadAdvanceParams() override;
 
 private:
@@ -132,10 +133,8 @@ public:
 
 protected:
     void CreateDevice() override;
-    void ShowPasswords() override;
     void ShowAdvanceParams() override;
     void ShowUserInterface() override;
-    void ReadPasswords() override;
     void ReadAdvanceParams() override;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "app/user_action.h"
 #include "devices/switch_device.h"
-#include "editors/door/fd_mapping_frame.h"
+#include "editors/fd_mapping/fd_mapping_frame.h"
 #include "ip_table_frame.h"
 #include "operations/switch_operations.h"
 #include "widgets/param_spin_box.h"

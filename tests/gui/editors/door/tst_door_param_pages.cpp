@@ -3,7 +3,7 @@
 #include "app/user_action.h"
 #include "devices/device_types.h"
 #include "door_test_util.h"
-#include "editors/door/fd_mapping_frame.h"
+#include "editors/fd_mapping/fd_mapping_frame.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"

@@ -4,7 +4,7 @@
 #include "app/user_action.h"
 #include "devices/switch_device.h"
 #include "editors/door/door_test_util.h"
-#include "editors/door/fd_mapping_frame.h"
+#include "editors/fd_mapping/fd_mapping_frame.h"
 #include "editors/lift_switch/ip_table_frame.h"
 #include "editors/lift_switch/switch_editor.h"
 #include "i18n/messages.h"

@@ -2,9 +2,9 @@
 // the model kept apart until saved, and the bus steps against scripted replies.
 #include "devices/door_devices.h"
 #include "devices/switch_device.h"
-#include "door_test_util.h"
-#include "editors/door/fd_mapping_form.h"
-#include "editors/door/fd_mapping_frame.h"
+#include "editors/door/door_test_util.h"
+#include "editors/fd_mapping/fd_mapping_form.h"
+#include "editors/fd_mapping/fd_mapping_frame.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"

@@ -39,6 +39,9 @@ class TRecordTableModel;
 
 // "Add" adds nothing once the table holds this many entries.
 inline constexpr int kFDMapTableCapacity = 90;
+// "Add" stops below what a device keeps, so a list built by hand always fits; a longer list read
+// from a device (up to kFDMapMaxEntries) is shown and sent back whole.
+static_assert(kFDMapTableCapacity <= kFDMapMaxEntries);
 
 class TFDMappingFrame : public TBaseFrame {
     Q_OBJECT
