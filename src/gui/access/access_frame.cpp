@@ -6,6 +6,7 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/access_operations.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
@@ -32,30 +33,12 @@ namespace {
 const QString kFileFilter = QStringLiteral("Access Card File (*.acd)");
 const QString kAllFilter = QStringLiteral("All File (*)");
 
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
     auto* label = new QLabel(text, parent);
     if (name)
         label->setObjectName(QLatin1String(name));
     return label;
 }
-
-// Cells centred (the user code is shown centred).
-class TCentredDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
 
 // Around a device operation: the hourglass; on every way out the host's progress bar hidden and
 // its tip label emptied.
@@ -145,7 +128,7 @@ QWidget* TAccessFrame::BuildFilePage() {
     FGrid->setModel(FModel);
     FModel->AttachView(FGrid);
     FGrid->setItemDelegateForColumn(FModel->ColumnOfField(TAccessCardTable::kUserCode),
-                                    new TCentredDelegate(FGrid));
+                                    new TCentredTextDelegate(FGrid));
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

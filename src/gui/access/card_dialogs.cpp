@@ -4,6 +4,7 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/access_operations.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
@@ -19,9 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
+QPushButton* NewDialogButton(QWidget* parent, const char* name, const char* caption) {
+    QPushButton* button = NewButton(parent, name, caption);
     button->setAutoDefault(false);
     return button;
 }
@@ -49,8 +49,8 @@ TCardScanDialog::TCardScanDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TCardScanDialog::AddButtons(QVBoxLayout* layout) {
-    FBtnOK = NewButton(this, "Btn_OK", "&OK");
-    FBtnCancel = NewButton(this, "Btn_Cancel", "&Cancel");
+    FBtnOK = NewDialogButton(this, "Btn_OK", "&OK");
+    FBtnCancel = NewDialogButton(this, "Btn_Cancel", "&Cancel");
     FBtnOK->setDefault(true);
     connect(FBtnOK, &QPushButton::clicked, this, &TCardScanDialog::Btn_OKClick);
     connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -214,11 +214,11 @@ TCardViewForm::TCardViewForm(QWidget* parent) : QDialog(parent) {
     info->addRow(QStringLiteral("Master Card (for Delete):"), FLabelMCardDel);
     info->addRow(QStringLiteral("Total Card Count:"), FLabelCardCount);
 
-    FBtnDelete = NewButton(this, "Btn_Delete", "&Delete");
-    FBtnSelAll = NewButton(this, "Btn_SelAll", "&Select All");
-    FBtnUnSelAll = NewButton(this, "Btn_UnSelAll", "&Unselect All");
-    FBtnOK = NewButton(this, "Btn_OK", "&OK");
-    FBtnCancel = NewButton(this, "Btn_Cancel", "&Cancel");
+    FBtnDelete = NewDialogButton(this, "Btn_Delete", "&Delete");
+    FBtnSelAll = NewDialogButton(this, "Btn_SelAll", "&Select All");
+    FBtnUnSelAll = NewDialogButton(this, "Btn_UnSelAll", "&Unselect All");
+    FBtnOK = NewDialogButton(this, "Btn_OK", "&OK");
+    FBtnCancel = NewDialogButton(this, "Btn_Cancel", "&Cancel");
     connect(FBtnDelete, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Btn_DeleteClick(); }); });
     connect(FBtnSelAll, &QPushButton::clicked, this, &TCardViewForm::Btn_SelAllClick);

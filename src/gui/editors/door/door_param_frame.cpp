@@ -1,6 +1,7 @@
 #include "door_param_frame.h"
 
 #include "devices/door_devices.h"
+#include "widgets/grid_widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,23 +27,9 @@ TBaseDorParamFrame::TBaseDorParamFrame(const TParamFields& fields,
     FParamPageCtrl = new TParamPages(this);
     FParamPageCtrl->Build(fields, pages);
 
-    FBtnParameterDownload = new QPushButton(QStringLiteral("Download Parameter"), this);
-    FBtnParameterDownload->setObjectName(QStringLiteral("Btn_ParameterDownload"));
-    FBtnResetParams = new QPushButton(QStringLiteral("Restore To Default"), this);
-    FBtnResetParams->setObjectName(QStringLiteral("Btn_ResetParams"));
-    auto* buttons = new QGridLayout;
-    buttons->setHorizontalSpacing(12);
-    buttons->addWidget(FBtnParameterDownload, 0, 0);
-    buttons->addWidget(new QLabel(QStringLiteral("Download all listed parameters to online Device"), this), 0,
-                       1);
-    buttons->addWidget(FBtnResetParams, 1, 0);
-    buttons->addWidget(new QLabel(QStringLiteral("Retrieve default value of listed parameters"), this), 1, 1);
-    buttons->setColumnStretch(1, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FParamPageCtrl, 1);
-    layout->addLayout(buttons);
+    const TParamFrameButtons buttons = LayOutParamFrame(this, FParamPageCtrl);
+    FBtnParameterDownload = buttons.Download;
+    FBtnResetParams = buttons.Reset;
 }
 
 TParamSpinBox* TBaseDorParamFrame::Spin(const char* name) const {

@@ -6,6 +6,7 @@
 #include "i18n/messages.h"
 #include "operations/garv_operations.h"
 #include "util/errors.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
@@ -49,12 +50,6 @@ protected:
 private:
     TRecordTableModel* FModel;
 };
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QTableView* NewGrid(QWidget* parent, const char* name, TRecordTableModel* model) {
     auto* grid = new QTableView(parent);

@@ -7,6 +7,7 @@
 #include "i18n/messages.h"
 #include "util/text_codec.h"
 #include "vexa_panel_pictures.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
@@ -40,40 +41,6 @@ const char* const kPanelNames[kVexaPanelPlaces] = {"CB_MPanel", "CB_EPanel1", "C
                                                    "CB_EPanel4"};
 const char* const kPanelCaptions[kVexaPanelPlaces] = {"Main Panel", "Extend Panel 1", "Extend Panel 2",
                                                       "Extend Panel 3", "Extend Panel 4"};
-
-// Text cells centred; typing limited to what the field is meant to hold, while a longer value
-// from a file or an import is shown whole.
-class TNameCellDelegate : public QStyledItemDelegate {
-public:
-    TNameCellDelegate(const TRecordTableModel* model, QObject* parent)
-        : QStyledItemDelegate(parent), FModel(model) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            const int field = FModel->FieldOfColumn(index.column());
-            const bool name = field >= 0 && FModel->Table()->Field(field).Name() == kName;
-            LimitTyping(edit, name ? kNameSize : kRoomNoSize);
-            edit->setAlignment(Qt::AlignCenter);
-        }
-        return editor;
-    }
-
-private:
-    const TRecordTableModel* FModel;
-};
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QString FileErrorText(const QString& fileName, const QString& reason) {
     return GetMsg(Msg::NameListFileError).arg(fileName, reason);
@@ -145,7 +112,13 @@ void TVexaNameListFrame::BuildControls() {
     FNameListGrid->setObjectName(QStringLiteral("NameListGrid"));
     FNameListGrid->setModel(FNameListModel);
     FNameListModel->AttachView(FNameListGrid);
-    FNameListGrid->setItemDelegate(new TNameCellDelegate(FNameListModel, FNameListGrid));
+    // Typing is limited to what each field is meant to hold; a longer value from a file or an
+    // import is shown whole.
+    FNameListGrid->setItemDelegate(
+        new TCentredTextDelegate(FNameListGrid, [model = FNameListModel](const QModelIndex& index) {
+            const int field = model->FieldOfColumn(index.column());
+            return field >= 0 && model->Table()->Field(field).Name() == kName ? kNameSize : kRoomNoSize;
+        }));
     FCallButtonDelegate = new TButtonPictureDelegate(FNameListGrid);
     FNameListGrid->setItemDelegateForColumn(FNameListModel->ColumnOfField(kBtnIndex), FCallButtonDelegate);
     FNameListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include "fd_mapping_form.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
@@ -23,33 +24,6 @@ const QString kEFDAddr1 = QStringLiteral("EFDAddr1");
 const QString kEFDAddr2 = QStringLiteral("EFDAddr2");
 // Each address is 8-bit text of at most this many characters.
 constexpr int kAddrFieldSize = 10;
-
-// Cells centred; the in-place editor lets no more be typed than the field keeps.
-class TCentredTextDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            LimitTyping(edit, kAddrFieldSize);
-            edit->setAlignment(Qt::AlignCenter);
-        }
-        return editor;
-    }
-};
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 // Set for a scope: the table is being filled from the model, not changed by the user.
 class TLoadingMap {
@@ -119,7 +93,8 @@ TFDMappingFrame::TFDMappingFrame(QWidget* parent) : TBaseFrame(parent) {
     FNameListGrid->setObjectName(QStringLiteral("NameListGrid"));
     FNameListGrid->setModel(FMappingModel);
     FMappingModel->AttachView(FNameListGrid);
-    FNameListGrid->setItemDelegate(new TCentredTextDelegate(FNameListGrid));
+    FNameListGrid->setItemDelegate(
+        new TCentredTextDelegate(FNameListGrid, [](const QModelIndex&) { return kAddrFieldSize; }));
     FNameListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FNameListGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FNameListGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "lift_trace_frame.h"
 #include "operations/lift_operations.h"
 #include "util/str_utils.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/param_pages.h"
 #include "widgets/param_spin_box.h"
@@ -42,26 +43,6 @@ QString ZeroPad(int value, int width) {
 
 const auto kAllFields = [](const TParamField&) { return true; };
 
-// Centred cells; the in-place editor of a room number lets no more than four characters be typed.
-class TMapCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            LimitTyping(edit, kRoomNoLen);
-            edit->setAlignment(Qt::AlignCenter);
-        }
-        return editor;
-    }
-};
 } // namespace
 
 TLiftWorkFrame::TLiftWorkFrame(const TLiftDims& dims, QWidget* parent)
@@ -151,7 +132,8 @@ void TLiftWorkFrame::BuildMapTable() {
     FMapGridView->setObjectName(QStringLiteral("MapGridView"));
     FMapGridView->setModel(FMapModel);
     FMapModel->AttachView(FMapGridView);
-    FMapGridView->setItemDelegate(new TMapCellDelegate(FMapGridView));
+    FMapGridView->setItemDelegate(
+        new TCentredTextDelegate(FMapGridView, [](const QModelIndex&) { return kRoomNoLen; }));
     FMapGridView->setItemDelegateForColumn(FMapModel->ColumnOfField(kCtrlType),
                                            new TComboBoxDelegate({kGround, kRoom}, FMapGridView));
     FMapGridView->setSortingEnabled(false);

@@ -5,6 +5,7 @@
 #include "editors/fd_mapping/fd_mapping_frame.h"
 #include "ip_table_frame.h"
 #include "operations/switch_operations.h"
+#include "widgets/grid_widgets.h"
 #include "widgets/param_spin_box.h"
 #include "widgets/record_table_model.h"
 
@@ -41,23 +42,9 @@ TKLAParamFrame::TKLAParamFrame(QWidget* parent) : TBaseFrame(parent) {
                                         &KLAParamPage::CallPriority, &KLAParamPage::GLIPMapping});
     JoinRoomRange();
 
-    FBtnParameterDownload = new QPushButton(QStringLiteral("Download Parameter"), this);
-    FBtnParameterDownload->setObjectName(QStringLiteral("Btn_ParameterDownload"));
-    FBtnResetParams = new QPushButton(QStringLiteral("Restore To Default"), this);
-    FBtnResetParams->setObjectName(QStringLiteral("Btn_ResetParams"));
-    auto* buttons = new QGridLayout;
-    buttons->setHorizontalSpacing(12);
-    buttons->addWidget(FBtnParameterDownload, 0, 0);
-    buttons->addWidget(new QLabel(QStringLiteral("Download all listed parameters to online Device"), this), 0,
-                       1);
-    buttons->addWidget(FBtnResetParams, 1, 0);
-    buttons->addWidget(new QLabel(QStringLiteral("Retrieve default value of listed parameters"), this), 1, 1);
-    buttons->setColumnStretch(1, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FParamPageCtrl, 1);
-    layout->addLayout(buttons);
+    const TParamFrameButtons buttons = LayOutParamFrame(this, FParamPageCtrl);
+    FBtnParameterDownload = buttons.Download;
+    FBtnResetParams = buttons.Reset;
 }
 
 void TKLAParamFrame::JoinRoomRange() {
