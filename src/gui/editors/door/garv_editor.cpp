@@ -339,7 +339,7 @@ void TGarvWorkFrame::Btn_DownloadMapClick() {
         if (FQueryMapping.State() == TTableState::Edit || FQueryMapping.State() == TTableState::Insert)
             FQueryMapping.Post();
         if (!DeviceLinked())
-            return;
+            ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         SaveInputTable();
         DownloadArea(QStringLiteral("map"));
     });
@@ -372,7 +372,7 @@ void TGarvWorkFrame::Btn_DownloadNameListClick() {
         if (FQueryNameList.State() == TTableState::Edit || FQueryNameList.State() == TTableState::Insert)
             FQueryNameList.Post();
         if (!DeviceLinked())
-            return;
+            ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         SaveNameTable();
         DownloadArea(QStringLiteral("names"));
     });

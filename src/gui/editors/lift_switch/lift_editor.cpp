@@ -324,7 +324,7 @@ void TLiftWorkFrame::Btn_ParameterDownloadClick() {
     RunUserAction([this] {
         FQueryMapTable.CheckBrowseMode();
         if (!DeviceLinked())
-            return;
+            ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         ReadDeviceParams();
         SaveMapTable();
         DownloadArea(QStringLiteral("params"));

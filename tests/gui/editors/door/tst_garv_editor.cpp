@@ -233,14 +233,14 @@ private slots:
         QCOMPARE(ui.Count(), 1);
     }
 
-    // Without a link the download buttons do nothing at all: no box, no exchange, the model as it
-    // was (the table's rows are not copied in).
-    void downloadButtonsWithoutALinkDoNothing_data() {
+    // Without a link the download buttons say so at once: no exchange, the model as it was (the
+    // table's rows are not copied in).
+    void downloadButtonsWithoutALinkSaySo_data() {
         QTest::addColumn<QString>("list");
         QTest::newRow("map") << "map";
         QTest::newRow("names") << "names";
     }
-    void downloadButtonsWithoutALinkDoNothing() {
+    void downloadButtonsWithoutALinkSaySo() {
         QFETCH(QString, list);
         TEditor e("Garv");
         TRecordingMessageUI ui;
@@ -261,7 +261,7 @@ private slots:
 
         (names ? e.Frame->Btn_DownloadNameList() : e.Frame->Btn_DownloadMap())->click();
 
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.Texts(), QStringList{"The device not connected"});
         QCOMPARE(bus.SentFrames().size(), 0);
         QCOMPARE(t.RecordCount(), 2); // the pending row was posted
         QCOMPARE(g.MapList(), std::vector<TGarvMapItem>{TGarvMapItem("GATE", "0101", "12")});

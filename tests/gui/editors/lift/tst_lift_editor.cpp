@@ -275,11 +275,12 @@ private slots:
         e.Frame->Btn_ParameterDownloadClick();
         QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::ParamNotWholeNumber).arg("Fn Timer").arg(1).arg(99)});
         QVERIFY(bus.SentFrames().isEmpty());
-        // Without a link the button does nothing at all.
+        // Without a link the button says so at once and sends nothing.
         ui.Clear();
         e.Host.Linked = false;
         e.Frame->Btn_ParameterDownloadClick();
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.Texts(), QStringList{"The device not connected"});
+        QVERIFY(bus.SentFrames().isEmpty());
     }
 
     void traceStartNeedsTheLink() {
