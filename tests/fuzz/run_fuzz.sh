@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
 # each for the given number of seconds. Usage: run_fuzz.sh SOURCE_DIR BUILD_DIR SECONDS
+# A target starts from its seed corpus (tests/fuzz/corpus/TARGET, real files of every kind, copied
+# into BUILD_DIR/corpus so that what the fuzzer adds stays out of the repository) and uses its
+# dictionary of element and attribute names (tests/fuzz/dict/TARGET.dict) where there is one.
 set -euo pipefail
 src=$1
 build=$2
@@ -13,7 +16,15 @@ cmake --build "$build" -j2 >/dev/null
 status=0
 for target in "$build"/tests/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
-    echo "== $(basename "$target") for ${seconds}s"
-    "$target" -max_total_time="$seconds" -seed=1 -print_final_stats=0 2>&1 | tail -n 3 || status=1
+    name=$(basename "$target")
+    args=()
+    if [ -d "$src/tests/fuzz/corpus/$name" ]; then
+        mkdir -p "$build/corpus/$name"
+        cp -n "$src/tests/fuzz/corpus/$name"/* "$build/corpus/$name"/
+        args+=("$build/corpus/$name")
+    fi
+    [ -f "$src/tests/fuzz/dict/$name.dict" ] && args+=("-dict=$src/tests/fuzz/dict/$name.dict")
+    echo "== $name for ${seconds}s"
+    "$target" -max_total_time="$seconds" -seed=1 -print_final_stats=0 "${args[@]}" 2>&1 | tail -n 3 || status=1
 done
 exit $status

@@ -158,7 +158,11 @@ private slots:
         QCOMPARE(Command(f.Port, 0x53, "03", true).Reply, BuildFrame(0x53, "03" + page3));
         QCOMPARE(Command(f.Port, 0x53, "04", true).Reply, BuildFrame(0x53, "04" + page4));
         QCOMPARE(Command(f.Port, 0x53, "05", true).Reply, BuildFrame(0x53, "05" + page5));
-        const QByteArray map = f.Host.Device().State<TSimVexaState>().ButtonMap;
+        // A deep copy taken under the device lock: a shallow copy would share its buffer with the
+        // simulator thread, whose next write detaches it inside uninstrumented Qt code.
+        QByteArray map;
+        f.Host.Device().EditState<TSimVexaState>(
+            [&](TSimVexaState& s) { map = QByteArray(s.ButtonMap.constData(), s.ButtonMap.size()); });
         QCOMPARE(map.size(), 208);
         QCOMPARE(map, page3 + page4 + page5);
         QCOMPARE(SimButtonSlotText(map.mid(0, 2)), QStringLiteral("0101"));
