@@ -22,7 +22,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextStream>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cmath>
@@ -101,6 +103,40 @@ void BreakBeforeChapters(QTextDocument& doc) {
             QTextCursor(block).setBlockFormat(format);
         }
         first = false;
+    }
+}
+
+// A heading left at the foot of a page, with the first lines of its text on the next, moves to the
+// next page with them. Each move shifts what follows, so the check runs until nothing moves.
+void KeepHeadingsWithText(QTextDocument& doc, qreal bodyHeight) {
+    constexpr qreal kRoomBelowHeading = 60.0; // about three lines of text
+    for (int pass = 0; pass < 100; ++pass) {
+        doc.pageCount(); // finishes the layout, which otherwise goes on lazily behind an edit
+        bool moved = false;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            if (format.headingLevel() < 1 || format.pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+            const qreal page = std::floor(rect.top() / bodyHeight);
+            const qreal pageEnd = (page + 1) * bodyHeight;
+            // A picture too tall for the rest of the page leaves its heading behind. (Blocks in
+            // tables have positions of their own cell, so only plain blocks are compared.)
+            const QTextBlock next = block.next();
+            const bool nextElsewhere = next.isValid() && !QTextCursor(next).currentTable() &&
+                                       next.layout()->lineCount() > 0 &&
+                                       std::floor((doc.documentLayout()->blockBoundingRect(next).top() +
+                                                   next.layout()->lineAt(0).rect().bottom() - 1) /
+                                                  bodyHeight) > page;
+            if (pageEnd - rect.bottom() < kRoomBelowHeading || nextElsewhere) {
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(block).setBlockFormat(format);
+                moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            return;
     }
 }
 
@@ -279,7 +315,8 @@ int main(int argc, char* argv[]) {
     doc.setPageSize(QSizeF(geometry.BodyWidth(), geometry.BodyHeight()));
     FitImages(doc, base, geometry);
     BreakBeforeChapters(doc);
-    doc.documentLayout(); // lays the document out on its pages
+    KeepHeadingsWithText(doc, geometry.BodyHeight());
+    doc.pageCount(); // finishes laying the document out on its pages
     const QList<THeading> headings = HeadingPages(doc, geometry.BodyHeight());
     if (headings.isEmpty())
         Fail(QStringLiteral("\"%1\" has no chapters").arg(input));
