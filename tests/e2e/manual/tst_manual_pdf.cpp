@@ -9,8 +9,8 @@ QString ManualPdf() {
     return qEnvironmentVariable("VUZURA_BIN_DIR") + QStringLiteral("/VEVuzura.pdf");
 }
 
-// The chapter headings of the Markdown manual, code blocks left out.
-QStringList Chapters() {
+// The headings of the Markdown manual ("# " chapters, "## " sections), code blocks left out.
+QStringList Headings(const QString& mark) {
     QFile file(QStringLiteral(VUZURA_MANUAL_MD));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -19,10 +19,17 @@ QStringList Chapters() {
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (line.startsWith(QStringLiteral("```")))
             inCode = !inCode;
-        else if (!inCode && line.startsWith(QStringLiteral("# ")))
-            chapters << line.mid(2).trimmed();
+        else if (!inCode && line.startsWith(mark))
+            chapters << line.mid(mark.size()).trimmed();
     }
     return chapters;
+}
+QStringList Chapters() {
+    return Headings(QStringLiteral("# "));
+}
+
+QString Squeezed(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 // The text of the PDF's pages first..last (0: to the end), as pdftotext lays it out.
