@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-exec build/src/vuzura "$@"
+exec build/bin/vuzura "$@"

@@ -17,7 +17,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out=${2:-$root/docs/screenshots}
-program=$build/src/vuzura
+program=$build/bin/vuzura
 [ -x "$program" ] || { echo "screenshots: no program at $program; build it first" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (apt-get install xvfb)" >&2; exit 1; }
 mkdir -p "$out"

@@ -147,6 +147,8 @@ constexpr TDefault kDefaults[] = {
     {203, "The file does not exist."},
     {204, "%1: %2"},
     {205, "All Project Files"},
+    {230, "The user manual was not found: %1"},
+    {231, "No program could be started to show the user manual: %1"},
     {150, "The connected device is not a lift interface: %1"},
 };
 

@@ -138,7 +138,7 @@ enum : int {
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,
-    // 220..229 the sequences shared by every type.
+    // 220..229 the sequences shared by every type, 230..239 the user manual.
     ProjectNameTooLong = 220, // %1 the tag's limit
     BlockNameTooLong = 221,   // %1 the tag's limit
     // The switch and its IP table: "%1" the address, "%2" its IP-table entry.
@@ -150,6 +150,9 @@ enum : int {
     FileDoesNotExist = 203,
     PortPanelReason = 204, // %1 the panel's "Com", %2 why the port cannot be opened
     AllProjectFiles = 205, // title of the open dialog's filter for every project type
+    // 230..239 the user manual.
+    HelpFileMissing = 230,  // %1 the manual's full path
+    HelpViewerFailed = 231, // %1 the manual's full path
     Count = 256
 };
 } // namespace Msg

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -422,9 +423,13 @@ void TMainForm::MM_Setting_ComClick() {
 
 void TMainForm::Btn_HelpContentClick() {
     RunUserAction([this] {
-        const QString path = GetAppPath() + QStringLiteral("VEVuzura.pdf");
-        if (QFileInfo::exists(path))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        // The manual is built beside the program; an installer who finds no manual is told where
+        // it was looked for instead of seeing nothing happen.
+        const QString path = QDir::toNativeSeparators(GetAppPath() + QStringLiteral("VEVuzura.pdf"));
+        if (!QFileInfo::exists(path))
+            ShowErrorAndAbort(GetMsg(Msg::HelpFileMissing).arg(path));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            ShowErrorAndAbort(GetMsg(Msg::HelpViewerFailed).arg(path));
     });
 }
 

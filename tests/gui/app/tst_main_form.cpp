@@ -83,9 +83,12 @@ private slots:
         QCOMPARE(form.DevicePanel()->Text(), QStringLiteral("Device"));
         QCOMPARE(form.width(), 820);
         QVERIFY(!form.CommThread());
-        // no help file: nothing happens
+        // no help file: the installer is told where the manual was looked for
         form.Btn_HelpContentClick();
-        QCOMPARE(f.Ui.Count(), 0);
+        QCOMPARE(f.Ui.Count(), 1);
+        QCOMPARE(f.Ui.LastKind(), std::optional<TBoxKind>(TBoxKind::Error));
+        QCOMPARE(f.Ui.LastText(), QStringLiteral("The user manual was not found: %1")
+                                      .arg(QDir::toNativeSeparators(f.Dir.Path("VEVuzura.pdf"))));
     }
 
     void saveSaveAsAndCloseNeedAProject() {
