@@ -28,10 +28,6 @@ QStringList Chapters() {
     return Headings(QStringLiteral("# "));
 }
 
-QString Squeezed(QString text) {
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
 // The text of the PDF's pages first..last (0: to the end), as pdftotext lays it out.
 QString PdfText(int first = 0, int last = 0) {
     QStringList args{QStringLiteral("-layout")};
