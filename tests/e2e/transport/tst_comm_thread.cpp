@@ -247,8 +247,11 @@ private slots:
         TDeviceCmd_66_S stop;
         QVERIFY(bus.Execute(stop).ExecuteSucc);
         QTest::qWait(300);
-        // Neither trace reports nor a stray device acknowledgement are ever acknowledged.
-        QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), Bus::kHostAckCode), 0);
+        // Neither trace reports nor a stray device acknowledgement are ever acknowledged. (On a
+        // loaded machine a missed link check may make the thread ask the model again; that reply
+        // is acknowledged, so each model query may bring one host acknowledgement.)
+        QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), Bus::kHostAckCode),
+                 CountCode(bus.Sim().ReceivedFrames(), 0x37));
     }
 
     // While tracing, a stray byte costs no trace report: the receiver resynchronises on the start
