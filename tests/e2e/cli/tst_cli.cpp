@@ -1,4 +1,5 @@
 // vuzura-cli as scripts use it: the built binary against vuzura-devsim on a pty.
+#include "cli_process.h"
 #include "devices/door_devices.h"
 #include "devices/garv_device.h"
 #include "protocol/encodings.h"
@@ -13,57 +14,14 @@
 
 namespace {
 QString Bin(const QString& name) {
-    return qEnvironmentVariable("VUZURA_BIN_DIR") + QLatin1Char('/') + name;
+    return BinPath(name);
 }
-
-struct TCliResult {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
 
 // One simulated device served by vuzura-devsim under a link in a temporary folder.
-class TDevSim {
+class TDevSim : public TDevSimProcess {
 public:
-    bool Start(const QString& type, QString* error) {
-        FLink = FDir.filePath(QStringLiteral("tty-") + type);
-        FProcess.start(Bin(QStringLiteral("vuzura-devsim")),
-                       {QStringLiteral("--type"), type, QStringLiteral("--link"), FLink});
-        if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
-            *error = QStringLiteral("vuzura-devsim did not start: ") + FProcess.errorString() +
-                     QString::fromLocal8Bit(FProcess.readAllStandardError());
-            return false;
-        }
-        return true;
-    }
-    ~TDevSim() {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-    }
-    QString Link() const { return FLink; }
-
-private:
-    QTemporaryDir FDir;
-    QString FLink;
-    QProcess FProcess;
+    bool Start(const QString& type, QString* error) { return TDevSimProcess::Start(type, error); }
 };
-
-TCliResult RunCli(const QStringList& args, int timeoutMs = 60000) {
-    QProcess p;
-    p.start(Bin(QStringLiteral("vuzura-cli")), args);
-    TCliResult r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.Err = QStringLiteral("timed out");
-        return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 // The project file's device part, without the file information (computer, time).
 QString DevicePart(const QString& path) {
@@ -74,20 +32,6 @@ QString DevicePart(const QString& path) {
                                       (f.size() - 2) / 2);
     text.remove(QRegularExpression(QStringLiteral("<FileInfo[^>]*>")));
     return text;
-}
-
-QStringList SentFrameCodes(const QString& logPath) {
-    QFile f(logPath);
-    QStringList codes;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return codes;
-    const QRegularExpression frame(QStringLiteral("^send \\d+:   02([0-9A-F]{2})"));
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const auto m = frame.match(QString::fromLatin1(line));
-        if (m.hasMatch())
-            codes << m.captured(1);
-    }
-    return codes;
 }
 
 #define START_DEVSIM(sim, type)                                                                              \

@@ -1,70 +1,27 @@
 // vuzura-cli cards against vuzura-devsim on a pty: list, backup, restore, add, delete, clear and
 // master, with their questions and refusals.
+#include "cli_process.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 QString Bin(const QString& name) {
-    return qEnvironmentVariable("VUZURA_BIN_DIR") + QLatin1Char('/') + name;
+    return BinPath(name);
 }
 
-struct TCliResult {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-// vuzura-devsim of a type, started from a state file, under a link in a temporary folder.
-class TDevSim {
+// vuzura-devsim of a type, started from a state file, and the tool run against it.
+class TDevSim : public TDevSimProcess {
 public:
     bool Start(const QString& type, const QByteArray& stateJson, QString* error) {
-        FLink = FDir.filePath(QStringLiteral("tty"));
-        const QString state = FDir.filePath(QStringLiteral("state.json"));
-        QFile f(state);
-        if (!f.open(QIODevice::WriteOnly) || f.write(stateJson) != stateJson.size()) {
-            *error = QStringLiteral("cannot write the state file");
-            return false;
-        }
-        f.close();
-        FProcess.start(Bin(QStringLiteral("vuzura-devsim")),
-                       {QStringLiteral("--type"), type, QStringLiteral("--link"), FLink,
-                        QStringLiteral("--state"), state});
-        if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
-            *error = QStringLiteral("vuzura-devsim did not start: ") + FProcess.errorString() +
-                     QString::fromLocal8Bit(FProcess.readAllStandardError());
-            return false;
-        }
-        return true;
-    }
-    ~TDevSim() {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
+        return TDevSimProcess::Start(type, error, stateJson);
     }
     TCliResult Cli(QStringList args) const {
-        args.prepend(FLink);
+        args.prepend(Link());
         args.prepend(QStringLiteral("--port"));
-        QProcess p;
-        p.start(Bin(QStringLiteral("vuzura-cli")), args);
-        TCliResult r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            r.Err = QStringLiteral("timed out");
-            return r;
-        }
-        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.Err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return RunCli(args);
     }
-    QString Path(const QString& name) const { return FDir.filePath(name); }
-
-private:
-    QTemporaryDir FDir;
-    QString FLink;
-    QProcess FProcess;
 };
 
 const QByteArray kTwoCards = R"({"Access": {"Cards": [{"CardNo": "12345678", "RoomNo": "0101"},

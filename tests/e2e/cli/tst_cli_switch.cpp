@@ -1,6 +1,7 @@
 // vuzura-cli with a switch: the built binary against vuzura-devsim --type QV-KLA on a pty. Reading
 // fills the parameters, the floor map and the IP table; each area of write sends what its button
 // sends and checks what its button checks.
+#include "cli_process.h"
 #include "devices/switch_device.h"
 
 #include <QProcess>
@@ -10,80 +11,24 @@
 
 namespace {
 QString Bin(const QString& name) {
-    return qEnvironmentVariable("VUZURA_BIN_DIR") + QLatin1Char('/') + name;
-}
-
-struct TCliResult {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-TCliResult RunCli(const QStringList& args) {
-    QProcess p;
-    p.start(Bin(QStringLiteral("vuzura-cli")), args);
-    TCliResult r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.Err = QStringLiteral("timed out");
-        return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return BinPath(name);
 }
 
 // The frame codes the tool sent, from its traffic log, without the link watch (0x37) and the
 // host acknowledgements.
 QStringList SentCodes(const QString& logPath) {
-    QFile f(logPath);
-    QStringList codes;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return codes;
-    const QRegularExpression frame(QStringLiteral("^send \\d+:   02([0-9A-F]{2})"));
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const auto m = frame.match(QString::fromLatin1(line));
-        if (m.hasMatch() && m.captured(1) != QLatin1String("37") && m.captured(1) != QLatin1String("B1"))
-            codes << m.captured(1);
-    }
+    QStringList codes = SentFrameCodes(logPath);
+    codes.removeAll(QStringLiteral("37"));
+    codes.removeAll(QStringLiteral("B1"));
     return codes;
 }
 
 // A simulated switch served by vuzura-devsim, its state given in a file.
-class TSwitchSim {
+class TSwitchSim : public TDevSimProcess {
 public:
     bool Start(const QJsonObject& state, QString* error) {
-        FLink = FDir.filePath(QStringLiteral("tty-kla"));
-        const QString stateFile = FDir.filePath(QStringLiteral("state.json"));
-        QFile f(stateFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(state).toJson()) < 0) {
-            *error = QStringLiteral("cannot write the state file");
-            return false;
-        }
-        f.close();
-        FProcess.start(Bin(QStringLiteral("vuzura-devsim")),
-                       {QStringLiteral("--type"), QStringLiteral("QV-KLA"), QStringLiteral("--link"), FLink,
-                        QStringLiteral("--state"), stateFile});
-        if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
-            *error = QStringLiteral("vuzura-devsim did not start: ") + FProcess.errorString() +
-                     QString::fromLocal8Bit(FProcess.readAllStandardError());
-            return false;
-        }
-        return true;
+        return TDevSimProcess::Start(QStringLiteral("QV-KLA"), error, QJsonDocument(state).toJson());
     }
-    ~TSwitchSim() {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-    }
-    QString Link() const { return FLink; }
-
-private:
-    QTemporaryDir FDir;
-    QString FLink;
-    QProcess FProcess;
 };
 
 // A switch whose every setting differs from a new project's.
