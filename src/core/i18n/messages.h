@@ -153,7 +153,10 @@ enum : int {
     // 230..239 the user manual.
     HelpFileMissing = 230,  // %1 the manual's full path
     HelpViewerFailed = 231, // %1 the manual's full path
-    Count = 256
+    // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
+    // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
+    // files and hostile input; 310..319 the communication thread and its timing.
+    Count = 320
 };
 } // namespace Msg
 
