@@ -1,8 +1,9 @@
-// Loads arbitrary bytes as a project file of each of the seven device types through the same
+// Loads arbitrary bytes as a project file of one of the seven device types through the same
 // loader the editors use. A load either succeeds or throws EVuzuraError; whatever loads must
 // save and load again. Besides the raw input, the input is also spliced into a valid file of
-// one type, so the fuzzer reaches the attribute and list readers without having to invent the
-// whole skeleton first.
+// one type and loaded as that type, so the fuzzer reaches the attribute and list readers without
+// having to invent the whole skeleton first. One type per load keeps a run short: a file of
+// another type is refused after the same parse.
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "devices/lift_devices.h"
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,40 +39,40 @@ const QList<QByteArray>& Templates() {
     return templates;
 }
 
-void LoadAsEveryType(const QByteArray& bytes) {
+void LoadAs(const QString& type, const QByteArray& bytes) {
     const QString fileName = QStringLiteral("fuzz-input");
-    for (const QString& type : DeviceTypeTexts()) {
-        const auto model = CreateDeviceModel(type);
-        try {
-            model->LoadFromBytes(bytes, fileName);
-        } catch (const EVuzuraError&) {
-            continue;
-        }
-        const auto again = CreateDeviceModel(type);
-        try {
-            again->LoadFromBytes(model->SaveToBytes(), fileName);
-        } catch (const EVuzuraError&) {
-            std::abort(); // a loaded model wrote a file it cannot read back
-        }
+    const auto model = CreateDeviceModel(type);
+    try {
+        model->LoadFromBytes(bytes, fileName);
+    } catch (const EVuzuraError&) {
+        return;
+    }
+    const auto again = CreateDeviceModel(type);
+    try {
+        again->LoadFromBytes(model->SaveToBytes(), fileName);
+    } catch (const EVuzuraError&) {
+        std::abort(); // a loaded model wrote a file it cannot read back
     }
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    LoadAsEveryType(input);
+    const QStringList types = DeviceTypeTexts();
+    LoadAs(types.at(static_cast<qsizetype>(size % static_cast<size_t>(types.size()))), input);
 
     // Byte 0 picks the template, bytes 1-2 the offset, byte 3 whether the rest overwrites
     // or is inserted there.
     if (size >= 4) {
-        QByteArray spliced = Templates().at(data[0] % Templates().size());
+        const qsizetype type = data[0] % Templates().size();
+        QByteArray spliced = Templates().at(type);
         const qsizetype offset = (data[1] | (data[2] << 8)) % spliced.size();
         const QByteArray rest = input.mid(4);
         if (data[3] & 1)
             spliced.insert(offset, rest);
         else
             spliced.replace(offset, rest.size(), rest);
-        LoadAsEveryType(spliced);
+        LoadAs(types.at(type), spliced);
     }
     return 0;
 }

@@ -4,7 +4,10 @@
 # A target starts from its seed corpus (tests/fuzz/corpus/TARGET, real files of every kind, copied
 # into BUILD_DIR/corpus so that what the fuzzer adds stays out of the repository) and uses its
 # dictionary of element and attribute names (tests/fuzz/dict/TARGET.dict) where there is one.
+# The file-reading targets write each input to a temporary file: on a memory file system
+# (/dev/shm) when there is one, so a run is not bound by the disk.
 set -euo pipefail
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 src=$1
 build=$2
 seconds=${3:-8}

@@ -3,9 +3,9 @@
 #include "app/user_action.h"
 #include "app/user_dialogs.h"
 #include "devices/door_devices.h"
+#include "devices/name_list_text.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
-#include "util/text_codec.h"
 #include "vexa_panel_pictures.h"
 #include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -350,7 +349,7 @@ void TVexaNameListFrame::DownloadButtons() {
 }
 
 void TVexaNameListFrame::ExportNameList(const QString& fileName) {
-    QByteArray bytes;
+    std::vector<TNameListTextRow> rows;
     {
         const QScopedValueRollback<bool> internal(FInternalEdit, true);
         FQueryNameList.CheckBrowseMode();
@@ -358,15 +357,13 @@ void TVexaNameListFrame::ExportNameList(const QString& fileName) {
         const int name = FQueryNameList.FieldByName(kName).Index();
         const int ext1 = FQueryNameList.FieldByName(kExtRoomNo1).Index();
         const int ext2 = FQueryNameList.FieldByName(kExtRoomNo2).Index();
-        for (int row = 0; row < FQueryNameList.RecordCount(); ++row) {
-            const QString line = FQueryNameList.Value(row, roomNo).toString() + QLatin1Char(',') +
-                                 FQueryNameList.Value(row, name).toString() + QLatin1Char(',') +
-                                 FQueryNameList.Value(row, ext1).toString() + QLatin1Char(',') +
-                                 FQueryNameList.Value(row, ext2).toString();
-            bytes += TextToBusBytes(line) + "\r\n";
-        }
+        for (int row = 0; row < FQueryNameList.RecordCount(); ++row)
+            rows.push_back(
+                {FQueryNameList.Value(row, roomNo).toString(), FQueryNameList.Value(row, name).toString(),
+                 FQueryNameList.Value(row, ext1).toString(), FQueryNameList.Value(row, ext2).toString()});
         FQueryNameList.First();
     }
+    const QByteArray bytes = NameListTextBytes(rows);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         ShowErrorAndAbort(FileErrorText(fileName, file.errorString()));
@@ -379,39 +376,20 @@ void TVexaNameListFrame::ImportNameList(const QString& fileName) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         ShowErrorAndAbort(FileErrorText(fileName, file.errorString()));
-    QString text;
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom);
-        text = decoder.decode(bytes);
-    } else {
-        text = BusBytesToText(bytes);
-    }
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const std::vector<TNameListTextRow> rows = ParseNameListText(bytes, kVexaNameListRows);
 
     const QScopedValueRollback<bool> internal(FInternalEdit, true);
     TDisableControls suspended(FQueryNameList);
     FQueryNameList.CheckBrowseMode();
-    for (int j = 1; j <= std::min<int>(lines.size(), kVexaNameListRows); ++j) {
-        QString line = lines.at(j - 1);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (int j = 1; j <= static_cast<int>(rows.size()); ++j) {
         if (!FQueryNameList.LocateKey(j))
             continue;
-        const QStringList parts = line.split(QLatin1Char(','));
+        const TNameListTextRow& row = rows.at(static_cast<size_t>(j - 1));
         FQueryNameList.Edit();
-        if (parts.size() >= 4) {
-            FQueryNameList.SetFieldValue(kRoomNo, parts.at(0));
-            FQueryNameList.SetFieldValue(kName, parts.at(1));
-            FQueryNameList.SetFieldValue(kExtRoomNo1, parts.at(2));
-            FQueryNameList.SetFieldValue(kExtRoomNo2, parts.at(3));
-        } else {
-            FQueryNameList.SetFieldValue(kRoomNo, QString());
-            FQueryNameList.SetFieldValue(kName, line);
-            FQueryNameList.SetFieldValue(kExtRoomNo1, QString());
-            FQueryNameList.SetFieldValue(kExtRoomNo2, QString());
-        }
+        FQueryNameList.SetFieldValue(kRoomNo, row.RoomNo);
+        FQueryNameList.SetFieldValue(kName, row.Name);
+        FQueryNameList.SetFieldValue(kExtRoomNo1, row.ExtRoomNo1);
+        FQueryNameList.SetFieldValue(kExtRoomNo2, row.ExtRoomNo2);
         FQueryNameList.Post();
     }
     FQueryNameList.First();
