@@ -131,6 +131,7 @@ constexpr TDefault kDefaults[] = {
     {149, "%1 entry %2: %3"},
     {220, "The project name is longer than %1 characters"},
     {221, "The block name is longer than %1 characters"},
+    {222, "\"%1\" is longer than %2 characters"},
     {160, "Address %1 holds the IP number %2; an IP number is 0..246 (255: none)."},
     {170, "%1 of the name-list entry %2 is \"%3\"; allowed: %4"},
     {171, "four digits, FEFE or empty"},

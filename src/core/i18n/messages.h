@@ -141,6 +141,7 @@ enum : int {
     // 220..229 the sequences shared by every type, 230..239 the user manual.
     ProjectNameTooLong = 220, // %1 the tag's limit
     BlockNameTooLong = 221,   // %1 the tag's limit
+    TextTooLong = 222,        // %1 the value, %2 the most characters its place on the wire holds
     // The switch and its IP table: "%1" the address, "%2" its IP-table entry.
     IPMapOutsideRange = 160,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool.

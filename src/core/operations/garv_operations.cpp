@@ -104,6 +104,9 @@ const TDevice_Garv& AsGarv(const TBaseDevice& device) {
 // ---- Grid rules
 
 QString GarvInputAddrProblem(const QString& value) {
+    // The wire holds the label's last eight characters; a longer one from a file is refused, not cut.
+    if (value.size() > kGarvLabelLen)
+        return GetMsg(Msg::TextTooLong).arg(value).arg(kGarvLabelLen);
     for (QChar c : value.toUpper())
         if (c != QLatin1Char('-') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
             !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
@@ -140,6 +143,8 @@ QString GarvNameRowProblem(const QString& roomNo, const QString& name) {
         return GetMsg(Msg::GarvInputRoomNo);
     if (name.isEmpty())
         return GetMsg(Msg::InputName);
+    if (name.size() > kGarvNameLen)
+        return GetMsg(Msg::TextTooLong).arg(name).arg(kGarvNameLen);
     return QString();
 }
 

@@ -404,12 +404,17 @@ void TBaseDeviceWorkFrame::UploadDeviceInfo() {
     ShowDeviceInfo();
 }
 
+void TBaseDeviceWorkFrame::RequireLinkFor(const QString& name) {
+    const TDownloadArea* area = Sequence().Area(name);
+    if (area && area->Sends && !DeviceLinked())
+        ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+}
+
 void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
     const TDownloadArea* area = Sequence().Area(name);
     if (!area)
         return;
-    if (area->Sends && !DeviceLinked())
-        ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+    RequireLinkFor(name);
     if (area->Check)
         area->Check(*FDevice);
     {

@@ -136,6 +136,9 @@ public:
     // not connected"), the area's checks, the busy cursor and clean-up around sending it, then
     // the area's information box. Public so that a sub-frame's button runs its owner's area.
     void DownloadArea(const QString& name);
+    // The link check alone, for a button that reads its pages before DownloadArea: a missing
+    // device is told before anything on the pages is judged.
+    void RequireLinkFor(const QString& name);
 
     // ---- Progress, for the editor and its sub-frames
     // A value below 0 advances the bar by one, else sets it; shows the bar, repaints, and lets

@@ -467,6 +467,13 @@ private slots:
         QTest::newRow("names/badRoom") << "names"
                                        << "badRoom"
                                        << "NameList entry 2: Invalid Room No.";
+        QTest::newRow("map/labelTooLong") << "map"
+                                          << "longLabel"
+                                          << "Maps entry 2: \"A-123456B\" is longer than 8 characters";
+        QTest::newRow("names/nameTooLong")
+            << "names"
+            << "longName"
+            << "NameList entry 2: \"Flat 1 Smith-Jones-Mo\" is longer than 20 characters";
         QTest::newRow("names/tooMany") << "names"
                                        << "tooMany"
                                        << "A Garv keeps at most 252 name-list entries; this project has 253.";
@@ -487,6 +494,10 @@ private slots:
             device.MapItem(1)->SetFDAddr("");
         else if (broken == "badLabel")
             device.MapItem(1)->SetCusLabel("A_B");
+        else if (broken == "longLabel")
+            device.MapItem(1)->SetCusLabel("A-123456B");
+        else if (broken == "longName")
+            device.NameListItem(1)->SetName("Flat 1 Smith-Jones-Mo");
         else if (broken == "noName")
             device.NameListItem(1)->SetName("");
         else if (broken == "badRoom")

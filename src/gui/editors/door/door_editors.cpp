@@ -105,6 +105,7 @@ void TVexaWorkFrame::ResetParams() {
 
 void TVexaWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
+        RequireLinkFor(QStringLiteral("params"));
         FParamFrame->CheckListedValues(Vexa());
         ReadDeviceParams();
         ReadAdvanceParams();
@@ -192,6 +193,7 @@ void TFDMapDoorWorkFrame::ResetParams() {
 
 void TFDMapDoorWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
+        RequireLinkFor(QStringLiteral("params"));
         // A list value outside its list would go out as it is; the Tolu keeps it in the project.
         if (Sequence().Area(QStringLiteral("params"))->Sends)
             FBaseParamFrame->CheckListedValues(Door());

@@ -337,8 +337,10 @@ void TLiftWorkFrame::Btn_ResetParamsClick() {
 
 void TLiftWorkFrame::Btn_LIFEActionClick() {
     RunUserAction([this] {
-        if (!DeviceLinked() || !FQueryMapTable.Active() || !ActionOffered())
+        if (!FQueryMapTable.Active() || !ActionOffered())
             return;
+        if (!DeviceLinked())
+            ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         LiftAction(Lift(), FQueryMapTable.AsString(kCtrlAddr).toInt());
         ShowInfo(GetMsg(Msg::Success));
     });

@@ -1,6 +1,8 @@
 #include "lift_trace_frame.h"
 
 #include "app/user_action.h"
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
 #include "operations/lift_operations.h"
 #include "protocol/lift_commands.h"
 #include "transport/comm_thread.h"
@@ -89,7 +91,7 @@ void TDALIFTTraceFrame::SetCollecting(bool on) {
 void TDALIFTTraceFrame::Btn_StartTraceClick() {
     RunUserAction([this] {
         if (!FOwner->DeviceLinked())
-            return;
+            ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         StartLiftTrace();
         FQueryTrace.CreateDataSet();
         // Reports left from an earlier trace belong to no list any more.

@@ -564,10 +564,17 @@ private slots:
         QCOMPARE(combo->currentIndex(), -1);
     }
 
-    // Without a device "Download Parameter" says so at once, without trying an exchange.
+    // Without a device "Download Parameter" says so at once, before judging the pages (a new
+    // Pirn's empty passwords would be refused) and without trying an exchange.
+    void parameterDownloadWithoutADeviceSaysSoAtOnce_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Vexa") << "Vexa";
+        QTest::newRow("Pirn") << "Pirn";
+    }
     void parameterDownloadWithoutADeviceSaysSoAtOnce() {
+        QFETCH(QString, type);
         TRecordingMessageUI ui;
-        TDoorEditor<TBaseDeviceWorkFrame> editor("Vexa");
+        TDoorEditor<TBaseDeviceWorkFrame> editor(type);
         editor.Host.Linked = false;
 
         QTest::mouseClick(ParamFrameOf(editor.Frame)->Btn_ParameterDownload(), Qt::LeftButton);

@@ -250,11 +250,12 @@ private slots:
         e.Host.Linked = false;
         e.Frame->Btn_LIFEActionClick();
         QVERIFY(bus.SentFrames().isEmpty());
+        QCOMPARE(ui.Texts(), QStringList{"The device not connected"});
         e.Host.Linked = true;
         e.Frame->Btn_LIFEActionClick();
         QCOMPARE(bus.SentFrames().size(), 1);
         QCOMPARE(bus.SentFrames()[0].mid(4, 2), QByteArray("0") + char(0x30 + 4));
-        QCOMPARE(ui.Texts(), QStringList{"Success"});
+        QCOMPARE(ui.Texts(), (QStringList{"The device not connected", "Success"}));
     }
 
     void timerPageShowsAndRestores() {
@@ -290,7 +291,7 @@ private slots:
         e.Host.Linked = false;
         e.Frame->TraceFrame()->Btn_StartTraceClick();
         QVERIFY(bus.SentFrames().isEmpty());
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.Texts(), QStringList{"The device not connected"});
         QVERIFY(e.Frame->TraceFrame()->Btn_StartTrace()->isEnabled());
         QVERIFY(!e.Host.Tracing);
     }
