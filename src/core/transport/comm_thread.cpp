@@ -61,10 +61,17 @@ uint8_t Code(const QByteArray& frame) {
     return static_cast<uint8_t>(frame.at(1));
 }
 
+// A byte string handed across the cache lock is copied whole, not shared: the other thread may
+// release its copy while this one still reads, and the reference count of a shared one is
+// partly counted inside the Qt library, where the race detector cannot see it.
+QByteArray DeepCopy(const QByteArray& bytes) {
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
 // Called with the cache lock held.
 void WriteVerdict(TCommandChaceState state, const QByteArray& result) {
     commandCache.CacheState = state;
-    commandCache.ResultStr = result;
+    commandCache.ResultStr = DeepCopy(result);
     verdictWritten.notify_all();
 }
 
@@ -75,7 +82,7 @@ void ExecuteOnBus(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
     const uint32_t limit = static_cast<uint32_t>(std::max(cmd.TimeOutLen(), 0)) + kExecuteGraceMs;
     std::unique_lock lock(cacheLock);
     commandCache.CacheState = ccsPlaced;
-    commandCache.CommandStr = frame;
+    commandCache.CommandStr = DeepCopy(frame);
     commandCache.ResultStr.clear();
     commandCache.CommandTimeout = cmd.TimeOutLen();
     commandCache.TryCount = 0;
@@ -441,7 +448,7 @@ void TRS485CommThread::SendPendingCommand() {
     bool wantReturn = false;
     {
         std::lock_guard guard(cacheLock);
-        frame = commandCache.CommandStr;
+        frame = DeepCopy(commandCache.CommandStr);
         FCmdExecuteTimeOut = commandCache.CommandTimeout > 0
                                  ? static_cast<uint32_t>(commandCache.CommandTimeout)
                                  : static_cast<uint32_t>(Bus::kDefaultReplyWait.count());
