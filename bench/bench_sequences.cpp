@@ -7,6 +7,7 @@
 //
 //   build/bench/bench_sequences [BAUD...]        (default: 38400 9600)
 //   build/bench/bench_sequences --types Pirn,Garv 38400
+//   BENCH_TRAFFIC=1 build/bench/bench_sequences ...   (also prints each case's traffic log)
 //
 // Output: one line per case, "case<TAB>baud<TAB>ms<TAB>wire ms<TAB>ratio", then "rss<TAB>kB".
 #include "devices/device_types.h"
@@ -75,7 +76,10 @@ bool Measure(const QString& name, int baud, int repeat, const std::function<void
     for (int i = 0; i < repeat && ok; ++i)
         ok = RunAction(body);
     const double ms = double(t.nsecsElapsed()) / 1e6 / repeat;
-    const double wireMs = double(LoggedBytes(TakeLogLines())) * 10.0 * 1000.0 / baud / repeat;
+    const QStringList lines = TakeLogLines();
+    const double wireMs = double(LoggedBytes(lines)) * 10.0 * 1000.0 / baud / repeat;
+    if (qEnvironmentVariableIsSet("BENCH_TRAFFIC"))
+        std::fprintf(stderr, "%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
     std::printf("%-40s\t%6d\t%9.1f\t%9.1f\t%5.2f%s\n", qPrintable(name), baud, ms, wireMs,
                 wireMs > 0 ? ms / wireMs : 0.0, ok ? "" : "\tFAILED");
     std::fflush(stdout);

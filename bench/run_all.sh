@@ -72,6 +72,7 @@ wait-idle 30
 upload
 wait-idle 300
 handshake $work/uploaded 60
+answer no
 quit
 EOF
 VUZURA_SCREENSHOT_SCRIPT="$work/upload.script" "$vuzura" --demo "$rssType" >"$work/rss.log" 2>&1 &
