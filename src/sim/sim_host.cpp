@@ -107,7 +107,6 @@ public:
         FHost.ClosePtyLocked();
     }
 
-private:
     // False when the thread is being ended.
     bool WaitFor(std::chrono::nanoseconds time) {
         if (time.count() < 0)
@@ -123,6 +122,7 @@ private:
     }
 
     // False when the bytes could not all be written (thread ending, line gone, host stalled).
+private:
     bool WriteAll(const char* data, qsizetype size) {
         const int fd = FHost.FMaster; // only this thread closes it while running
         qsizetype done = 0;
@@ -253,7 +253,7 @@ void TSimHost::ClosePtyLocked() {
     FPlugged = false;
 }
 
-bool TSimHost::Deliver(const QByteArray& bytes, TSimLink& link,
+bool TSimHost::Deliver(const QByteArray& bytes, TPtyLink& link,
                        std::chrono::steady_clock::time_point& lineFree) {
     const int pace = FDevice->Faults().PaceBaud;
     if (pace <= 0) {
@@ -263,11 +263,15 @@ bool TSimHost::Deliver(const QByteArray& bytes, TSimLink& link,
     // A pty hands over the host's bytes at once; on a paced line each one reaches the device only
     // when its 10 bit times are over, after the byte before it.
     const auto byteTime = std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / pace);
+    // The wait is to the nanosecond: rounding each byte up to a millisecond would slow the line
+    // fourfold at 38400 bit/s.
+    // The bytes of one write follow each other without a gap, so a late wake-up is not added to
+    // every byte.
+    lineFree = std::max(lineFree, std::chrono::steady_clock::now());
     for (char c : bytes) {
-        lineFree = std::max(lineFree, std::chrono::steady_clock::now()) + byteTime;
-        const auto wait =
-            std::chrono::ceil<std::chrono::milliseconds>(lineFree - std::chrono::steady_clock::now());
-        if (wait.count() > 0 && !link.Wait(wait))
+        lineFree += byteTime;
+        const auto wait = lineFree - std::chrono::steady_clock::now();
+        if (wait.count() > 0 && !link.WaitFor(wait))
             return false;
         FDevice->Receive(QByteArray(1, c), link);
     }

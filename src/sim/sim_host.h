@@ -67,7 +67,7 @@ private:
     void Run();
     // Hands the host's bytes to the device, at the line's pace when the device is paced. False
     // when the thread is being ended.
-    bool Deliver(const QByteArray& bytes, TSimLink& link, std::chrono::steady_clock::time_point& lineFree);
+    bool Deliver(const QByteArray& bytes, TPtyLink& link, std::chrono::steady_clock::time_point& lineFree);
     // Closes the pty and removes the link; called with FMutex held.
     void ClosePtyLocked();
 

@@ -11,12 +11,13 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
 
 using namespace std::chrono_literals;
 
 namespace {
-constexpr uint32_t kReceiveFirstWaitMs = 50;
 constexpr uint32_t kPingAnswerWaitMs = 50;
 constexpr uint32_t kLinkPingWaitMs = 200;
 constexpr uint32_t kLinkCheckIntervalMs = 500;
@@ -25,10 +26,13 @@ constexpr uint32_t kModelAckWaitMs = 500;
 constexpr uint32_t kRetryGapMs = 100;
 constexpr uint32_t kBusyPostponeMs = 20; // SendTick moved back so the next attempt follows 80 ms later
 constexpr auto kLinkRetrySleep = 20ms;
-constexpr auto kPassSleep = 1ms;
 constexpr auto kErrorSleep = 10ms;
-constexpr auto kCachePollInterval = 20ms;
 constexpr uint32_t kExecuteGraceMs = 5000;
+// The longest the thread sleeps with nothing due; a placed command, a byte, Terminate or a
+// changed switch wake it earlier.
+constexpr uint32_t kIdleWaitLongestMs = 500;
+// While the port cannot be opened, the next attempt follows this much later (or when woken).
+constexpr auto kReopenGap = 50ms;
 
 // The host acknowledgement carries the parameter version "0" alone.
 const QByteArray& HostAckFrame() {
@@ -40,6 +44,11 @@ const QByteArray& HostAckFrame() {
 // updates only and never together with another.
 std::mutex cacheLock;
 TCommandCache commandCache;
+// Signalled when the thread writes a verdict (ccsReturn, ccsTimeOut) for the waiting caller.
+std::condition_variable verdictWritten;
+// The ports of the running communication threads, woken when a command is placed; guarded by
+// the cache lock, so a port is not destroyed while it is being woken.
+std::vector<TMy485Comm*> busPorts;
 std::mutex logLock;
 std::deque<QString> logList;
 std::mutex traceLock;
@@ -52,43 +61,52 @@ uint8_t Code(const QByteArray& frame) {
     return static_cast<uint8_t>(frame.at(1));
 }
 
-// The bus executor: places the frame in the command cache and polls it for the verdict.
+// A byte string handed across the cache lock is copied whole, not shared: the other thread may
+// release its copy while this one still reads, and the reference count of a shared one is
+// partly counted inside the Qt library, where the race detector cannot see it.
+QByteArray DeepCopy(const QByteArray& bytes) {
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
+// Called with the cache lock held.
+void WriteVerdict(TCommandChaceState state, const QByteArray& result) {
+    commandCache.CacheState = state;
+    commandCache.ResultStr = DeepCopy(result);
+    verdictWritten.notify_all();
+}
+
+// The bus executor: places the frame in the command cache, wakes the thread and sleeps until
+// the verdict is written or the caller's own limit has passed.
 void ExecuteOnBus(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
     const QByteArray frame = BuildCmdFrame(cmd);
-    uint32_t placeTick = 0;
-    {
-        std::lock_guard guard(cacheLock);
-        commandCache.CacheState = ccsPlaced;
-        commandCache.CommandStr = frame;
-        commandCache.ResultStr.clear();
-        commandCache.CommandTimeout = cmd.TimeOutLen();
-        commandCache.TryCount = 0;
-        commandCache.WantReturn = cmd.WantReturnData();
-        commandCache.PlaceTick = placeTick = GetTickCount32();
-        commandCache.SendTick = 0;
-    }
     const uint32_t limit = static_cast<uint32_t>(std::max(cmd.TimeOutLen(), 0)) + kExecuteGraceMs;
-    for (;;) {
-        SleepMs(kCachePollInterval);
-        std::lock_guard guard(cacheLock);
-        if (commandCache.CacheState == ccsReturn) {
-            result.ReturnCmd = cmd.WantReturnData() ? ParseReturnCmd(commandCache.ResultStr) : nullptr;
-            result.ExecuteSucc = true;
-            result.ExecuteTimeOut = false;
-            result.ErrorStr.clear();
-            commandCache.CacheState = ccsNone;
-            return;
-        }
-        if (commandCache.CacheState == ccsTimeOut || ElapsedTicks(placeTick) > limit) {
-            result.ReturnCmd.reset();
-            result.ExecuteSucc = false;
-            result.ExecuteTimeOut = true;
-            result.ErrorStr = QString::fromLatin1(
-                commandCache.CacheState == ccsTimeOut ? commandCache.ResultStr : QByteArray());
-            commandCache.CacheState = ccsNone;
-            return;
-        }
+    std::unique_lock lock(cacheLock);
+    commandCache.CacheState = ccsPlaced;
+    commandCache.CommandStr = DeepCopy(frame);
+    commandCache.ResultStr.clear();
+    commandCache.CommandTimeout = cmd.TimeOutLen();
+    commandCache.TryCount = 0;
+    commandCache.WantReturn = cmd.WantReturnData();
+    commandCache.PlaceTick = GetTickCount32();
+    commandCache.SendTick = 0;
+    for (TMy485Comm* port : busPorts)
+        port->Wake();
+    verdictWritten.wait_for(lock, std::chrono::milliseconds(limit), [] {
+        return commandCache.CacheState == ccsReturn || commandCache.CacheState == ccsTimeOut;
+    });
+    if (commandCache.CacheState == ccsReturn) {
+        result.ReturnCmd = cmd.WantReturnData() ? ParseReturnCmd(commandCache.ResultStr) : nullptr;
+        result.ExecuteSucc = true;
+        result.ExecuteTimeOut = false;
+        result.ErrorStr.clear();
+    } else {
+        result.ReturnCmd.reset();
+        result.ExecuteSucc = false;
+        result.ExecuteTimeOut = true;
+        result.ErrorStr = QString::fromLatin1(commandCache.CacheState == ccsTimeOut ? commandCache.ResultStr
+                                                                                    : QByteArray());
     }
+    commandCache.CacheState = ccsNone;
 }
 } // namespace
 
@@ -115,18 +133,29 @@ void TRS485CommThread::Start() {
 
 void TRS485CommThread::Terminate() {
     FTerminated = true;
+    FRS485Comm.Wake();
 }
 
 bool TRS485CommThread::WaitFor(std::chrono::milliseconds limit) {
     if (!FThread.joinable())
         return true;
-    const uint32_t start = GetTickCount32();
-    while (FIsRunning && ElapsedTicks(start) < static_cast<uint32_t>(limit.count()))
-        SleepMs(1ms);
-    if (FIsRunning)
-        return false;
+    {
+        std::unique_lock lock(FRunLock);
+        if (!FStopped.wait_for(lock, limit, [this] { return !FIsRunning; }))
+            return false;
+    }
     FThread.join();
     return true;
+}
+
+void TRS485CommThread::SetTracing(bool value) {
+    FTracing = value;
+    FRS485Comm.Wake(); // the link check is due again, or no longer
+}
+
+void TRS485CommThread::SetDetectDev(bool value) {
+    FDetectDev = value;
+    FRS485Comm.Wake();
 }
 
 void TRS485CommThread::SetComPort(int value) {
@@ -155,8 +184,13 @@ QString TRS485CommThread::DeviceType() const {
 }
 
 void TRS485CommThread::SetDeviceType(const QString& value) {
-    std::lock_guard guard(FDeviceTypeLock);
-    FDeviceType = value;
+    {
+        std::lock_guard guard(FDeviceTypeLock);
+        if (FDeviceType == value)
+            return;
+        FDeviceType = value;
+    }
+    StateChanged();
 }
 
 QString TRS485CommThread::PortError() const {
@@ -167,6 +201,17 @@ QString TRS485CommThread::PortError() const {
 void TRS485CommThread::SetNewDeviceCallback(TNewDeviceCallback callback) {
     std::lock_guard guard(FCallbackLock);
     FNewDeviceCallback = std::move(callback);
+}
+
+void TRS485CommThread::SetStateChangedCallback(std::function<void()> callback) {
+    std::lock_guard guard(FCallbackLock);
+    FStateChangedCallback = std::move(callback);
+}
+
+void TRS485CommThread::StateChanged() {
+    std::lock_guard guard(FCallbackLock);
+    if (FStateChangedCallback)
+        FStateChangedCallback();
 }
 
 void TRS485CommThread::PostNewDeviceTo(QObject* target) {
@@ -181,7 +226,8 @@ void TRS485CommThread::UpdateConnected() {
     const bool open = FRS485Comm.Opened();
     if (FConnected && !open)
         ForgetLink();
-    FConnected = open;
+    if (FConnected.exchange(open) != open)
+        StateChanged();
 }
 
 void TRS485CommThread::ForgetLink() {
@@ -200,18 +246,30 @@ void TRS485CommThread::Execute() {
     FLastLinkCheckTick = 0;
     FIsNewDeviceLink = false;
     FWantDataReturnType = wdrNone;
-    FIsRunning = true;
+    {
+        std::lock_guard guard(FRunLock);
+        FIsRunning = true;
+    }
+    {
+        std::lock_guard guard(cacheLock);
+        busPorts.push_back(&FRS485Comm);
+    }
     while (!FTerminated) {
         if (!FRS485Comm.Opened()) {
+            bool errorChanged = false;
             try {
                 std::lock_guard guard(FDeviceTypeLock); // the port name may be read meanwhile
                 const bool opened = FRS485Comm.Open();
                 if (opened)
                     FReceiver.Reset();
-                FPortError = opened ? QString() : QString::fromStdString(FRS485Comm.LastOpenError());
+                const QString error = opened ? QString() : QString::fromStdString(FRS485Comm.LastOpenError());
+                errorChanged = error != FPortError;
+                FPortError = error;
             } catch (...) {
                 SleepMs(kErrorSleep);
             }
+            if (errorChanged)
+                StateChanged();
             UpdateConnected();
         }
         if (FRS485Comm.Opened()) {
@@ -222,13 +280,24 @@ void TRS485CommThread::Execute() {
             }
         } else {
             CheckTimeouts();
+            // Until the next attempt, or a placed command's time-out, whichever comes first.
+            FRS485Comm.WaitReadable(
+                std::min<std::chrono::milliseconds>(kReopenGap, std::chrono::milliseconds(NextDueMs(false))),
+                true);
         }
         UpdateConnected();
-        SleepMs(kPassSleep);
+    }
+    {
+        std::lock_guard guard(cacheLock);
+        std::erase(busPorts, &FRS485Comm);
     }
     FRS485Comm.Close();
     UpdateConnected();
-    FIsRunning = false;
+    {
+        std::lock_guard guard(FRunLock);
+        FIsRunning = false;
+    }
+    FStopped.notify_all();
 }
 
 void TRS485CommThread::PollBus() {
@@ -243,21 +312,51 @@ void TRS485CommThread::PollBus() {
     CheckTimeouts();
 }
 
-bool TRS485CommThread::WaitForByte(uint32_t ms) {
-    const uint32_t start = GetTickCount32();
-    for (;;) {
-        if (FRS485Comm.CharReady())
-            return true;
-        if (!FRS485Comm.Opened() || ElapsedTicks(start) >= ms)
-            return false;
-        SleepMs(1ms);
-    }
+bool TRS485CommThread::WaitForByte(uint32_t ms, bool wakeable) {
+    if (FRS485Comm.CharReady())
+        return true;
+    return FRS485Comm.Opened() && FRS485Comm.WaitReadable(std::chrono::milliseconds(ms), wakeable);
 }
 
-TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait) {
+uint32_t TRS485CommThread::NextDueMs(bool portOpen) {
+    uint32_t wait = kIdleWaitLongestMs;
+    const auto until = [&wait](uint32_t start, uint32_t span) {
+        const uint32_t elapsed = ElapsedTicks(start);
+        wait = std::min(wait, elapsed >= span ? 0u : span - elapsed);
+    };
+    // Each rule below is a condition under which a pass acts (the time-outs also on a closed
+    // port), so a pass woken by its time does what is due.
+    if (FWantDataReturnType != wdrNone)
+        until(FReadReturnCmdStartTime, FCmdExecuteTimeOut);
+    if (portOpen && FDetectDev) {
+        if (!FTracing && FWantDataReturnType == wdrNone)
+            until(FLastLinkCheckTick, kLinkCheckIntervalMs + 1);
+        if (FDeviceLinked && FIsNewDeviceLink && FWantDataReturnType == wdrNone)
+            wait = 0;
+    }
+    std::lock_guard guard(cacheLock);
+    if (FWantDataReturnType == wdrCommand && commandCache.TryCount >= Bus::kCommandTries)
+        wait = 0;
+    if (FWantDataReturnType == wdrNone && commandCache.CacheState == ccsPlaced) {
+        if (commandCache.TryCount >= Bus::kCommandTries)
+            wait = 0;
+        else
+            until(commandCache.PlaceTick,
+                  static_cast<uint32_t>(std::max(commandCache.CommandTimeout, 0)) + 1);
+        if (portOpen && FDeviceLinked && commandCache.TryCount < Bus::kCommandTries) {
+            if (commandCache.SendTick == 0)
+                wait = 0;
+            else
+                until(commandCache.SendTick, kRetryGapMs);
+        }
+    }
+    return wait;
+}
+
+TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait, bool wakeable) {
     TReceived r;
     FReceiver.SetResync(FTracing);
-    if (!FReceiver.Collecting() && !WaitForByte(firstWait))
+    if (!FReceiver.Collecting() && !WaitForByte(firstWait, wakeable))
         return r;
     for (;;) {
         // ReadChar gives up after the inter-byte limit: the unit being collected ends there.
@@ -284,8 +383,10 @@ TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait) {
 }
 
 void TRS485CommThread::ReceiveAndDispatch() {
+    // Idle, the thread sleeps here until a byte comes, something falls due or it is woken.
+    const uint32_t firstWait = NextDueMs(true);
     const uint32_t tick = GetTickCount32();
-    const TReceived r = ReceiveFrame(kReceiveFirstWaitMs);
+    const TReceived r = ReceiveFrame(firstWait, true);
     if (!r.Raw.isEmpty())
         AddLogLine("recv", tick, r.Raw);
     const QByteArray& frame = r.Frame;
@@ -328,7 +429,7 @@ bool TRS485CommThread::HasPendingCommand() {
 
 bool TRS485CommThread::PingForReady() {
     Send(QByteArray(1, static_cast<char>(Bus::kPingByte)));
-    if (!WaitForByte(kPingAnswerWaitMs))
+    if (!WaitForByte(kPingAnswerWaitMs, false))
         return false;
     const std::optional<uint8_t> b = FRS485Comm.ReadChar();
     if (!b)
@@ -347,7 +448,7 @@ void TRS485CommThread::SendPendingCommand() {
     bool wantReturn = false;
     {
         std::lock_guard guard(cacheLock);
-        frame = commandCache.CommandStr;
+        frame = DeepCopy(commandCache.CommandStr);
         FCmdExecuteTimeOut = commandCache.CommandTimeout > 0
                                  ? static_cast<uint32_t>(commandCache.CommandTimeout)
                                  : static_cast<uint32_t>(Bus::kDefaultReplyWait.count());
@@ -369,7 +470,7 @@ void TRS485CommThread::SendPendingCommand() {
     } else {
         std::lock_guard guard(cacheLock);
         if (commandCache.CacheState == ccsSending)
-            commandCache.CacheState = ccsReturn;
+            WriteVerdict(ccsReturn, commandCache.ResultStr);
     }
     FLastLinkCheckTick = GetTickCount32();
 }
@@ -392,7 +493,7 @@ bool TRS485CommThread::WaitDeviceAck(uint32_t firstWait) {
         if (elapsed >= firstWait)
             return false;
         const uint32_t tick = GetTickCount32();
-        const TReceived r = ReceiveFrame(firstWait - elapsed);
+        const TReceived r = ReceiveFrame(firstWait - elapsed, false);
         // Every byte on the bus is logged, stray ones included.
         if (!r.Raw.isEmpty())
             AddLogLine("recv", tick, r.Raw);
@@ -427,7 +528,7 @@ void TRS485CommThread::CheckLink() {
     bool found = false;
     for (int i = 0; i < Bus::kLinkCheckPings && !found; ++i) {
         Send(QByteArray(1, static_cast<char>(Bus::kPingByte)));
-        if (WaitForByte(kLinkPingWaitMs)) {
+        if (WaitForByte(kLinkPingWaitMs, false)) {
             if (const std::optional<uint8_t> b = FRS485Comm.ReadChar()) {
                 AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
                 found = *b == Bus::kReadyByte || *b == Bus::kPresentByte;
@@ -442,7 +543,8 @@ void TRS485CommThread::CheckLink() {
     FIsNewDeviceLink = found && !FDeviceLinked;
     if (FIsNewDeviceLink)
         SetDeviceType(QString());
-    FDeviceLinked = found;
+    if (FDeviceLinked.exchange(found) != found)
+        StateChanged();
     FLastLinkCheckTick = GetTickCount32();
 }
 
@@ -452,10 +554,8 @@ void TRS485CommThread::CheckTimeouts() {
         std::lock_guard guard(cacheLock);
         if (ElapsedTicks(FReadReturnCmdStartTime) >= FCmdExecuteTimeOut ||
             commandCache.TryCount >= Bus::kCommandTries) {
-            if (commandCache.CacheState != ccsNone) {
-                commandCache.CacheState = ccsTimeOut;
-                commandCache.ResultStr.clear();
-            }
+            if (commandCache.CacheState != ccsNone)
+                WriteVerdict(ccsTimeOut, QByteArray());
             FWantDataReturnType = wdrNone;
         }
         break;
@@ -472,10 +572,8 @@ void TRS485CommThread::CheckTimeouts() {
         if (commandCache.CacheState == ccsPlaced &&
             (commandCache.TryCount >= Bus::kCommandTries ||
              ElapsedTicks(commandCache.PlaceTick) >
-                 static_cast<uint32_t>(std::max(commandCache.CommandTimeout, 0)))) {
-            commandCache.CacheState = ccsTimeOut;
-            commandCache.ResultStr.clear();
-        }
+                 static_cast<uint32_t>(std::max(commandCache.CommandTimeout, 0))))
+            WriteVerdict(ccsTimeOut, QByteArray());
         break;
     }
     }
@@ -483,8 +581,7 @@ void TRS485CommThread::CheckTimeouts() {
 
 void TRS485CommThread::StoreCommandReply(const QByteArray& frame) {
     std::lock_guard guard(cacheLock);
-    commandCache.CacheState = ccsReturn;
-    commandCache.ResultStr = frame;
+    WriteVerdict(ccsReturn, frame);
 }
 
 void TRS485CommThread::DeviceModelReceived(const QByteArray& frame) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,9 +89,9 @@ public:
     bool WriteLog() const { return FWriteLog; }
     void SetWriteLog(bool value) { FWriteLog = value; }
     bool Tracing() const { return FTracing; }
-    void SetTracing(bool value) { FTracing = value; }
+    void SetTracing(bool value);
     bool DetectDev() const { return FDetectDev; }
-    void SetDetectDev(bool value) { FDetectDev = value; }
+    void SetDetectDev(bool value);
     // Why the port could not be opened, empty while it is open.
     QString PortError() const;
 
@@ -98,6 +99,9 @@ public:
     void SetNewDeviceCallback(TNewDeviceCallback callback);
     // Convenience for windows: posts a TNewDeviceEvent (type WM_NewDevice) to target.
     void PostNewDeviceTo(QObject* target);
+    // Called on the communication thread when Connected, DeviceLinked, DeviceType or PortError
+    // has changed, so a window need not poll them.
+    void SetStateChangedCallback(std::function<void()> callback);
 
 private:
     void Execute();
@@ -108,10 +112,15 @@ private:
     };
     // Waits up to firstWait for a byte, then reads until the receiver ends a frame, a bad frame
     // or a stray run (a stray run ended by a start byte is read on into the frame behind it).
-    TReceived ReceiveFrame(uint32_t firstWait);
+    // A wakeable first wait ends early when a command is placed; the waits the device's rules
+    // set (ready answer, acknowledgement) are not.
+    TReceived ReceiveFrame(uint32_t firstWait, bool wakeable);
     void ReceiveAndDispatch();
     bool HasPendingCommand();
-    bool WaitForByte(uint32_t ms);
+    bool WaitForByte(uint32_t ms, bool wakeable);
+    // How long the thread may sleep before a link check, a retry, a model query or a time-out
+    // falls due (0: now); on a closed port only the time-outs count.
+    uint32_t NextDueMs(bool portOpen);
     bool PingForReady();
     void SendPendingCommand();
     // Waits until the frame just written has left; returns how long it still needs on the line.
@@ -129,6 +138,7 @@ private:
     // Publishes whether the port is open; a port found closed after it was open ends the link.
     void UpdateConnected();
     void ForgetLink();
+    void StateChanged();
 
     std::atomic<int> FBaud{38400};
     std::atomic<int> FComPort{1};
@@ -151,9 +161,12 @@ private:
 
     std::atomic<bool> FConnected{false};
     std::atomic<bool> FTerminated{false};
+    std::mutex FRunLock; // with FStopped: WaitFor sleeps until Execute has ended
+    std::condition_variable FStopped;
     std::thread FThread;
     std::mutex FCallbackLock;
     TNewDeviceCallback FNewDeviceCallback;
+    std::function<void()> FStateChangedCallback;
 };
 
 // The lines of the traffic log written since the last call (the caller owns the copy).

@@ -27,6 +27,12 @@ public:
     void Close();
     // True when a received byte waits. A port found dead (converter pulled) is closed here.
     bool CharReady();
+    // Sleeps until a received byte waits (true) or limit has passed. A wakeable wait also ends
+    // (false) at Wake(), including one that came before the call. On a closed port it only waits
+    // for the limit or the wake. A port found dead is closed here.
+    bool WaitReadable(std::chrono::milliseconds limit, bool wakeable);
+    // Ends the current or the next wakeable wait early; for any thread.
+    void Wake();
     // One byte; nothing when the port is closed or no byte came within 100 ms.
     std::optional<uint8_t> ReadChar();
     // Everything that waits in the input queue.
@@ -60,8 +66,10 @@ public:
 private:
 #ifdef _WIN32
     void* FCom;
+    void* FWakeEvent; // auto-reset event, set by Wake
 #else
     int FCom = -1;
+    int FWake[2] = {-1, -1}; // self-pipe: Wake writes a byte, a wakeable wait polls and drains it
 #endif
     bool FOpened = false;
     uint8_t FComPort = 1;

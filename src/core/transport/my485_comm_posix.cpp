@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "my485_comm_speed.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -57,10 +58,48 @@ std::string OpenErrorText(int err, const std::string& path) {
 }
 } // namespace
 
-TMy485Comm::TMy485Comm() = default;
+TMy485Comm::TMy485Comm() {
+    if (::pipe(FWake) == 0)
+        for (int fd : FWake) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+}
 
 TMy485Comm::~TMy485Comm() {
     Close();
+    for (int fd : FWake)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void TMy485Comm::Wake() {
+    const char b = 1;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t n = ::write(FWake[1], &b, 1);
+}
+
+bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        pollfd fds[2] = {{FOpened ? FCom : -1, POLLIN, 0}, {wakeable ? FWake[0] : -1, POLLIN, 0}};
+        const auto rest =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int rc = ::poll(fds, 2, static_cast<int>(std::max<int64_t>(rest.count(), 0)));
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (wakeable && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (::read(FWake[0], drain, sizeof drain) > 0) {
+            }
+            return false;
+        }
+        // A byte, a hang-up or an error: the status query tells which and closes a dead port.
+        if (rc != 0 && FOpened && fds[0].revents)
+            return CharReady();
+        if (rc <= 0)
+            return false;
+    }
 }
 
 std::string TMy485Comm::DevicePath() const {

@@ -11,10 +11,36 @@ constexpr DWORD kQueueSize = 4096;
 constexpr DWORD kCeIoe = 0x400;
 } // namespace
 
-TMy485Comm::TMy485Comm() : FCom(INVALID_HANDLE_VALUE) {}
+TMy485Comm::TMy485Comm()
+    : FCom(INVALID_HANDLE_VALUE), FWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 TMy485Comm::~TMy485Comm() {
     Close();
+    if (FWakeEvent)
+        CloseHandle(H(FWakeEvent));
+}
+
+void TMy485Comm::Wake() {
+    if (FWakeEvent)
+        SetEvent(H(FWakeEvent));
+}
+
+bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
+    // A synchronous port has no handle to wait on for received bytes: its queue is looked at
+    // every millisecond, while the wait itself is on the wake event.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (CharReady())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (wakeable && FWakeEvent) {
+            if (WaitForSingleObject(H(FWakeEvent), 1) == WAIT_OBJECT_0)
+                return false;
+        } else {
+            Sleep(1);
+        }
+    }
 }
 
 std::string TMy485Comm::DevicePath() const {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -152,6 +153,14 @@ int RunVuzura(int argc, char* argv[]) {
         form.SetSplash(&splash);
         form.show();
         form.activateWindow();
+        // For the start-up benchmark: says when the event loop first runs with the window shown,
+        // then ends the program.
+        if (qEnvironmentVariableIsSet("VUZURA_REPORT_SHOWN"))
+            QTimer::singleShot(0, &form, [] {
+                std::fprintf(stdout, "main window shown\n");
+                std::fflush(stdout);
+                QApplication::quit();
+            });
         std::unique_ptr<TScreenshotScript> script;
         if (!options.ScreenshotScript.isEmpty()) {
             script = std::make_unique<TScreenshotScript>(form);

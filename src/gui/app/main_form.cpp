@@ -37,10 +37,8 @@ constexpr QSize kClientSize(820, 628);
 constexpr int kSpacePanelWidth = 200;
 constexpr std::chrono::milliseconds kLinkMonitorInterval{100};
 constexpr std::chrono::milliseconds kBlinkInterval{500};
-// Stopping the thread: a first wait for its current pass to end, then a bounded poll.
-constexpr std::chrono::milliseconds kStopFirstWait{500};
-constexpr std::chrono::milliseconds kStopPollStep{100};
-constexpr std::chrono::milliseconds kStopPollLongest{500};
+// Stopping the thread: the longest wait for its current pass to end.
+constexpr std::chrono::milliseconds kStopLongest{1000};
 
 QString ProjectTitle(const QString& text) {
     return kAppTitle + QStringLiteral(" - ") + text;
@@ -234,16 +232,17 @@ void TMainForm::StartCommThread() {
     F485CommThread->SetBaud(settings.BaudRate);
     F485CommThread->SetPortName(settings.PortName);
     F485CommThread->PostNewDeviceTo(this);
+    // The thread stops before the window goes, so the queued call never outlives it.
+    F485CommThread->SetStateChangedCallback(
+        [this] { QMetaObject::invokeMethod(this, &TMainForm::WakeLinkMonitor, Qt::QueuedConnection); });
     F485CommThread->Start();
 }
 
 void TMainForm::StopCommThread() {
     if (!F485CommThread)
         return;
-    F485CommThread->Terminate();
-    std::this_thread::sleep_for(kStopFirstWait);
-    for (auto waited = 0ms; F485CommThread->IsRunning() && waited < kStopPollLongest; waited += kStopPollStep)
-        std::this_thread::sleep_for(kStopPollStep);
+    F485CommThread->Terminate(); // also wakes it
+    F485CommThread->WaitFor(kStopLongest);
     F485CommThread.reset(); // waits for the end and closes the port
 }
 
@@ -253,6 +252,7 @@ void TMainForm::PlaceWorkFrame(std::unique_ptr<TBaseDeviceWorkFrame> frame) {
     FDeviceWorkFrame = std::move(frame);
     FBKPanel->layout()->addWidget(FDeviceWorkFrame.get());
     FDeviceWorkFrame->show();
+    WakeLinkMonitor(); // whether the device is linked depends on the editor's type
 }
 
 void TMainForm::CloseWorkFrame() {
@@ -263,6 +263,7 @@ void TMainForm::CloseWorkFrame() {
     FDeviceWorkFrame.reset();
     FApplicationTitle = kAppTitle;
     setWindowTitle(kAppTitle);
+    WakeLinkMonitor();
 }
 
 void TMainForm::QuerySaveWorkFrame() {
@@ -476,6 +477,18 @@ QString TMainForm::PortPanelText() const {
 
 void TMainForm::RS485MonTimerTimer() {
     RunAction([this] { MonitorLink(); });
+    // The thread's changes wake the monitor again; it only keeps looking while it waits for what
+    // nobody announces: the end of a user action, for a held-back new device or for opening the
+    // project of a linked device.
+    const bool waiting =
+        FPendingNewDevice || (!FDeviceWorkFrame && F485CommThread && F485CommThread->DeviceLinked());
+    if (!waiting)
+        FRS485MonTimer.stop();
+}
+
+void TMainForm::WakeLinkMonitor() {
+    if (F485CommThread && !FRS485MonTimer.isActive())
+        FRS485MonTimer.start();
 }
 
 void TMainForm::MonitorLink() {
@@ -565,6 +578,7 @@ void TMainForm::ChooseProjectByDeviceType() {
 void TMainForm::WMNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
     if (UserActionBusy()) {
         FPendingNewDevice = std::move(reply);
+        WakeLinkMonitor();
         return;
     }
     HandleNewDevice(std::move(reply));

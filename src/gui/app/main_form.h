@@ -83,6 +83,8 @@ public:
     // First activation creates and starts the thread; every activation enables the link monitor.
     void FormActivate();
     void RS485MonTimerTimer();
+    // Starts the link monitor after a change it shows (the thread's state, the editor).
+    void WakeLinkMonitor();
     void ComUnlinkTimerTimer();
     void DevUnlinkTimerTimer();
     void ChooseProjectByDeviceType();

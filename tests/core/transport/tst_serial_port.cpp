@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +134,48 @@ private slots:
         QVERIFY(!port.ReadChar().has_value());
         const qint64 ms = t.elapsed();
         QVERIFY2(ms >= 90, qPrintable(QString::number(ms)));
+    }
+
+    // The thread sleeps in this wait: a byte ends it, a wake ends a wakeable one (also a wake
+    // that came before it) and only that, and a hang-up closes the port.
+    void waitReadableEndsAtAByteAWakeOrAHangUp() {
+        using namespace std::chrono_literals;
+        TPty pty;
+        QVERIFY(pty.Open());
+        TMy485Comm port;
+        port.SetPortName(pty.SlavePath);
+        QVERIFY(port.Open());
+        constexpr auto kLong = 60s; // a wait that ran to this limit was not ended by its event
+        QElapsedTimer t;
+        t.start();
+
+        port.Wake();
+        QVERIFY(!port.WaitReadable(20ms, false)); // not wakeable: runs to its limit
+        QVERIFY(!port.WaitReadable(kLong, true)); // the earlier wake ends it
+        QVERIFY(t.elapsed() < 30000);
+
+        std::thread waker([&] {
+            QThread::msleep(50);
+            port.Wake();
+        });
+        t.restart();
+        QVERIFY(!port.WaitReadable(kLong, true));
+        QVERIFY(t.elapsed() < 30000);
+        waker.join();
+
+        pty.Write("x");
+        QVERIFY(port.WaitReadable(kLong, false));
+        QCOMPARE(port.ReadChar().value_or(0), uint8_t('x'));
+
+        pty.CloseMaster();
+        t.restart();
+        QVERIFY(!port.WaitReadable(kLong, false));
+        QVERIFY(t.elapsed() < 30000);
+        QVERIFY(!port.Opened());
+        // Closed, it only waits for its limit or a wake.
+        port.Wake();
+        QVERIFY(!port.WaitReadable(kLong, true));
+        QVERIFY(!port.WaitReadable(20ms, false));
     }
 
     void closedPortDoesNothing() {

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include <mutex>
 
 namespace {
 int CountCode(const QList<TSimFrame>& frames, uint8_t code) {
@@ -170,6 +171,38 @@ private slots:
         QVERIFY(WaitUntil([&] { return bus.Thread().Connected() && bus.Thread().DeviceLinked(); }));
         const TCmdExecuteResult again = bus.Execute(read);
         QVERIFY(again.ExecuteSucc);
+    }
+
+    // The thread says when what a window shows has changed (port, link, model), so the window
+    // need not poll it.
+    void stateChangesAreAnnounced() {
+        std::mutex lock;
+        QStringList seen; // "Connected DeviceLinked DeviceType" at each announcement
+        TBusFixture bus(QStringLiteral("Pirn"));
+        bus.Thread().SetStateChangedCallback([&] {
+            const QString state = QStringLiteral("%1 %2 %3")
+                                      .arg(int(bus.Thread().Connected()))
+                                      .arg(int(bus.Thread().DeviceLinked()))
+                                      .arg(bus.Thread().DeviceType().trimmed());
+            std::lock_guard guard(lock);
+            seen << state;
+        });
+        const auto last = [&] {
+            std::lock_guard guard(lock);
+            return seen.value(seen.size() - 1);
+        };
+        START_BUS(bus);
+        QVERIFY2(WaitUntil([&] { return last() == QStringLiteral("1 1 Pirn"); }), qPrintable(last()));
+        {
+            std::lock_guard guard(lock);
+            QCOMPARE(seen.first(), QStringLiteral("1 0 ")); // the port opened, nobody linked yet
+            QVERIFY2(seen.contains(QStringLiteral("1 1 ")), qPrintable(seen.join(QLatin1Char('|'))));
+        }
+
+        bus.Sim().Unplug();
+        QVERIFY2(WaitUntil([&] { return last() == QStringLiteral("0 0 "); }), qPrintable(last()));
+        QVERIFY(!bus.Thread().Connected());
+        bus.Thread().SetStateChangedCallback({});
     }
 
     // A lost port ends the link: the device that answers once the converter is back is asked

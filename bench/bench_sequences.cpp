@@ -1,0 +1,215 @@
+// Runs every device type's full Upload and each of its download areas, one read exchange, and a
+// 1000-card backup and restore through the communication thread against the simulated device,
+// which paces its bytes at the bus speed, and prints each one's time beside the wire time of the
+// bytes it put on the bus (10 bit times per byte, both directions, pings included, counted from
+// the traffic log) and their ratio. The resident memory of this process is printed after the
+// full uploads.
+//
+//   build/bench/bench_sequences [BAUD...]        (default: 38400 9600)
+//   build/bench/bench_sequences --types Pirn,Garv 38400
+//   BENCH_TRAFFIC=1 build/bench/bench_sequences ...   (also prints each case's traffic log)
+//
+// Output: one line per case, "case<TAB>baud<TAB>ms<TAB>wire ms<TAB>ratio", then "rss<TAB>kB".
+#include "devices/device_types.h"
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
+#include "operations/access_operations.h"
+#include "operations/device_sequences.h"
+#include "protocol/cmd_manager.h"
+#include "protocol/pirn_commands.h"
+#include "sim/sim_access.h"
+#include "sim/sim_device_types.h"
+#include "sim/sim_host.h"
+#include "transport/comm_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int kCardCount = 1000;
+constexpr int kExchanges = 20;
+constexpr qint64 kDetectLimitMs = 20000;
+
+// Boxes go to stderr: a failed case names its reason there.
+class TBenchMessageUI : public IMessageUI {
+public:
+    void ShowBox(TBoxKind, const QString& caption, const QString& text) override {
+        std::fprintf(stderr, "  [%s] %s\n", qPrintable(caption), qPrintable(text));
+    }
+    bool AskYesNo(const QString&, const QString&) override { return true; }
+    TAnswer AskYesNoCancel(const QString&, const QString&) override { return TAnswer::Yes; }
+};
+
+qint64 LoggedBytes(const QStringList& lines) {
+    qint64 bytes = 0;
+    for (const QString& line : lines) {
+        const QString hex = line.section(QLatin1Char(':'), 1);
+        int digits = 0;
+        for (QChar c : hex)
+            digits += c.isLetterOrNumber() ? 1 : 0;
+        bytes += digits / 2;
+    }
+    return bytes;
+}
+
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Times body and prints its line; false when it failed.
+bool Measure(const QString& name, int baud, int repeat, const std::function<void()>& body) {
+    TakeLogLines();
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    for (int i = 0; i < repeat && ok; ++i)
+        ok = RunAction(body);
+    const double ms = double(t.nsecsElapsed()) / 1e6 / repeat;
+    const QStringList lines = TakeLogLines();
+    const double wireMs = double(LoggedBytes(lines)) * 10.0 * 1000.0 / baud / repeat;
+    if (qEnvironmentVariableIsSet("BENCH_TRAFFIC"))
+        std::fprintf(stderr, "%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
+    std::printf("%-40s\t%6d\t%9.1f\t%9.1f\t%5.2f%s\n", qPrintable(name), baud, ms, wireMs,
+                wireMs > 0 ? ms / wireMs : 0.0, ok ? "" : "\tFAILED");
+    std::fflush(stdout);
+    return ok;
+}
+
+struct TBus {
+    QTemporaryDir Dir;
+    TSimHost Sim;
+    TRS485CommThread Thread;
+
+    TBus(const QString& type, int baud) : Sim(type) {
+        Sim.SetLinkPath(Dir.filePath(QStringLiteral("ttyBUS")));
+        Sim.Device().EditFaults([baud](TSimFaults& f) { f.PaceBaud = baud; });
+        Thread.SetBaud(baud);
+    }
+    bool Start() {
+        QString error;
+        if (!Sim.Start(&error)) {
+            std::fprintf(stderr, "simulated device cannot start: %s\n", qPrintable(error));
+            return false;
+        }
+        Thread.SetPortName(Sim.LinkPath());
+        Thread.Start();
+        QElapsedTimer wait;
+        wait.start();
+        while (Thread.DeviceType().isEmpty() && wait.elapsed() < kDetectLimitMs)
+            QThread::msleep(10);
+        if (Thread.DeviceType().isEmpty()) {
+            std::fprintf(stderr, "the simulated device was not detected\n");
+            return false;
+        }
+        return true;
+    }
+};
+
+bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
+    const TDeviceSequence* sequence = DeviceSequence(row.TypeText);
+    const QString simType = SimCanonicalType(row.TypeText);
+    if (!sequence || simType.isEmpty())
+        return true;
+    TBus bus(simType, baud);
+    if (!bus.Start())
+        return false;
+    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(row.TypeText);
+    bool ok = Measure(row.TypeText + QStringLiteral(" upload"), baud, 1,
+                      [&] { RunUploadSequence(*sequence, *device, NullProgress()); });
+    rssKb = std::max(rssKb, ResidentKb());
+    for (const TDownloadArea& area : sequence->Areas) {
+        if (!area.Sends)
+            continue;
+        ok &= Measure(row.TypeText + QStringLiteral(" download ") + area.Name, baud, 1, [&] {
+            if (area.Check)
+                area.Check(*device);
+            area.Run(*device, NullProgress());
+        });
+    }
+    return ok;
+}
+
+bool RunExchange(int baud) {
+    TBus bus(QStringLiteral("Pirn"), baud);
+    if (!bus.Start())
+        return false;
+    return Measure(QStringLiteral("one read exchange (0x31, mean of %1)").arg(kExchanges), baud, kExchanges,
+                   [] {
+                       TDeviceCmd_31_S read;
+                       read.SetWantReturnData(true);
+                       read.DoPacking();
+                       TCmdExecuteResult result;
+                       ExecuteCommand(read, result);
+                       if (!result.ExecuteSucc)
+                           ShowErrorAndAbort(QStringLiteral("no reply"));
+                   });
+}
+
+bool RunCards(int baud) {
+    TBus bus(QStringLiteral("Pirn"), baud);
+    TCardList cards;
+    for (int i = 0; i < kCardCount; ++i)
+        cards.emplace_back(QStringLiteral("%1").arg(10000000 + 7 * i, 8, 10, QLatin1Char('0')),
+                           QStringLiteral("%1").arg(101 + i % 900, 4, 10, QLatin1Char('0')));
+    bus.Sim.Device().EditState<TSimAccessState>([&](TSimAccessState& s) {
+        s.Cards.clear();
+        for (const TCardItem& card : cards)
+            s.Cards.append({card.CardNo(), card.UserCode()});
+        s.CardCount = int(s.Cards.size());
+    });
+    if (!bus.Start())
+        return false;
+    bool ok = Measure(QStringLiteral("cards backup (%1)").arg(kCardCount), baud, 1, [] {
+        const std::optional<TDeviceCards> read = UploadCardList(NullProgress());
+        if (!read || read->Cards.size() != size_t(kCardCount))
+            ShowErrorAndAbort(QStringLiteral("the backup did not read every card"));
+    });
+    ok &= Measure(QStringLiteral("cards restore (%1)").arg(kCardCount), baud, 1,
+                  [&] { ReplaceDeviceCards(cards, NullProgress()); });
+    return ok;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    RegisterAllCommands();
+    ResetMessages();
+    TBenchMessageUI ui;
+    SetMessageUI(&ui);
+
+    QList<int> bauds;
+    QStringList types;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--types") && i + 1 < args.size())
+            types = args.at(++i).split(QLatin1Char(','));
+        else if (args.at(i).toInt() > 0)
+            bauds << args.at(i).toInt();
+    }
+    if (bauds.isEmpty())
+        bauds = {38400, 9600};
+
+    bool ok = true;
+    long rssKb = 0;
+    for (int baud : bauds) {
+        ok &= RunExchange(baud);
+        for (const TDeviceTypeInfo& row : DeviceTypes())
+            if (types.isEmpty() || types.contains(row.TypeText))
+                ok &= RunType(row, baud, rssKb);
+        ok &= RunCards(baud);
+    }
+    std::printf("rss after full upload\t%ld kB\n", rssKb);
+    SetMessageUI(nullptr);
+    return ok ? 0 : 1;
+}
