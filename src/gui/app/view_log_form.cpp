@@ -88,10 +88,10 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     FLogTable->verticalHeader()->setDefaultSectionSize(FLogTable->fontMetrics().height() + 4);
     FLogTable->verticalHeader()->hide();
     const int charWidth = FLogTable->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[TTrafficLogModel::ColCount] = {14, 14, 44, 40, 80, 7};
+    const int widths[TTrafficLogModel::ColCount] = {15, 13, 32, 36, 52, 7};
     for (int c = 0; c < TTrafficLogModel::ColCount; ++c)
         FLogTable->setColumnWidth(c, widths[c] * charWidth);
-    FLogTable->horizontalHeader()->setStretchLastSection(false);
+    FLogTable->horizontalHeader()->setStretchLastSection(true);
 
     FBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     FBtnOK->setObjectName(QStringLiteral("Btn_OK"));
