@@ -8,7 +8,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libp
   fonts-wqy-microhei)
 if [ "${VUZURA_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev xvfb xauth x11-apps imagemagick g++-mingw-w64-x86-64
-    poppler-utils)
+    poppler-utils dpkg-dev file)
 fi
 
 missing=()

@@ -151,6 +151,27 @@ constexpr TDefault kDefaults[] = {
     {230, "The user manual was not found: %1"},
     {231, "No program could be started to show the user manual: %1"},
     {150, "The connected device is not a lift interface: %1"},
+    {270, "Permission denied on %1: the port belongs to the group %2. Join it with: sudo usermod -aG %2 "
+          "$USER, then log out and in again."},
+    {271, "Time"},
+    {272, "Direction"},
+    {273, "Bytes"},
+    {274, "Command"},
+    {275, "Fields"},
+    {276, "Length"},
+    {277, "PC → device"},
+    {278, "device → PC"},
+    {279, "All commands"},
+    {280, "Both directions"},
+    {281, "Follow"},
+    {282, "Search"},
+    {283, "Save As..."},
+    {284, "Traffic log (*.txt);;CSV table (*.csv)"},
+    {285, "does not decode:"},
+    {286, "unknown code"},
+    {287, "incomplete or damaged frame, %1 bytes"},
+    {288, "stray byte %1"},
+    {289, "%1 of %2 lines"},
 };
 
 std::mutex tableLock;
@@ -158,7 +179,7 @@ std::array<QString, Msg::Count>& Table() {
     static std::array<QString, Msg::Count> table = [] {
         std::array<QString, Msg::Count> t;
         for (const TDefault& d : kDefaults)
-            t[d.Position] = QString::fromLatin1(d.Text);
+            t[d.Position] = QString::fromUtf8(d.Text);
         return t;
     }();
     return table;
@@ -184,5 +205,5 @@ void ResetMessages() {
     for (QString& s : Table())
         s.clear();
     for (const TDefault& d : kDefaults)
-        Table()[d.Position] = QString::fromLatin1(d.Text);
+        Table()[d.Position] = QString::fromUtf8(d.Text);
 }

@@ -154,6 +154,27 @@ enum : int {
     // 230..239 the user manual.
     HelpFileMissing = 230,  // %1 the manual's full path
     HelpViewerFailed = 231, // %1 the manual's full path
+    // The traffic view and the package (270..289).
+    PortPermissionDenied = 270, // %1 the device path, %2 the group that owns it
+    LogColTime = 271,
+    LogColDirection = 272,
+    LogColBytes = 273,
+    LogColCommand = 274,
+    LogColFields = 275,
+    LogColLength = 276,
+    LogSent = 277,
+    LogReceived = 278,
+    LogAllCommands = 279,
+    LogBothDirections = 280,
+    LogFollow = 281,
+    LogSearch = 282,
+    LogSaveAs = 283,
+    LogSaveFilter = 284, // the text and CSV filters of the save dialog
+    LogNotDecoded = 285, // before the payload of a reply its class cannot parse
+    LogUnknownCode = 286,
+    LogDamagedFrame = 287, // %1 the bytes left from the frame's start
+    LogStrayByte = 288,    // %1 the byte in hexadecimal
+    LogRowsShown = 289,    // %1 rows shown, %2 rows taken
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing.

@@ -64,6 +64,8 @@ public:
 protected:
     QStringList FCardNos;
     QStringList FRoomNos;
+    VZ_FIELD(CardNos);
+    VZ_FIELD(RoomNos);
     VZ_PROPERTY(int, FrameNo, 0);
 };
 
@@ -83,6 +85,7 @@ public:
 
 protected:
     QStringList FCardNos;
+    VZ_FIELD(CardNos);
 };
 
 class TDeviceCmd_C3_R : public TDeviceCmdT<0xC3, TDeviceCmd_Ret> {};
@@ -100,6 +103,8 @@ public:
 protected:
     QStringList FCardNos;
     QStringList FRoomNos;
+    VZ_FIELD(CardNos);
+    VZ_FIELD(RoomNos);
 };
 
 // 0xC4, cards with rooms, add in bulk.

@@ -20,7 +20,8 @@ public:                                                                         
     }                                                                                                        \
                                                                                                              \
 protected:                                                                                                   \
-    Type F##Name = Init
+    Type F##Name = Init;                                                                                     \
+    VZ_FIELD(Name)
 
 // The byte that marks an empty slot in a fixed-size area of a payload. A BCD byte is never 0xFF.
 inline constexpr char kFiller = static_cast<char>(0xFF);
@@ -104,6 +105,9 @@ protected:
     QStringList FSFDList;
     QStringList FEFDList1;
     QStringList FEFDList2;
+    VZ_FIELD(SFDList);
+    VZ_FIELD(EFDList1);
+    VZ_FIELD(EFDList2);
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
@@ -132,6 +136,9 @@ protected:
     QStringList FSFDList;
     QStringList FEFDList1;
     QStringList FEFDList2;
+    VZ_FIELD(SFDList);
+    VZ_FIELD(EFDList1);
+    VZ_FIELD(EFDList2);
     VZ_PROPERTY(int, FrameNum, 0);
     VZ_PROPERTY(int, FrameCount, 0);
 };

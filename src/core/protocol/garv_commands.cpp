@@ -104,3 +104,11 @@ void TDeviceCmd_89_R::DoParse() {
             TGarvNameEntry(TextAt(pos, 4), BusBytesToText(TrimBusBytes(PayloadMid(pos + 4, kGarvNameLen)))));
     }
 }
+
+QString CmdFieldText(const TGarvMapEntry& entry) {
+    return QStringList{entry.CusLabel(), entry.FDAddr(), entry.DorAddr()}.join(QLatin1Char('/'));
+}
+
+QString CmdFieldText(const TGarvNameEntry& entry) {
+    return entry.FDAddr() + QLatin1Char(' ') + entry.Name();
+}

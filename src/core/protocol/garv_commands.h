@@ -40,6 +40,10 @@ public:
     VZ_PROPERTY(QString, Name, QString());
 };
 
+// The entries as the traffic view lists them.
+QString CmdFieldText(const TGarvMapEntry& entry);
+QString CmdFieldText(const TGarvNameEntry& entry);
+
 // The first entry's 1-based position of page p (from 1) of a list paged by pageEntries.
 inline int GarvPagePosition(int page, int pageEntries) {
     return (page - 1) * pageEntries + 1;
@@ -79,6 +83,7 @@ public:
 
 protected:
     QList<TGarvMapEntry> FMapList;
+    VZ_FIELD(MapList);
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
@@ -102,6 +107,7 @@ public:
 
 protected:
     QList<TGarvMapEntry> FMapList;
+    VZ_FIELD(MapList);
 };
 
 // A list size reply (0x84, 0x87): the number of entries on the device, 2 BCD bytes, in FrameNum.
@@ -135,6 +141,7 @@ public:
 
 protected:
     QList<TGarvNameEntry> FNameList;
+    VZ_FIELD(NameList);
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
@@ -168,5 +175,6 @@ public:
 
 protected:
     QList<TGarvNameEntry> FNameList;
+    VZ_FIELD(NameList);
     VZ_PROPERTY(int, FrameNum, 0);
 };

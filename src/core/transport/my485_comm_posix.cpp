@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +42,16 @@ speed_t SpeedFor(int baud) {
     }
 }
 
+// The group a device belongs to; serial devices on Debian belong to "dialout", so that is the
+// answer when the device cannot even be looked at.
+std::string OwningGroup(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        if (const group* g = ::getgrgid(st.st_gid))
+            return g->gr_name;
+    return "dialout";
+}
+
 std::string OpenErrorText(int err, const std::string& path) {
     switch (err) {
     case ENOENT:
@@ -50,8 +62,9 @@ std::string OpenErrorText(int err, const std::string& path) {
         return "Port " + path + " is busy (in use by another program)";
     case EACCES:
     case EPERM:
-        return "Permission denied on " + path +
-               " (add your user to the dialout group: sudo usermod -aG dialout $USER, then log in again)";
+        return GetMsg(Msg::PortPermissionDenied)
+            .arg(QString::fromStdString(path), QString::fromStdString(OwningGroup(path)))
+            .toStdString();
     default:
         return "Cannot open " + path + ": " + std::strerror(err);
     }

@@ -10,6 +10,7 @@
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/app_path.h"
+#include "util/help_file.h"
 #include "util/text_codec.h"
 #include "view_log_form.h"
 #include "work_frame_factory.h"
@@ -426,7 +427,7 @@ void TMainForm::Btn_HelpContentClick() {
     RunUserAction([this] {
         // The manual is built beside the program; an installer who finds no manual is told where
         // it was looked for instead of seeing nothing happen.
-        const QString path = QDir::toNativeSeparators(GetAppPath() + QStringLiteral("VEVuzura.pdf"));
+        const QString path = QDir::toNativeSeparators(HelpFilePath());
         if (!QFileInfo::exists(path))
             ShowErrorAndAbort(GetMsg(Msg::HelpFileMissing).arg(path));
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
@@ -438,6 +439,7 @@ void TMainForm::Btn_LogClick() {
     RunUserAction([this] {
         TViewLogForm form(this);
         form.SetLines(TakeLogLines());
+        form.SetLineSource(&TakeLogLines);
         UserDialogs().ExecDialog(form);
     });
 }

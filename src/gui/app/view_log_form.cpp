@@ -1,131 +1,97 @@
 #include "view_log_form.h"
 
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
 #include "protocol/command_table.h"
-#include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
+#include "traffic_log_model.h"
+#include "user_action.h"
+#include "user_dialogs.h"
+#include "util/ticks.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QSaveFile>
 #include <QScrollBar>
-#include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr int kMinFrameLen = 7; // start, code, two length bytes, no payload, checksum, end
+// New traffic shows within a quarter of a second, and taking lines costs one lock.
+constexpr auto kPollInterval = 250ms;
 
-QString ByteHex(uint8_t b) {
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-QString SingleByteName(uint8_t b) {
-    switch (b) {
-    case Bus::kPingByte:
-        return QStringLiteral("ping");
-    case Bus::kReadyByte:
-        return QStringLiteral("ready");
-    case Bus::kPresentByte:
-        return QStringLiteral("present");
-    default:
-        return QStringLiteral("stray byte ") + ByteHex(b);
-    }
-}
-
-QString FrameText(const QByteArray& frame) {
-    const uint8_t code = static_cast<uint8_t>(frame.at(1));
-    QString name = CommandCodeName(code);
-    if (name.isEmpty())
-        name = QStringLiteral("unknown code");
-    const qsizetype len = FramePayload(frame).size();
-    return QStringLiteral("frame %1 %2 (payload %3 byte%4)")
-        .arg(ByteHex(code), name)
-        .arg(len)
-        .arg(len == 1 ? QString() : QStringLiteral("s"));
-}
-
-// The end (exclusive) of the valid frame starting at from, or -1. A device doubles 0x02/0x03
-// inside its frames, so the first end byte is not necessarily the frame's end.
-qsizetype FrameEnd(const QByteArray& bytes, qsizetype from, QByteArray* frame) {
-    for (qsizetype end = from + kMinFrameLen - 1; end < bytes.size(); ++end) {
-        if (static_cast<uint8_t>(bytes.at(end)) != Bus::kFrameEnd)
-            continue;
-        const QByteArray extracted = ExtractFrame(bytes.mid(from, end - from + 1));
-        if (!extracted.isEmpty()) {
-            *frame = extracted;
-            return end + 1;
-        }
-    }
-    return -1;
-}
-
-QStringList DescribeBytes(const QByteArray& bytes) {
-    QStringList parts;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const uint8_t b = static_cast<uint8_t>(bytes.at(i));
-        if (b == Bus::kFrameStart) {
-            QByteArray frame;
-            const qsizetype end = FrameEnd(bytes, i, &frame);
-            if (end > 0) {
-                parts << FrameText(frame);
-                i = end;
-                continue;
-            }
-            const qsizetype rest = bytes.size() - i;
-            parts << QStringLiteral("incomplete or damaged frame, %1 byte%2")
-                         .arg(rest)
-                         .arg(rest == 1 ? QString() : QStringLiteral("s"));
-            break;
-        }
-        parts << SingleByteName(b);
-        ++i;
-    }
-    return parts;
-}
-
-QPlainTextEdit* NewLogView(QWidget* parent) {
-    auto* view = new QPlainTextEdit(parent);
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    return view;
+// A CSV field: quoted when it holds a separator, a quote or a line break; quotes doubled.
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 } // namespace
 
-QString DescribeLogLine(const QString& line) {
-    static const QRegularExpression format(QStringLiteral("^(send|recv) (\\d+):   ([0-9A-Fa-f]*)$"));
-    const QRegularExpressionMatch m = format.match(line);
-    if (!m.hasMatch() || m.captured(3).size() % 2 != 0)
-        return QString();
-    const QByteArray bytes = QByteArray::fromHex(m.captured(3).toLatin1());
-    const QString direction = m.captured(1) == QLatin1String("send") ? QStringLiteral("PC → device")
-                                                                     : QStringLiteral("device → PC");
-    return direction + QStringLiteral(": ") + DescribeBytes(bytes).join(QStringLiteral(" + "));
-}
-
 TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("View Log"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(false);
-    resize(1040, 600);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    resize(1180, 640);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    FLogList = NewLogView(splitter);
-    FLogList->setObjectName(QStringLiteral("LogList"));
-    FMeaningList = NewLogView(splitter);
-    FMeaningList->setObjectName(QStringLiteral("MeaningList"));
-    splitter->setSizes({470, 530});
-    // The description column scrolls with the log, so each description stays beside its line.
-    FMeaningList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(FLogList->verticalScrollBar(), &QScrollBar::valueChanged, FMeaningList->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(FMeaningList->verticalScrollBar(), &QScrollBar::valueChanged, FLogList->verticalScrollBar(),
-            &QScrollBar::setValue);
+    FModel = new TTrafficLogModel(this);
+    FFilter = new TTrafficLogFilter(FModel, this);
+
+    FCBCommand = new QComboBox(this);
+    FCBCommand->setObjectName(QStringLiteral("CB_Command"));
+    FCBCommand->addItem(GetMsg(Msg::LogAllCommands));
+    for (const TCommandInfo& row : CommandTable())
+        FCBCommand->addItem(QStringLiteral("%1 %2")
+                                .arg(row.Code, 2, 16, QLatin1Char('0'))
+                                .toUpper()
+                                .arg(QString::fromUtf8(row.Name)),
+                            int(row.Code));
+    FCBDirection = new QComboBox(this);
+    FCBDirection->setObjectName(QStringLiteral("CB_Direction"));
+    FCBDirection->addItem(GetMsg(Msg::LogBothDirections));
+    FCBDirection->addItem(GetMsg(Msg::LogSent), int(TLogDirection::Send));
+    FCBDirection->addItem(GetMsg(Msg::LogReceived), int(TLogDirection::Recv));
+    FEditSearch = new QLineEdit(this);
+    FEditSearch->setObjectName(QStringLiteral("Edit_Search"));
+    FEditSearch->setPlaceholderText(GetMsg(Msg::LogSearch));
+    FEditSearch->setClearButtonEnabled(true);
+    FChkFollow = new QCheckBox(GetMsg(Msg::LogFollow), this);
+    FChkFollow->setObjectName(QStringLiteral("Chk_Follow"));
+    FChkFollow->setChecked(true);
+    FBtnSaveAs = new QPushButton(GetMsg(Msg::LogSaveAs), this);
+    FBtnSaveAs->setObjectName(QStringLiteral("Btn_SaveAs"));
+    FLabelCount = new QLabel(this);
+    FLabelCount->setObjectName(QStringLiteral("Label_Count"));
+
+    FLogTable = new QTableView(this);
+    FLogTable->setObjectName(QStringLiteral("LogTable"));
+    FLogTable->setModel(FFilter);
+    FLogTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FLogTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FLogTable->setWordWrap(false);
+    FLogTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FLogTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FLogTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Fixed row heights and column widths: nothing is measured per row, however long the log.
+    FLogTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FLogTable->verticalHeader()->setDefaultSectionSize(FLogTable->fontMetrics().height() + 4);
+    FLogTable->verticalHeader()->hide();
+    const int charWidth = FLogTable->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[TTrafficLogModel::ColCount] = {15, 13, 32, 36, 52, 7};
+    for (int c = 0; c < TTrafficLogModel::ColCount; ++c)
+        FLogTable->setColumnWidth(c, widths[c] * charWidth);
+    FLogTable->horizontalHeader()->setStretchLastSection(true);
 
     FBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     FBtnOK->setObjectName(QStringLiteral("Btn_OK"));
@@ -136,34 +102,135 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     connect(FBtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    connect(FCBCommand, &QComboBox::currentIndexChanged, this, &TViewLogForm::FilterChanged);
+    connect(FCBDirection, &QComboBox::currentIndexChanged, this, &TViewLogForm::FilterChanged);
+    connect(FEditSearch, &QLineEdit::textChanged, this, &TViewLogForm::FilterChanged);
+    connect(FChkFollow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            FollowNewest();
+    });
+    connect(FBtnSaveAs, &QPushButton::clicked, this, &TViewLogForm::Btn_SaveAsClick);
+    connect(FFilter, &QAbstractItemModel::rowsInserted, this, [this] {
+        UpdateCount();
+        if (FChkFollow->isChecked())
+            FollowNewest();
+    });
+    connect(FFilter, &QAbstractItemModel::rowsRemoved, this, &TViewLogForm::UpdateCount);
+    connect(FFilter, &QAbstractItemModel::modelReset, this, &TViewLogForm::UpdateCount);
+    FPollTimer.setInterval(kPollInterval);
+    connect(&FPollTimer, &QTimer::timeout, this, &TViewLogForm::PollSource);
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(FCBCommand);
+    tools->addWidget(FCBDirection);
+    tools->addWidget(FEditSearch, 1);
+    tools->addWidget(FChkFollow);
+    tools->addWidget(FBtnSaveAs);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FLabelCount);
     buttons->addStretch();
     buttons->addWidget(FBtnOK);
     buttons->addWidget(FBtnCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addLayout(tools);
+    layout->addWidget(FLogTable, 1);
     layout->addLayout(buttons);
+    UpdateCount();
 }
 
 void TViewLogForm::SetLines(const QStringList& lines) {
-    QStringList meanings;
-    meanings.reserve(lines.size());
-    for (const QString& line : lines)
-        meanings << DescribeLogLine(line);
-    FLogList->setPlainText(lines.join(QLatin1Char('\n')));
-    FMeaningList->setPlainText(meanings.join(QLatin1Char('\n')));
-    // The newest traffic is what one looks for: the view opens at the last line.
-    FLogList->moveCursor(QTextCursor::End);
-    FLogList->moveCursor(QTextCursor::StartOfLine);
-    ScrollToNewest();
+    FModel->Clear();
+    AppendLines(lines);
+    FollowNewest();
 }
 
-void TViewLogForm::ScrollToNewest() {
-    FLogList->verticalScrollBar()->setValue(FLogList->verticalScrollBar()->maximum());
+void TViewLogForm::AppendLines(const QStringList& lines) {
+    FModel->AppendLines(lines, QDateTime::currentMSecsSinceEpoch(), GetTickCount32());
+}
+
+void TViewLogForm::SetLineSource(std::function<QStringList()> source) {
+    FSource = std::move(source);
+}
+
+void TViewLogForm::PollSource() {
+    if (FSource)
+        AppendLines(FSource());
+}
+
+QString TViewLogForm::LogText() const {
+    QStringList lines;
+    lines.reserve(FFilter->rowCount());
+    for (int r = 0; r < FFilter->rowCount(); ++r)
+        lines << FModel->Line(FFilter->mapToSource(FFilter->index(r, 0)).row());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString TViewLogForm::CsvText() const {
+    QStringList header;
+    for (int c = 0; c < TTrafficLogModel::ColCount; ++c)
+        header << CsvField(FModel->headerData(c, Qt::Horizontal).toString());
+    QStringList lines{header.join(QLatin1Char(','))};
+    lines.reserve(FFilter->rowCount() + 1);
+    for (int r = 0; r < FFilter->rowCount(); ++r) {
+        const int row = FFilter->mapToSource(FFilter->index(r, 0)).row();
+        QStringList cells;
+        for (int c = 0; c < TTrafficLogModel::ColCount; ++c)
+            cells << CsvField(FModel->CellText(row, c));
+        lines << cells.join(QLatin1Char(','));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void TViewLogForm::SaveToFile(const QString& path) const {
+    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    QString text = csv ? CsvText() : LogText();
+    if (!csv && !text.isEmpty())
+        text += QLatin1Char('\n');
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        ShowErrorAndAbort(GetMsg(Msg::AccessFileSaveFail).arg(path, file.errorString()));
+}
+
+void TViewLogForm::Btn_SaveAsClick() {
+    RunUserAction([this] {
+        const QString path =
+            UserDialogs().GetSaveFileName(this, GetMsg(Msg::LogSaveAs), GetMsg(Msg::LogSaveFilter),
+                                          QStringLiteral("txt"), QStringLiteral("traffic.txt"));
+        if (!path.isEmpty())
+            SaveToFile(path);
+    });
+}
+
+void TViewLogForm::FilterChanged() {
+    const QVariant code = FCBCommand->currentData();
+    FFilter->SetCode(code.isValid() ? std::optional<uint8_t>(static_cast<uint8_t>(code.toInt()))
+                                    : std::nullopt);
+    const QVariant direction = FCBDirection->currentData();
+    FFilter->SetDirection(direction.isValid() ? std::optional(static_cast<TLogDirection>(direction.toInt()))
+                                              : std::nullopt);
+    FFilter->SetSearch(FEditSearch->text());
+    UpdateCount();
+    if (FChkFollow->isChecked())
+        FollowNewest();
+}
+
+void TViewLogForm::UpdateCount() {
+    FLabelCount->setText(GetMsg(Msg::LogRowsShown).arg(FFilter->rowCount()).arg(FModel->rowCount()));
+}
+
+void TViewLogForm::FollowNewest() {
+    FLogTable->scrollToBottom();
 }
 
 void TViewLogForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The scroll range is known only once the view has its size.
-    ScrollToNewest();
+    FollowNewest();
+    if (FSource)
+        FPollTimer.start();
+}
+
+void TViewLogForm::hideEvent(QHideEvent* event) {
+    FPollTimer.stop();
+    QDialog::hideEvent(event);
 }

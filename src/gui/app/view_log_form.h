@@ -2,39 +2,77 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 
-class QPlainTextEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTableView;
+class TTrafficLogFilter;
+class TTrafficLogModel;
 
-// What a traffic-log line carries, for people: the direction, then each part of the bytes, a
-// frame as its code, the code's purpose and the payload length, single bytes as ping / ready /
-// present. "send 1200:   0A" -> "PC → device: ping". Empty for a line not in the log's format.
-QString DescribeLogLine(const QString& line);
-
-// "View Log": the traffic-log lines taken from the communication thread, read-only, each with
-// its description beside it in a second column that scrolls along.
+// "View Log": the traffic-log lines taken from the communication thread as one table (time of
+// day, direction, bytes, command, decoded fields, length), filtered by command code, direction
+// and a search text, saved as the log's own lines or as CSV. While it is open it keeps taking
+// new lines from its source; "Follow" keeps the newest row in view.
 class TViewLogForm : public QDialog {
     Q_OBJECT
 public:
     explicit TViewLogForm(QWidget* parent = nullptr);
 
-    // Puts the lines, in their order, into LogList (exactly as they are) and their descriptions
-    // beside them; the view opens at the newest (last) line.
+    // Puts the lines, in their order, into the table; the view opens at the newest (last) line.
     void SetLines(const QStringList& lines);
+    // Appends lines taken just now.
+    void AppendLines(const QStringList& lines);
+    // Where new lines come from while the dialog is shown (TakeLogLines in the program).
+    void SetLineSource(std::function<QStringList()> source);
+    // Takes what the source has now.
+    void PollSource();
 
-    QPlainTextEdit* LogList() const { return FLogList; }
-    QPlainTextEdit* MeaningList() const { return FMeaningList; }
+    // The shown rows' lines exactly as logged, one per line.
+    QString LogText() const;
+    // The shown rows as CSV: a header line of the column captions, then one line per row.
+    QString CsvText() const;
+    // Writes the shown rows to path: CSV for a ".csv" name, the log's lines otherwise.
+    void SaveToFile(const QString& path) const;
+
+    QTableView* LogTable() const { return FLogTable; }
+    TTrafficLogModel* Model() const { return FModel; }
+    TTrafficLogFilter* Filter() const { return FFilter; }
+    QComboBox* CB_Command() const { return FCBCommand; }
+    QComboBox* CB_Direction() const { return FCBDirection; }
+    QLineEdit* Edit_Search() const { return FEditSearch; }
+    QCheckBox* Chk_Follow() const { return FChkFollow; }
+    QPushButton* Btn_SaveAs() const { return FBtnSaveAs; }
+    QLabel* Label_Count() const { return FLabelCount; }
     QPushButton* Btn_OK() const { return FBtnOK; }
     QPushButton* Btn_Cancel() const { return FBtnCancel; }
 
+    void Btn_SaveAsClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    void ScrollToNewest();
+    void FilterChanged();
+    void UpdateCount();
+    void FollowNewest();
 
-    QPlainTextEdit* FLogList;
-    QPlainTextEdit* FMeaningList;
+    TTrafficLogModel* FModel;
+    TTrafficLogFilter* FFilter;
+    QTableView* FLogTable;
+    QComboBox* FCBCommand;
+    QComboBox* FCBDirection;
+    QLineEdit* FEditSearch;
+    QCheckBox* FChkFollow;
+    QPushButton* FBtnSaveAs;
+    QLabel* FLabelCount;
     QPushButton* FBtnOK;
     QPushButton* FBtnCancel;
+    std::function<QStringList()> FSource;
+    QTimer FPollTimer;
 };

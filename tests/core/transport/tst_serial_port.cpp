@@ -1,12 +1,16 @@
 // The serial port against a real pseudo-terminal: this process holds the master side, the port
 // opens the slave device path like any serial device.
+#include "i18n/messages.h"
 #include "transport/my485_comm.h"
 #include "util/ticks.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -205,6 +209,40 @@ private slots:
         QVERIFY(!badSpeed.Open());
         QVERIFY(!badSpeed.Opened());
         QVERIFY(QString::fromStdString(badSpeed.LastOpenError()).contains(QStringLiteral("0 bit/s")));
+    }
+
+    // A port the user may not open names the group that owns it and the command to join it, in
+    // the one text the window's tooltip and the command-line tool both show.
+    void deniedPortNamesItsGroup() {
+        // A device node needs no special kind here: open() refuses before it looks at the kind.
+        QTemporaryFile node;
+        QVERIFY(node.open());
+        const std::string nodePath = node.fileName().toStdString();
+        QVERIFY(::chmod(nodePath.c_str(), 0660) == 0);
+        struct stat st {};
+        QVERIFY(::stat(nodePath.c_str(), &st) == 0);
+        const group* owner = ::getgrgid(st.st_gid);
+        QVERIFY(owner);
+        const QString groupName = QString::fromLocal8Bit(owner->gr_name);
+        TMy485Comm port;
+        port.SetPortName(nodePath);
+        // The super-user ignores permissions; file-system user and group ids of nobody do not.
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+        const bool opened = port.Open();
+        if (asRoot) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+        QVERIFY(!opened);
+        const QString path = QString::fromStdString(nodePath);
+        QCOMPARE(QString::fromStdString(port.LastOpenError()),
+                 GetMsg(Msg::PortPermissionDenied).arg(path, groupName));
+        QVERIFY(QString::fromStdString(port.LastOpenError())
+                    .contains(QStringLiteral("sudo usermod -aG ") + groupName));
     }
 
     // A speed outside the fixed table is set through the kernel's arbitrary-speed interface. A

@@ -596,7 +596,7 @@ private slots:
         f.Dialogs.OnDialog = [&](QDialog& dialog) {
             auto& log = dynamic_cast<TViewLogForm&>(dialog);
             title = log.windowTitle();
-            shown = log.LogList()->toPlainText();
+            shown = log.LogText();
             return int(QDialog::Accepted);
         };
         f.Form->Btn_LogClick();

@@ -269,7 +269,7 @@ private slots:
         // the traffic of the session is shown once, then it is gone
         QStringList shown;
         bus.Fixture->Dialogs.OnDialog = [&](QDialog& dialog) {
-            shown << dynamic_cast<TViewLogForm&>(dialog).LogList()->toPlainText();
+            shown << dynamic_cast<TViewLogForm&>(dialog).LogText();
             return int(QDialog::Accepted);
         };
         bus.Form().Btn_LogClick();
