@@ -150,6 +150,15 @@ constexpr TDefault kDefaults[] = {
     {230, "The user manual was not found: %1"},
     {231, "No program could be started to show the user manual: %1"},
     {150, "The connected device is not a lift interface: %1"},
+    {290, "The file is larger than %1 MB; it is not read."},
+    {291, "The file declares a document type or entities, which are not accepted."},
+    {292, "The file is cut short: its UTF-16 text has an odd number of bytes."},
+    {293, "The file holds bytes that are not valid text (a broken UTF-8 sequence or a lone UTF-16 "
+          "surrogate)."},
+    {294, "The file nests elements more than %1 levels deep."},
+    {295, "The file holds a value longer than %1 characters."},
+    {296, "not well-formed XML (%1 at offset %2)"},
+    {297, "Cannot save %1\n%2"},
 };
 
 std::mutex tableLock;
