@@ -37,7 +37,7 @@ TAccessFileData ReadAccessFile(const QString& path) {
     pugi::xml_document doc;
     QString error;
     if (!LoadXmlFile(path, doc, &error))
-        ShowErrorAndAbort(GetMsg(Msg::InvalidFile) + QLatin1Char('\n') + error);
+        ShowErrorAndAbort(GetMsg(Msg::InvalidFile));
     const pugi::xml_node access = XmlChild(XmlChild(doc, "Root"), "AccessControl");
     if (!access)
         ShowErrorAndAbort(GetMsg(Msg::InvalidFile));

@@ -152,9 +152,9 @@ constexpr TDefault kDefaults[] = {
     {150, "The connected device is not a lift interface: %1"},
     {290, "The file is larger than %1 MB; it is not read."},
     {291, "The file declares a document type or entities, which are not accepted."},
-    {292, "The file is cut short: its UTF-16 text has an odd number of bytes."},
-    {293, "The file holds bytes that are not valid text (a broken UTF-8 sequence or a lone UTF-16 "
-          "surrogate)."},
+    {292, "not well-formed XML (UTF-16 text with an odd number of bytes: the file is cut short)"},
+    {293, "not well-formed XML (bytes that are not valid text: a broken UTF-8 sequence or a lone UTF-16 "
+          "surrogate)"},
     {294, "The file nests elements more than %1 levels deep."},
     {295, "The file holds a value longer than %1 characters."},
     {296, "not well-formed XML (%1 at offset %2)"},

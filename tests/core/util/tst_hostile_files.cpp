@@ -107,8 +107,9 @@ private slots:
         }
         {
             TRecordingMessageUI ui;
+            // The card page says only that the file is invalid, whatever the reason.
             QVERIFY(!RunAction([&] { ReadAccessFile(dir.filePath(QStringLiteral("c.acd"))); }));
-            QVERIFY2(ui.LastText().contains(message), qPrintable(ui.LastText()));
+            QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::InvalidFile)});
         }
         {
             TRecordingMessageUI ui;
