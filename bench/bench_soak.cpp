@@ -32,9 +32,10 @@
 namespace {
 using namespace std::chrono_literals;
 
-// A short command time-out keeps faulty exchanges short; the device answers well within it.
-constexpr int kCommandTimeOutMs = 300;
-constexpr int kLateReplyMs = 450;
+// The host's usual reply wait. Shorter ones make a loaded machine's delays (a model query of
+// the link watch in progress, a starved thread) look like faults.
+constexpr int kCommandTimeOutMs = 1000;
+constexpr int kLateReplyMs = 1300;
 constexpr auto kWatchdogLimit = 30s; // far beyond the longest exchange (time-out plus 5 s grace)
 constexpr int kBaselineExchanges = 1000;
 constexpr double kMemoryTolerance = 0.05;

@@ -3,14 +3,14 @@
 # fault, vuzura-cli against vuzura-devsim) and writes its table into README.md between the
 # fault-matrix markers, so the table always shows what the programs do.
 #
-#   scripts/fault_matrix.sh [BUILD_DIR=build] [JOBS=3]
+#   scripts/fault_matrix.sh [BUILD_DIR=build] [JOBS=2]
 #
 # Needs vuzura-cli, vuzura-devsim and tst_fault_matrix built. Exit 1 when a cell shows a problem
 # (the table is written all the same, with the problem in the cell).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-jobs=${2:-3}
+jobs=${2:-2}
 table=$(mktemp)
 trap 'rm -f "$table"' EXIT
 
