@@ -246,6 +246,8 @@ int main(int argc, char* argv[]) {
     std::uniform_int_distribution<int> pick(fNone + 1, fCount - 1);
     std::array<std::array<long, oOutcomeCount>, fCount> table{};
     long unaccounted = 0;
+    TFault lastFault = fNone;
+    long lastFaultAt = -1;
     long baselineKb = 0;
     std::atomic<long> done{0};
     QElapsedTimer timer;
@@ -258,14 +260,25 @@ int main(int argc, char* argv[]) {
             ++table[fault][outcome];
             if (outcome != oOk && fault == fNone) {
                 ++unaccounted;
-                std::fprintf(stderr, "exchange %ld failed (%s) without a fault\n", i, kOutcomeNames[outcome]);
+                std::fprintf(stderr, "exchange %ld failed (%s) without a fault; the last fault: %s at %ld\n",
+                             i, kOutcomeNames[outcome], kFaultNames[lastFault], lastFaultAt);
+            }
+            if (fault != fNone) {
+                lastFault = fault;
+                lastFaultAt = i;
             }
             if (fault != fNone) {
                 // The device finishes what the fault began before the next exchange: a late
-                // reply goes out, a hung-up line comes back and is linked again.
-                if (fault == fLate)
-                    QThread::msleep(kLateReplyMs);
+                // reply goes out (the device answers no ping meanwhile, so the link watch loses
+                // it and asks its model again, which must not be delayed in turn), a hung-up
+                // line comes back; either way the device is linked again.
                 ClearFaults(sim);
+                if (fault == fLate) {
+                    QThread::msleep(kLateReplyMs);
+                    if (!WaitFor([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); },
+                                 15s))
+                        std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
+                }
                 if (fault == fHangUp) {
                     WaitFor([&] { return !thread.Connected(); }, 5s);
                     if (!sim.IsPlugged() && !sim.Replug(&error))
