@@ -287,8 +287,10 @@ int main(int argc, char* argv[]) {
                         std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
                 }
             }
-            // The window's log view and the command-line tool take the traffic log as it comes.
+            // The window's log view and the command-line tool take the traffic log as it comes;
+            // the simulated device's own record of frames is the bench's, not the program's.
             TakeLogLines();
+            sim.ClearReceived();
             done = i + 1;
             if (i + 1 == kBaselineExchanges)
                 baselineKb = ResidentKb();
