@@ -116,9 +116,26 @@ int TSimDevice::MissedHostAcks() const {
     return FMissedHostAcks;
 }
 
+QList<TSimFrame> TSimDevice::ExecutedFrames() const {
+    std::lock_guard lock(FMutex);
+    return FExecuted;
+}
+
+void TSimDevice::ArmFaults(const TSimFaults& faults, int after) {
+    std::lock_guard lock(FMutex);
+    FArmed = faults;
+    FArmAfter = qMax(0, after);
+}
+
+bool TSimDevice::FaultsArmed() const {
+    std::lock_guard lock(FMutex);
+    return FArmed.has_value();
+}
+
 void TSimDevice::ClearRecords() {
     std::lock_guard lock(FMutex);
     FReceived.clear();
+    FExecuted.clear();
     FPingCount = 0;
     FMissedHostAcks = 0;
 }
@@ -243,6 +260,16 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
             ++FMissedHostAcks;
             FAwaitingHostAck = false;
         }
+        if (FArmed && received.Code() != kSimModelQueryCode) {
+            if (FArmAfter == 0) {
+                const int pace = FFaults.PaceBaud;
+                FFaults = *FArmed;
+                FFaults.PaceBaud = pace;
+                FArmed.reset();
+            } else {
+                --FArmAfter;
+            }
+        }
         if (FFaults.HangUpAfterFrames == 0) {
             FFaults.HangUpAfterFrames = -1;
             FHungUp = true;
@@ -257,8 +284,21 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                 return;
             }
             const auto handler = FHandlers.find(received.Code());
+            // A refused command leaves the device as it was: its state is put back.
+            std::vector<QJsonObject> before;
+            if (FFaults.RefuseSuccess > 0)
+                for (const auto& set : FSets)
+                    before.push_back(set->SaveState());
             if (handler != FHandlers.end())
                 reply = handler->second(received.Payload());
+            if (reply && !reply->IsData && FFaults.RefuseSuccess > 0) {
+                --FFaults.RefuseSuccess;
+                for (size_t i = 0; i < FSets.size(); ++i)
+                    FSets[i]->LoadState(before[i]);
+                reply = TSimReply::Success(received.Code(), false);
+            } else if (handler != FHandlers.end() && received.Code() != kSimModelQueryCode) {
+                FExecuted.append(received);
+            }
             if (reply) {
                 if (FFaults.StrayByteReplies > 0) {
                     --FFaults.StrayByteReplies;

@@ -55,9 +55,13 @@ struct TSimFaults {
                                 // unanswered, as a pulled converter (host acknowledgements do not count)
     int PaceBaud = 0;           // > 0: the line runs at this speed: bytes leave and (on a pty host)
                                 // arrive 10 bit times apart
+    int RefuseSuccess = 0;      // next N success-code replies say "refused" (the command is not
+                                // carried out)
 };
 
 inline constexpr uint8_t kSimStrayByte = 0xEE;
+// The host's model query, sent by its link watch at any time, so never a sequence's own frame.
+inline constexpr uint8_t kSimModelQueryCode = 0x37;
 
 // A reply to one command: its code (the command's) and payload.
 struct TSimReply {
@@ -165,7 +169,17 @@ public:
     bool AwaitingHostAck() const;
     // Replies the host never acknowledged (another command came first).
     int MissedHostAcks() const;
+    // Frames the device acted on (acknowledged and handled), model queries left out, oldest
+    // first: what the device now holds is the outcome of exactly these.
+    QList<TSimFrame> ExecutedFrames() const;
     void ClearRecords();
+
+    // Switches faults on later, in the middle of a sequence rather than during the link watch:
+    // after `after` more frames other than the model query and host acknowledgements have come,
+    // the next such frame finds `faults` switched on (the line's pace is kept).
+    void ArmFaults(const TSimFaults& faults, int after);
+    // Faults armed and not yet switched on.
+    bool FaultsArmed() const;
 
     // --- For command sets (Register) and handlers only.
     void AddHandler(uint8_t code, TSimHandler handler);
@@ -205,6 +219,9 @@ private:
     bool FAwaitingHostAck = false;
     int FMissedHostAcks = 0;
     bool FHungUp = false;
+    QList<TSimFrame> FExecuted;
+    std::optional<TSimFaults> FArmed;
+    int FArmAfter = 0;
 
     // Receiver, touched by the device's thread only.
     QByteArray FFrame;

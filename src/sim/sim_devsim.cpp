@@ -38,7 +38,60 @@ struct TDevSimArgs {
     QString State;
     int BaudPace = 0;
     bool Help = false;
+    TSimFaults Faults;
+    bool HasFaults = false;
+    int FaultAfter = -1; // -1: faults on from the start
+    int ReplugAfterMs = -1;
+    QString Record;
 };
+
+// "name" or "name=N" of --fault into faults; false for an unknown name or a bad count.
+bool ParseFault(const QString& spec, TSimFaults& f) {
+    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? spec : spec.left(eq);
+    bool ok = true;
+    const int n = eq < 0 ? -1 : spec.mid(eq + 1).toInt(&ok);
+    if (!ok || (eq >= 0 && n < 0))
+        return false;
+    auto count = [&](int dflt) { return n < 0 ? dflt : n; };
+    if (name == QLatin1String("busy"))
+        f.Busy = true;
+    else if (name == QLatin1String("silent"))
+        f.Silent = true;
+    else if (name == QLatin1String("drop-acks"))
+        f.DropAcks = count(1);
+    else if (name == QLatin1String("bad-checksum"))
+        f.BadChecksumReplies = count(1);
+    else if (name == QLatin1String("stray-byte"))
+        f.StrayByteReplies = count(1);
+    else if (name == QLatin1String("short-reply"))
+        f.ShortReplies = count(1);
+    else if (name == QLatin1String("late-reply"))
+        f.ReplyDelayMs = count(3000);
+    else if (name == QLatin1String("hang-up"))
+        f.HangUpAfterFrames = count(0);
+    else if (name == QLatin1String("refuse-success"))
+        f.RefuseSuccess = count(1);
+    else
+        return false;
+    return true;
+}
+
+// What the device did, for a test to compare: one "exec HEX" line per frame it acted on, then
+// the fault counters left unused.
+bool WriteRecord(const TSimDevice& device, const QString& path) {
+    FILE* out = std::fopen(path.toLocal8Bit().constData(), "w");
+    if (!out)
+        return false;
+    for (const TSimFrame& frame : device.ExecutedFrames())
+        std::fprintf(out, "exec %s\n", frame.Bytes.toHex().toUpper().constData());
+    const TSimFaults f = device.Faults();
+    std::fprintf(
+        out, "left armed=%d drop-acks=%d bad-checksum=%d stray-byte=%d short-reply=%d refuse-success=%d\n",
+        device.FaultsArmed() ? 1 : 0, f.DropAcks, f.BadChecksumReplies, f.StrayByteReplies, f.ShortReplies,
+        f.RefuseSuccess);
+    return std::fclose(out) == 0;
+}
 
 // Empty on success, else the usage error.
 QString ParseArgs(const QStringList& args, TDevSimArgs& out) {
@@ -67,6 +120,23 @@ QString ParseArgs(const QStringList& args, TDevSimArgs& out) {
             out.BaudPace = ok ? n.toInt(&ok) : 0;
             if (!ok || out.BaudPace <= 0)
                 return QStringLiteral("--baud-pace needs a positive speed in bit/s");
+        } else if (a == QLatin1String("--fault")) {
+            QString spec;
+            if (!value(spec) || !ParseFault(spec, out.Faults))
+                return QStringLiteral("--fault needs one of busy, silent, drop-acks[=N], bad-checksum[=N], "
+                                      "stray-byte[=N], short-reply[=N], late-reply[=MS], hang-up[=N], "
+                                      "refuse-success[=N]");
+            out.HasFaults = true;
+        } else if (a == QLatin1String("--fault-after") || a == QLatin1String("--replug-after-ms")) {
+            QString n;
+            bool ok = value(n);
+            const int v = ok ? n.toInt(&ok) : -1;
+            if (!ok || v < 0)
+                return QStringLiteral("%1 needs a number").arg(a);
+            (a == QLatin1String("--fault-after") ? out.FaultAfter : out.ReplugAfterMs) = v;
+        } else if (a == QLatin1String("--record")) {
+            if (!value(out.Record))
+                return QStringLiteral("--record needs a file");
         } else if (a.startsWith(QLatin1Char('-'))) {
             return QStringLiteral("Unknown option %1").arg(a);
         } else if (out.Type.isEmpty()) {
@@ -101,10 +171,13 @@ public:
                 ::close(fd);
     }
     bool Ok() const { return FPipe[0] >= 0; }
-    void Wait() const {
+    // True when a signal came within timeoutMs (-1: wait for it).
+    bool Wait(int timeoutMs = -1) const {
         pollfd pfd{FPipe[0], POLLIN, 0};
-        while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+        int n = 0;
+        while ((n = ::poll(&pfd, 1, timeoutMs)) < 0 && errno == EINTR) {
         }
+        return n > 0;
     }
 
 private:
@@ -125,6 +198,13 @@ QString DevSimUsage() {
                "exit)\n"
                "  --state FILE.json   seed the device's state from this file\n"
                "  --baud-pace N       run the line at N bit/s both ways (10 bits per byte)\n"
+               "  --fault F[=N]       switch a fault on (repeatable): busy, silent, drop-acks, "
+               "bad-checksum,\n"
+               "                      stray-byte, short-reply, late-reply (=MS), hang-up, refuse-success\n"
+               "  --fault-after N     switch the faults on only when N frames other than model queries\n"
+               "                      have come, in the middle of a sequence\n"
+               "  --replug-after-ms N after a hang-up, come back on a new pty after N ms\n"
+               "  --record FILE       at exit, write the frames the device acted on and the unused faults\n"
                "  --help              show this text\n")
         .arg(SimDeviceTypes().join(QStringLiteral(", ")));
 }
@@ -153,6 +233,14 @@ int RunDevSim(const QStringList& arguments) {
     }
     if (args.BaudPace > 0)
         host.Device().EditFaults([&](TSimFaults& f) { f.PaceBaud = args.BaudPace; });
+    if (args.HasFaults && args.FaultAfter < 0)
+        host.Device().EditFaults([&](TSimFaults& f) {
+            const int pace = f.PaceBaud;
+            f = args.Faults;
+            f.PaceBaud = pace;
+        });
+    else if (args.HasFaults)
+        host.Device().ArmFaults(args.Faults, args.FaultAfter);
     host.SetLinkPath(args.Link);
     TStopSignals stopSignals;
     if (!stopSignals.Ok()) {
@@ -165,8 +253,24 @@ int RunDevSim(const QStringList& arguments) {
     }
     std::fprintf(stdout, "%s\n", host.PortPath().toLocal8Bit().constData());
     std::fflush(stdout);
-    stopSignals.Wait();
+    constexpr int kReplugPollMs = 20;
+    if (args.ReplugAfterMs < 0) {
+        stopSignals.Wait();
+    } else {
+        while (!stopSignals.Wait(kReplugPollMs)) {
+            if (host.IsPlugged())
+                continue;
+            if (stopSignals.Wait(args.ReplugAfterMs))
+                break;
+            if (!host.Replug(&error))
+                PrintErr(error);
+        }
+    }
     host.Stop();
+    if (!args.Record.isEmpty() && !WriteRecord(host.Device(), args.Record)) {
+        PrintErr(QStringLiteral("Cannot write %1").arg(args.Record));
+        return 1;
+    }
     return 0;
 }
 

@@ -47,11 +47,10 @@ void TBaseDevice::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.exists())
         throw EVuzuraError(InvalidFileMessage(fileName, GetMsg(Msg::FileDoesNotExist)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EVuzuraError(InvalidFileMessage(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EVuzuraError(InvalidFileMessage(fileName, file.errorString()));
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, kMaxXmlFileBytes, bytes, &error))
+        throw EVuzuraError(InvalidFileMessage(fileName, error));
     LoadFromBytes(bytes, fileName);
 }
 
@@ -110,8 +109,7 @@ void TBaseDevice::SaveToFile(const QString& fileName) {
     BuildDocument(doc);
     QString error;
     if (!SaveXmlFile(fileName, doc, &error))
-        throw EVuzuraError(
-            QStringLiteral("Cannot save %1\n%2").arg(QDir::toNativeSeparators(fileName), error));
+        throw EVuzuraError(GetMsg(Msg::ProjectFileSaveFail).arg(QDir::toNativeSeparators(fileName), error));
     FDeviceFile = fileName;
 }
 

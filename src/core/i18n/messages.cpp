@@ -172,6 +172,15 @@ constexpr TDefault kDefaults[] = {
     {287, "incomplete or damaged frame, %1 bytes"},
     {288, "stray byte %1"},
     {289, "%1 of %2 lines"},
+    {290, "The file is larger than %1 MB; it is not read."},
+    {291, "The file declares a document type or entities, which are not accepted."},
+    {292, "not well-formed XML (UTF-16 text with an odd number of bytes: the file is cut short)"},
+    {293, "not well-formed XML (bytes that are not valid text: a broken UTF-8 sequence or a lone UTF-16 "
+          "surrogate)"},
+    {294, "The file nests elements more than %1 levels deep."},
+    {295, "The file holds a value longer than %1 characters."},
+    {296, "not well-formed XML (%1 at offset %2)"},
+    {297, "Cannot save %1\n%2"},
 };
 
 std::mutex tableLock;

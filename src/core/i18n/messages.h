@@ -175,6 +175,15 @@ enum : int {
     LogDamagedFrame = 287, // %1 the bytes left from the frame's start
     LogStrayByte = 288,    // %1 the byte in hexadecimal
     LogRowsShown = 289,    // %1 rows shown, %2 rows taken
+    // Files under failure and hostile input (290..309). "%1" a limit.
+    FileTooLarge = 290,
+    FileHasDocType = 291,
+    FileOddUtf16 = 292,
+    FileBadCharacters = 293,
+    FileNestedTooDeep = 294,
+    FileValueTooLong = 295,
+    FileNotWellFormed = 296,   // %1 the parser's reason, %2 the byte offset
+    ProjectFileSaveFail = 297, // %1 the file, %2 the system's reason
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing.

@@ -35,6 +35,11 @@ void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     ExecuteCommand(cmd, result);
     if (!result.ExecuteSucc)
         OpDetail::Fail(failMsg);
+    // A success code that came back says whether the device took the frame; a refusal that
+    // arrived is never reported as success.
+    if (const auto* code = dynamic_cast<const TDeviceCmd_Ret*>(result.ReturnCmd.get());
+        code && !code->IsSuccess())
+        OpDetail::Fail(failMsg);
 }
 
 std::unique_ptr<TBaseDeviceCmd> OpDetail::ExecuteWanted(TBaseDeviceCmd& cmd, int failMsg) {

@@ -29,7 +29,8 @@ void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg);
 // One exchange as every caller does it: pack, execute, check. On any failure (a value that
 // cannot be packed, no success, no reply or a reply of another class when one is wanted) the
 // step's message (a message-table position) is shown and the user action ends (EAbort).
-// A packing failure adds its reason to the step's message.
+// A packing failure adds its reason to the step's message. A success-code reply that came back
+// (when reply data was asked for) must say success.
 void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg);
 
 template <class TReply>

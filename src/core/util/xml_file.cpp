@@ -1,7 +1,12 @@
 #include "xml_file.h"
 
+#include "i18n/messages.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <cstring>
+#include <vector>
 
 void NewXmlDocument(pugi::xml_document& doc) {
     doc.reset();
@@ -10,28 +15,137 @@ void NewXmlDocument(pugi::xml_document& doc) {
     decl.append_attribute("encoding") = "Unicode";
 }
 
+namespace {
+bool Fail(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+enum class TTextForm { Utf8, Utf16LE, Utf16BE };
+
+// The form pugixml will read the bytes in: a byte-order mark, else the first "<" as one or two
+// bytes, else UTF-8.
+TTextForm SniffTextForm(const QByteArray& b) {
+    const auto at = [&](qsizetype i) { return i < b.size() ? static_cast<uint8_t>(b.at(i)) : 0x100; };
+    if (at(0) == 0xFF && at(1) == 0xFE)
+        return TTextForm::Utf16LE;
+    if (at(0) == 0xFE && at(1) == 0xFF)
+        return TTextForm::Utf16BE;
+    if (at(0) == '<' && at(1) == 0)
+        return TTextForm::Utf16LE;
+    if (at(0) == 0 && at(1) == '<')
+        return TTextForm::Utf16BE;
+    return TTextForm::Utf8;
+}
+
+// Lone surrogates would otherwise be turned into bytes that are no UTF-8 at all.
+bool ValidUtf16(const QByteArray& b, bool littleEndian) {
+    bool highPending = false;
+    for (qsizetype i = 0; i + 1 < b.size(); i += 2) {
+        const uint8_t lo = static_cast<uint8_t>(b.at(littleEndian ? i : i + 1));
+        const uint8_t hi = static_cast<uint8_t>(b.at(littleEndian ? i + 1 : i));
+        const uint16_t unit = static_cast<uint16_t>(hi << 8 | lo);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (highPending != low)
+            return false;
+        highPending = high;
+    }
+    return !highPending;
+}
+
+bool ValidUtf8(const QByteArray& b) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = decoder.decode(b);
+    return !decoder.hasError();
+}
+
+// Depth and value lengths, walked without recursion so a deep file cannot exhaust the stack.
+bool CheckTree(const pugi::xml_document& doc, QString* error) {
+    std::vector<std::pair<pugi::xml_node, int>> todo{{doc, 0}};
+    while (!todo.empty()) {
+        const auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (node.type() == pugi::node_doctype)
+            return Fail(error, GetMsg(Msg::FileHasDocType));
+        if (depth > kMaxXmlDepth)
+            return Fail(error, GetMsg(Msg::FileNestedTooDeep).arg(kMaxXmlDepth));
+        // UTF-8 bytes, at least one per character: a longer byte count is checked in characters.
+        const auto tooLong = [](const char* value) {
+            const size_t n = std::strlen(value);
+            return n > size_t(kMaxXmlValueChars) &&
+                   QString::fromUtf8(value, qsizetype(n)).size() > kMaxXmlValueChars;
+        };
+        if (tooLong(node.value()))
+            return Fail(error, GetMsg(Msg::FileValueTooLong).arg(kMaxXmlValueChars));
+        for (const pugi::xml_attribute attr : node.attributes())
+            if (tooLong(attr.value()))
+                return Fail(error, GetMsg(Msg::FileValueTooLong).arg(kMaxXmlValueChars));
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            todo.emplace_back(child, depth + 1);
+    }
+    return true;
+}
+} // namespace
+
+bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, file.errorString());
+    const auto tooLarge = [&] {
+        return Fail(error, GetMsg(Msg::FileTooLarge).arg(maxBytes / (1024 * 1024)));
+    };
+    if (file.size() > maxBytes)
+        return tooLarge();
+    bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, file.errorString());
+    if (bytes.size() > maxBytes) {
+        bytes.clear();
+        return tooLarge();
+    }
+    return true;
+}
+
 bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* error) {
-    // parse_default leaves DOCTYPE out and pugixml never resolves external entities.
-    const pugi::xml_parse_result result = doc.load_buffer(
-        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_auto);
-    if (!result) {
-        if (error)
-            *error = QStringLiteral("not well-formed XML (%1 at offset %2)")
-                         .arg(QString::fromUtf8(result.description()))
-                         .arg(static_cast<qlonglong>(result.offset));
+    doc.reset();
+    if (bytes.size() > kMaxXmlFileBytes)
+        return Fail(error, GetMsg(Msg::FileTooLarge).arg(kMaxXmlFileBytes / (1024 * 1024)));
+    switch (SniffTextForm(bytes)) {
+    case TTextForm::Utf16LE:
+    case TTextForm::Utf16BE:
+        if (bytes.size() % 2 != 0)
+            return Fail(error, GetMsg(Msg::FileOddUtf16));
+        if (!ValidUtf16(bytes, SniffTextForm(bytes) == TTextForm::Utf16LE))
+            return Fail(error, GetMsg(Msg::FileBadCharacters));
+        break;
+    case TTextForm::Utf8:
+        if (!ValidUtf8(bytes))
+            return Fail(error, GetMsg(Msg::FileBadCharacters));
+        break;
+    }
+    // The document type is kept only to be refused: pugixml expands no entity of its own, but a
+    // file that declares them is not one of ours. External entities are never resolved.
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                        pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
+    if (!result)
+        return Fail(error, GetMsg(Msg::FileNotWellFormed)
+                               .arg(QString::fromUtf8(result.description()))
+                               .arg(static_cast<qlonglong>(result.offset)));
+    if (!CheckTree(doc, error)) {
+        doc.reset();
         return false;
     }
     return true;
 }
 
 bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray bytes;
+    if (!ReadWholeFile(path, kMaxXmlFileBytes, bytes, error))
         return false;
-    }
-    return LoadXmlBuffer(file.readAll(), doc, error);
+    return LoadXmlBuffer(bytes, doc, error);
 }
 
 namespace {
@@ -51,16 +165,25 @@ QByteArray XmlToBytes(const pugi::xml_document& doc) {
 
 bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails when the buffer is flushed at commit (a full disk, a size
+    // limit) is not seen by QSaveFile, which would then put the cut-short file in place of the
+    // old one. Written straight through, the failing write is seen and the old file stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
     const QByteArray bytes = XmlToBytes(doc);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
+        file.commit(); // throws the temporary file away
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
     return true;

@@ -8,10 +8,23 @@
 // declaration version="1.0" encoding="Unicode"; reading accepts UTF-16 with or without a
 // byte-order mark and UTF-8. No DTD or entity is ever expanded.
 
+// What the readers accept at most. The program's own files are far below: a card file of the
+// largest card list is about 150 KB, and no element is nested more than four deep.
+inline constexpr qint64 kMaxXmlFileBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxXmlDepth = 64;
+inline constexpr int kMaxXmlValueChars = 64 * 1024;
+
+// Reads a whole file of at most maxBytes (a larger one, or an endless device, is refused with its
+// message without being read). False with the reason in error.
+bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* error);
+
 // Starts an empty document with the declaration node.
 void NewXmlDocument(pugi::xml_document& doc);
 
-// Parses a file. On failure returns false with a readable reason in error.
+// Parses a file. On failure returns false with a readable reason in error. Refused besides
+// malformed XML: more than kMaxXmlFileBytes, a document type (and so any entity declaration),
+// UTF-16 with an odd byte count or a lone surrogate, broken UTF-8, nesting deeper than
+// kMaxXmlDepth, a value longer than kMaxXmlValueChars.
 bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error);
 bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* error);
 

@@ -194,8 +194,8 @@ private slots:
         QCOMPARE(frame.mid(34), QByteArray(58, kFiller));
     }
 
-    // Only the completed exchange counts: a door station's refusing success code and a switch's
-    // reply without class both pass. A failed exchange ends the writing there.
+    // A door station's refusing success code ends the writing there, as a failed exchange does;
+    // a switch's reply has no class, so its arrival alone counts.
     void downloadStopsAtTheFirstFailedExchange_data() {
         QTest::addColumn<QString>("pair");
         QTest::addColumn<QString>("secondFrame"); // refused, noReply, timeout
@@ -203,7 +203,9 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         const QStringList fail{"Download failed,Please try again!"};
         AddPairRows([&](const char* pair) {
-            QTest::addRow("%s/refused", pair) << pair << "refused" << 3 << QStringList{};
+            const bool refusalSeen = QByteArray(pair) != "switch";
+            QTest::addRow("%s/refused", pair)
+                << pair << "refused" << (refusalSeen ? 2 : 3) << (refusalSeen ? fail : QStringList{});
             QTest::addRow("%s/noReply", pair) << pair << "noReply" << 3 << QStringList{};
             QTest::addRow("%s/timeout", pair) << pair << "timeout" << 2 << fail;
         });

@@ -6,6 +6,7 @@
 #include "devices/name_list_text.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "util/xml_file.h"
 #include "vexa_panel_pictures.h"
 #include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
@@ -370,12 +371,12 @@ void TVexaNameListFrame::ExportNameList(const QString& fileName) {
 }
 
 void TVexaNameListFrame::ImportNameList(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        ShowErrorAndAbort(FileErrorText(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        ShowErrorAndAbort(FileErrorText(fileName, file.errorString()));
+    // The list has 104 lines of a few dozen characters: a larger file is not a name list.
+    constexpr qint64 kMaxNameListFileBytes = 1024 * 1024;
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, kMaxNameListFileBytes, bytes, &error))
+        ShowErrorAndAbort(FileErrorText(fileName, error));
     const std::vector<TNameListTextRow> rows = ParseNameListText(bytes, kVexaNameListRows);
 
     const QScopedValueRollback<bool> internal(FInternalEdit, true);

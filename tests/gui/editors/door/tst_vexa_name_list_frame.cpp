@@ -289,6 +289,24 @@ private slots:
         QCOMPARE(ui.Count(), 0);
     }
 
+    // A 100 MB file is refused with its message before it is read; the rows stay as they were.
+    void importRefusesAHugeFile() {
+        TRecordingMessageUI ui;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("names.txt"));
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write("0101,Ann,5101,5102\r\n");
+        QVERIFY(in.resize(qint64(100) * 1024 * 1024));
+        in.close();
+        TVexaNameListFrame f;
+        SetRow(f.Query_NameList(), 1, QStringLiteral("0202"), QStringLiteral("old"), QStringLiteral("5202"));
+        QVERIFY(!RunAction([&] { f.ImportNameList(file); }));
+        QCOMPARE(ui.Texts(TBoxKind::Error).size(), 1);
+        QVERIFY2(ui.LastText().contains(GetMsg(Msg::FileTooLarge).arg(1)), qPrintable(ui.LastText()));
+        QCOMPARE(RowOf(f.Query_NameList(), 1).Name, QStringLiteral("old"));
+    }
+
     void thePageIsPictured() {
         QTemporaryDir temp;
         const QString wanted = qEnvironmentVariable("VUZURA_SCREENSHOT_DIR");

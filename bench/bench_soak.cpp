@@ -1,0 +1,317 @@
+// A long run of exchanges through the communication thread against the simulated device, with
+// faults injected at random: every failure must be one a fault caused, resident memory must
+// stay where it was after the first thousand exchanges, and a watchdog ends the run with a
+// report if no exchange completes for a long time (a deadlock).
+//
+//   build/bench/bench_soak [--exchanges N] [--fault-rate R] [--seed S] [--pace BAUD]
+//
+// Prints one summary line per fault kind and the resident memory; exit 0 when every failure is
+// accounted for and memory held, 1 otherwise, 2 for a bad argument, 3 when the watchdog fired.
+#include "protocol/base_cmd.h"
+#include "protocol/cmd_manager.h"
+#include "protocol/pirn_commands.h"
+#include "sim/sim_host.h"
+#include "transport/comm_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+using namespace std::chrono_literals;
+
+// The host's usual reply wait. Shorter ones make a loaded machine's delays (a model query of
+// the link watch in progress, a starved thread) look like faults.
+constexpr int kCommandTimeOutMs = 1000;
+constexpr int kLateReplyMs = 1300;
+constexpr auto kWatchdogLimit = 30s; // far beyond the longest exchange (time-out plus 5 s grace)
+constexpr int kBaselineExchanges = 1000;
+constexpr double kMemoryTolerance = 0.05;
+
+enum TFault {
+    fNone,
+    fAckDropped,
+    fBadChecksum,
+    fStrayByte,
+    fShortReply,
+    fRefused,
+    fBusy,
+    fSilent,
+    fLate,
+    fHangUp,
+    fCount
+};
+constexpr std::array<const char*, fCount> kFaultNames = {
+    "none",    "ack dropped", "bad checksum", "stray byte", "short reply",
+    "refused", "busy",        "silent",       "late reply", "hang-up"};
+enum TOutcome { oOk, oFailed, oNoReply, oRefused, oOutcomeCount };
+constexpr std::array<const char*, oOutcomeCount> kOutcomeNames = {"ok", "failed", "bad reply", "refused"};
+
+long ResidentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// Ends the process with a report when the exchange counter stops moving.
+class TWatchdog {
+public:
+    explicit TWatchdog(const std::atomic<long>& progress) : FProgress(progress) {
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TWatchdog() {
+        {
+            std::lock_guard guard(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        FThread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(FLock);
+        long last = -1;
+        while (!FStop) {
+            if (FWake.wait_for(lock, kWatchdogLimit, [this] { return FStop; }))
+                return;
+            const long now = FProgress.load();
+            if (now == last) {
+                std::fprintf(stderr,
+                             "watchdog: no exchange completed for %lld s after exchange %ld: deadlock\n",
+                             static_cast<long long>(kWatchdogLimit.count()), now);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+            last = now;
+        }
+    }
+    const std::atomic<long>& FProgress;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+TFault Inject(TSimHost& sim, TFault fault) {
+    sim.Device().EditFaults([&](TSimFaults& f) {
+        const int pace = f.PaceBaud;
+        f = TSimFaults{};
+        f.PaceBaud = pace;
+        switch (fault) {
+        case fAckDropped:
+            f.DropAcks = 1;
+            break;
+        case fBadChecksum:
+            f.BadChecksumReplies = 1;
+            break;
+        case fStrayByte:
+            f.StrayByteReplies = 1;
+            break;
+        case fShortReply:
+            f.ShortReplies = 1;
+            break;
+        case fRefused:
+            f.RefuseSuccess = 1;
+            break;
+        case fBusy:
+            f.Busy = true;
+            break;
+        case fSilent:
+            f.Silent = true;
+            break;
+        case fLate:
+            f.ReplyDelayMs = kLateReplyMs;
+            break;
+        case fHangUp:
+            f.HangUpAfterFrames = 0;
+            break;
+        default:
+            break;
+        }
+    });
+    return fault;
+}
+
+void ClearFaults(TSimHost& sim) {
+    Inject(sim, fNone);
+}
+
+// One exchange: a parameter read (data reply) or a password write (success code, asked for).
+TOutcome Exchange(bool write) {
+    TCmdExecuteResult result;
+    if (write) {
+        TDeviceCmd_38_S cmd;
+        cmd.SetSystemPass(QStringLiteral("12345678"));
+        cmd.SetManagepass(QStringLiteral("87654321"));
+        cmd.SetUnLockPass1(QStringLiteral("1234"));
+        cmd.SetUnLockPass2(QStringLiteral("4321"));
+        cmd.SetWantReturnData(true);
+        cmd.SetTimeOutLen(kCommandTimeOutMs);
+        cmd.DoPacking();
+        ExecuteCommand(cmd, result);
+        if (!result.ExecuteSucc)
+            return oFailed;
+        const auto* code = dynamic_cast<const TDeviceCmd_Ret*>(result.ReturnCmd.get());
+        if (!code)
+            return oNoReply;
+        return code->IsSuccess() ? oOk : oRefused;
+    }
+    TDeviceCmd_31_S cmd;
+    cmd.SetWantReturnData(true);
+    cmd.SetTimeOutLen(kCommandTimeOutMs);
+    cmd.DoPacking();
+    ExecuteCommand(cmd, result);
+    if (!result.ExecuteSucc)
+        return oFailed;
+    return dynamic_cast<const TDeviceCmd_31_R*>(result.ReturnCmd.get()) ? oOk : oNoReply;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    long exchanges = 100000;
+    double faultRate = 0.01;
+    unsigned seed = std::random_device{}();
+    int pace = 0;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = true;
+        if (args[i] == QLatin1String("--exchanges"))
+            exchanges = next.toLong(&ok);
+        else if (args[i] == QLatin1String("--fault-rate"))
+            faultRate = next.toDouble(&ok);
+        else if (args[i] == QLatin1String("--seed"))
+            seed = next.toUInt(&ok);
+        else if (args[i] == QLatin1String("--pace"))
+            pace = next.toInt(&ok);
+        else
+            ok = false;
+        if (!ok || exchanges < kBaselineExchanges || faultRate < 0 || faultRate > 1) {
+            std::fprintf(
+                stderr,
+                "usage: bench_soak [--exchanges N>=%d] [--fault-rate 0..1] [--seed S] [--pace BAUD]\n",
+                kBaselineExchanges);
+            return 2;
+        }
+        ++i;
+    }
+    RegisterAllCommands();
+
+    QTemporaryDir dir;
+    TSimHost sim(QStringLiteral("Pirn"));
+    sim.SetLinkPath(dir.filePath(QStringLiteral("ttyBUS")));
+    QString error;
+    if (!sim.Start(&error)) {
+        std::fprintf(stderr, "simulated device cannot start: %s\n", qPrintable(error));
+        return 1;
+    }
+    sim.Device().EditFaults([&](TSimFaults& f) { f.PaceBaud = pace; });
+    TRS485CommThread thread;
+    thread.SetPortName(sim.LinkPath());
+    thread.Start();
+    if (!WaitFor([&] { return !thread.DeviceType().isEmpty(); }, 15s)) {
+        std::fprintf(stderr, "the simulated device was not detected\n");
+        return 1;
+    }
+
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(fNone + 1, fCount - 1);
+    std::array<std::array<long, oOutcomeCount>, fCount> table{};
+    long unaccounted = 0;
+    TFault lastFault = fNone;
+    long lastFaultAt = -1;
+    long baselineKb = 0;
+    std::atomic<long> done{0};
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TWatchdog watchdog(done);
+        for (long i = 0; i < exchanges; ++i) {
+            const TFault fault = chance(random) < faultRate ? Inject(sim, TFault(pick(random))) : fNone;
+            const TOutcome outcome = Exchange(i % 2 == 1);
+            ++table[fault][outcome];
+            if (outcome != oOk && fault == fNone) {
+                ++unaccounted;
+                std::fprintf(stderr, "exchange %ld failed (%s) without a fault; the last fault: %s at %ld\n",
+                             i, kOutcomeNames[outcome], kFaultNames[lastFault], lastFaultAt);
+            }
+            if (fault != fNone) {
+                lastFault = fault;
+                lastFaultAt = i;
+            }
+            if (fault != fNone) {
+                // The device finishes what the fault began before the next exchange: a late
+                // reply goes out (the device answers no ping meanwhile, so the link watch loses
+                // it and asks its model again, which must not be delayed in turn), a hung-up
+                // line comes back; either way the device is linked again.
+                ClearFaults(sim);
+                if (fault == fLate) {
+                    QThread::msleep(kLateReplyMs);
+                    if (!WaitFor([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); },
+                                 15s))
+                        std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
+                }
+                if (fault == fHangUp) {
+                    WaitFor([&] { return !thread.Connected(); }, 5s);
+                    if (!sim.IsPlugged() && !sim.Replug(&error))
+                        std::fprintf(stderr, "replug: %s\n", qPrintable(error));
+                    if (!WaitFor([&] { return thread.Connected() && !thread.DeviceType().isEmpty(); }, 15s))
+                        std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
+                }
+            }
+            // The window's log view and the command-line tool take the traffic log as it comes;
+            // the simulated device's own record of frames is the bench's, not the program's.
+            TakeLogLines();
+            sim.ClearReceived();
+            done = i + 1;
+            if (i + 1 == kBaselineExchanges)
+                baselineKb = ResidentKb();
+        }
+    }
+    const long endKb = ResidentKb();
+    thread.Terminate();
+    thread.WaitFor(2s);
+
+    std::printf("exchanges: %ld in %.0f s, fault rate %.3f, seed %u\n", exchanges, timer.elapsed() / 1000.0,
+                faultRate, seed);
+    std::printf("%-14s %8s %8s %10s %8s\n", "fault", "ok", "failed", "bad reply", "refused");
+    for (int f = 0; f < fCount; ++f)
+        std::printf("%-14s %8ld %8ld %10ld %8ld\n", kFaultNames[f], table[f][oOk], table[f][oFailed],
+                    table[f][oNoReply], table[f][oRefused]);
+    const double growth = baselineKb > 0 ? double(endKb - baselineKb) / baselineKb : 0.0;
+    std::printf("resident memory: %ld KB after %d exchanges, %ld KB at the end (%+.1f %%)\n", baselineKb,
+                kBaselineExchanges, endKb, growth * 100.0);
+    std::printf("failures without a fault: %ld\n", unaccounted);
+    const bool memoryHeld = growth <= kMemoryTolerance;
+    if (!memoryHeld)
+        std::printf("resident memory grew by more than %.0f %%\n", kMemoryTolerance * 100.0);
+    return unaccounted == 0 && memoryHeld ? 0 : 1;
+}
