@@ -257,8 +257,17 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                 return;
             }
             const auto handler = FHandlers.find(received.Code());
-            if (handler != FHandlers.end())
+            if (handler != FHandlers.end()) {
+                std::vector<QJsonObject> before;
+                const bool forget = FFaults.ForgetCode == received.Code();
+                if (forget)
+                    for (const auto& set : FSets)
+                        before.push_back(set->SaveState());
                 reply = handler->second(received.Payload());
+                if (forget)
+                    for (std::size_t i = 0; i < FSets.size(); ++i)
+                        FSets[i]->LoadState(before[i]);
+            }
             if (reply) {
                 if (FFaults.StrayByteReplies > 0) {
                     --FFaults.StrayByteReplies;

@@ -55,6 +55,8 @@ struct TSimFaults {
                                 // unanswered, as a pulled converter (host acknowledgements do not count)
     int PaceBaud = 0;           // > 0: the line runs at this speed: bytes leave and (on a pty host)
                                 // arrive 10 bit times apart
+    int ForgetCode = -1;        // frames of this code are answered as usual, but the state is put
+                                // back afterwards: a device that acknowledges a setting and loses it
 };
 
 inline constexpr uint8_t kSimStrayByte = 0xEE;
