@@ -164,7 +164,6 @@ enum : int {
     DiffAreaHeading = 246,   // %1 the area's name, %2 its button, %3 the number of differences
     DiffDownloadAreas = 247, // the dialog's button
     DiffReading = 248,
-    DiffSameAsDevice = 249, // %1 the device type, %2 the serial number
     // Cancelling a sequence between two exchanges (250..259): "%1" the position, "%2" the maximum.
     CancelButton = 250,
     CancelledUpload = 251,
@@ -181,7 +180,6 @@ enum : int {
     ProvisionSummary = 264,   // %1 stations done, %2 of them failed
     ProvisionDiffers = 265,   // %1 the number of differences
     ProvisionLogFail = 266,   // %1 the log file
-    ProvisionStopping = 267,
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing.
