@@ -79,7 +79,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$work/run.sh"
 
 # The door-station editors' parameter pages, one picture per page, and the access frame's pages
 # and dialogs.
-for shots in tst_door_screenshots tst_access_screenshots; do
+for shots in tst_door_screenshots tst_access_screenshots tst_compare_cancel_gui_bus; do
     if [ -x "$build/tests/$shots" ]; then
         xvfb-run -a -s "-screen 0 1280x1024x24" \
             env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$build/tests/$shots" >/dev/null

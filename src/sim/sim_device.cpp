@@ -284,9 +284,11 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                 return;
             }
             const auto handler = FHandlers.find(received.Code());
-            // A refused command leaves the device as it was: its state is put back.
+            // A refused command, or one of a code the device forgets, leaves the device as it was:
+            // its state is put back after the handler ran.
+            const bool forget = FFaults.ForgetCode == received.Code();
             std::vector<QJsonObject> before;
-            if (FFaults.RefuseSuccess > 0)
+            if (handler != FHandlers.end() && (FFaults.RefuseSuccess > 0 || forget))
                 for (const auto& set : FSets)
                     before.push_back(set->SaveState());
             if (handler != FHandlers.end())
@@ -297,7 +299,11 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                     FSets[i]->LoadState(before[i]);
                 reply = TSimReply::Success(received.Code(), false);
             } else if (handler != FHandlers.end() && received.Code() != kSimModelQueryCode) {
-                FExecuted.append(received);
+                if (forget)
+                    for (size_t i = 0; i < FSets.size(); ++i)
+                        FSets[i]->LoadState(before[i]);
+                else
+                    FExecuted.append(received);
             }
             if (reply) {
                 if (FFaults.StrayByteReplies > 0) {

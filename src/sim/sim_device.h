@@ -57,6 +57,8 @@ struct TSimFaults {
                                 // arrive 10 bit times apart
     int RefuseSuccess = 0;      // next N success-code replies say "refused" (the command is not
                                 // carried out)
+    int ForgetCode = -1;        // frames of this code are answered as usual, but the state is put
+                                // back afterwards: a device that acknowledges a setting and loses it
 };
 
 inline constexpr uint8_t kSimStrayByte = 0xEE;

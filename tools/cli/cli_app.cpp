@@ -5,8 +5,10 @@
 #include "devices/door_devices.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "operations/device_compare.h"
 #include "operations/device_sequences.h"
 #include "operations/lift_operations.h"
+#include "operations/provision.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTime>
@@ -59,6 +62,11 @@ QString Usage() {
         "                                 unless --yes; an empty master card clears it)\n"
         "  trace [--seconds S]            start a lift trace, print each report as it comes\n"
         "                                 (No, time, data), stop it after S seconds or on Ctrl+C\n"
+        "  diff FILE.ext                  read the device (the editor's Upload, nothing written) and\n"
+        "                                 list every difference from the project, area by area\n"
+        "  provision FILE.ext [--count N] [--log F.csv]\n"
+        "                                 write, read back and compare one station after another,\n"
+        "                                 one CSV line each (--log after provision names the CSV)\n"
         "  simulate TYPE [--link PATH] [--state FILE.json]\n"
         "                                 run a simulated device on a pseudo-terminal\n"
         "\n"
@@ -71,8 +79,10 @@ QString Usage() {
         "  --quiet           no progress line, no information messages\n"
         "  --help, --version\n"
         "\n"
-        "Exit codes: 0 success, 1 the operation failed, 2 usage error, 3 no device answered,\n"
-        "130 a trace ended by Ctrl+C.");
+        "Exit codes: 0 success, 1 the operation failed (diff: the device differs; provision: a\n"
+        "station failed), 2 usage error, 3 no device answered, 4 (diff) the device could not be\n"
+        "read, 130 ended by Ctrl+C (a sequence stops before its next exchange; provision after\n"
+        "the current station).");
 }
 
 // Message boxes on a terminal: errors on stderr (and remembered for the exit code),
@@ -199,6 +209,8 @@ struct TOptions {
     std::optional<QString> MCardDel; // cards master --del
     QStringList Positional;
     QStringList SimulateArgs;
+    int Count = 0;  // provision --count (0: until Ctrl+C)
+    QString CsvLog; // provision --log
 };
 
 class TUsageError : public EVuzuraError {
@@ -225,6 +237,7 @@ public:
             if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
                 FModel = model->Modal();
             FModelSeen = true;
+            ++FNewDevices;
         });
         FThread.Start();
     }
@@ -248,13 +261,54 @@ public:
     }
     QString PortError() const { return FThread.PortError(); }
     void SetTracing(bool on) { FThread.SetTracing(on); }
+    int NewDeviceCount() {
+        std::lock_guard guard(FLock);
+        return FNewDevices;
+    }
+    QString LastModel() {
+        std::lock_guard guard(FLock);
+        return FModel;
+    }
+    bool Linked() const { return FThread.DeviceLinked(); }
 
 private:
     TRS485CommThread FThread;
     std::mutex FLock;
     bool FModelSeen = false;
     QString FModel;
+    int FNewDevices = 0;
 };
+
+// Ctrl+C: a running sequence stops before its next exchange (exit 130); a provisioning run ends
+// after the current station, and a second Ctrl+C stops that station's sequence as well.
+std::atomic<bool> gInterrupted{false};
+std::atomic<bool> gProvisioning{false};
+
+extern "C" void OnInterrupt(int) {
+    if (!gProvisioning || gInterrupted)
+        RequestCancel();
+    gInterrupted = true;
+}
+
+// SIGINT goes to OnInterrupt while it lives.
+class TInterruptScope {
+public:
+    TInterruptScope() : FPrevious(std::signal(SIGINT, OnInterrupt)) { gInterrupted = false; }
+    ~TInterruptScope() { std::signal(SIGINT, FPrevious); }
+    TInterruptScope(const TInterruptScope&) = delete;
+    TInterruptScope& operator=(const TInterruptScope&) = delete;
+
+private:
+    void (*FPrevious)(int);
+};
+
+constexpr int kExitInterrupted = 130;
+constexpr int kExitUnreadable = 4;
+
+// The exit code of a sequence run through RunAction that did not succeed.
+int FailedOrInterrupted() {
+    return gInterrupted ? kExitInterrupted : kExitFailed;
+}
 
 QString TrimRight(QString text) {
     while (!text.isEmpty() && (text.back().isSpace() || text.back() == QChar(0)))
@@ -323,12 +377,15 @@ int CmdRead(const TOptions& options, TCliMessageUI& ui) {
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
     const TDeviceSequence* sequence = DeviceSequence(type);
     TCliProgress progress(!options.Quiet);
+    TInterruptScope interrupt;
     const bool done = RunAction([&] {
         if (sequence)
             RunUploadSequence(*sequence, *device, progress);
         device->SaveToFile(out);
     });
-    if (!done || ui.ErrorShown)
+    if (!done)
+        return FailedOrInterrupted();
+    if (ui.ErrorShown)
         return kExitFailed;
     ShowInfo(GetMsg(Msg::UploadSuccess));
     return kExitOk;
@@ -372,15 +429,84 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
         return kExitFailed;
     }
     TCliProgress progress(!options.Quiet);
+    TInterruptScope interrupt;
     const bool done = RunAction([&] {
+        // One run around the areas, so a Ctrl+C between two areas stops the next one too.
+        TCancellableRun all(progress, Msg::CancelledDownload);
         for (const TDownloadArea* area : areas) {
-            area->Run(*device, progress);
+            RunDownloadArea(*area, *device, all);
             const QString done = area->DoneText(*device);
             if (!done.isEmpty())
                 ShowInfo(done);
         }
     });
-    if (!done || ui.ErrorShown)
+    if (!done)
+        return FailedOrInterrupted();
+    if (ui.ErrorShown)
+        return kExitFailed;
+    return kExitOk;
+}
+
+// The project file named by a command's one argument, loaded; nullptr after the message.
+std::unique_ptr<TBaseDevice> LoadProject(const TOptions& options, const QString& usage) {
+    if (options.Positional.size() != 2)
+        throw TUsageError(usage);
+    const QString file = options.Positional.at(1);
+    const QString fileType = DeviceTypeForFileName(file);
+    if (fileType.isEmpty())
+        throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
+    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(fileType);
+    if (!RunAction([&] { device->LoadFromFile(file); }))
+        return nullptr;
+    return device;
+}
+
+int CmdDiff(const TOptions& options) {
+    std::unique_ptr<TBaseDevice> project =
+        LoadProject(options, QStringLiteral("diff needs one project file: diff FILE.ext"));
+    if (!project)
+        return kExitFailed;
+    TBusSession bus(options);
+    QString type;
+    if (const int rc = DetectType(bus, options, type))
+        return rc;
+    if (type != project->DeviceTypeText()) {
+        ShowError(GetMsg(Msg::InvalidDeviceModel));
+        return kExitFailed;
+    }
+    TCliProgress progress(!options.Quiet);
+    TInterruptScope interrupt;
+    TComparison comparison;
+    if (!RunAction([&] { comparison = CompareWithDevice(*project, progress); }))
+        return gInterrupted ? kExitInterrupted : kExitUnreadable;
+    for (const QString& line : comparison.ReportLines())
+        Print(stdout, line);
+    return comparison.Same() ? kExitOk : kExitFailed;
+}
+
+int CmdProvision(const TOptions& options) {
+    std::unique_ptr<TBaseDevice> project = LoadProject(
+        options,
+        QStringLiteral("provision needs one project file: provision FILE.ext [--count N] [--log F.csv]"));
+    if (!project)
+        return kExitFailed;
+    TBusSession bus(options);
+    TLinkStationBus stations({[&bus] { return bus.NewDeviceCount(); }, [&bus] { return bus.LastModel(); },
+                              [&bus] { return bus.Linked(); }, [] { return gInterrupted.load(); }});
+    TCliProgress progress(!options.Quiet);
+    TProvisioner provisioner(*project, stations, progress, [](const QString& line) { Print(stdout, line); });
+    if (!options.CsvLog.isEmpty() && !provisioner.SetLog(options.CsvLog)) {
+        ShowError(GetMsg(Msg::ProvisionLogFail).arg(options.CsvLog));
+        return kExitFailed;
+    }
+    TInterruptScope interrupt;
+    gProvisioning = true;
+    const auto notProvisioning = qScopeGuard([] { gProvisioning = false; });
+    const bool done = RunAction([&] { provisioner.Run(options.Count); });
+    Print(stdout, GetMsg(Msg::ProvisionSummary).arg(provisioner.Results().size()).arg(provisioner.Failed()));
+    if (gInterrupted)
+        return kExitInterrupted;
+    if (!done || provisioner.Failed() > 0)
         return kExitFailed;
     return kExitOk;
 }
@@ -402,7 +528,10 @@ int CmdCards(const TOptions& options, TCliMessageUI& ui) {
         return kExitFailed;
     }
     TCliProgress progress(!options.Quiet);
-    if (!RunCardsRequest(request, progress) || ui.ErrorShown)
+    TInterruptScope interrupt;
+    if (!RunCardsRequest(request, progress))
+        return FailedOrInterrupted();
+    if (ui.ErrorShown)
         return kExitFailed;
     return kExitOk;
 }
@@ -425,7 +554,6 @@ void PrintTraceReports(int& no) {
 
 int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
     constexpr std::chrono::milliseconds kTracePoll{50};
-    constexpr int kExitInterrupted = 130;
     if (options.Positional.size() != 1)
         throw TUsageError(QStringLiteral("trace takes no file: trace [--seconds S]"));
     TBusSession bus(options);
@@ -480,9 +608,17 @@ TOptions ParseOptions(const QStringList& arguments) {
                 throw TUsageError(QStringLiteral("--baud needs a positive number"));
         } else if (a == QLatin1String("--codepage"))
             o.CodePage = value(i, a);
+        else if (a == QLatin1String("--log") && !o.Positional.isEmpty() &&
+                 o.Positional.first() == QLatin1String("provision"))
+            o.CsvLog = value(i, a); // after provision: its CSV; the traffic log goes before the command
         else if (a == QLatin1String("--log"))
             o.LogFile = value(i, a);
-        else if (a == QLatin1String("--yes"))
+        else if (a == QLatin1String("--count")) {
+            bool ok = false;
+            o.Count = value(i, a).toInt(&ok);
+            if (!ok || o.Count < 0)
+                throw TUsageError(QStringLiteral("--count needs a number of stations"));
+        } else if (a == QLatin1String("--yes"))
             o.Yes = true;
         else if (a == QLatin1String("--quiet"))
             o.Quiet = true;
@@ -557,6 +693,10 @@ int Run(const QStringList& arguments) {
         return CmdCards(options, ui);
     if (command == QLatin1String("trace"))
         return CmdTrace(options, ui);
+    if (command == QLatin1String("diff"))
+        return CmdDiff(options);
+    if (command == QLatin1String("provision"))
+        return CmdProvision(options);
     throw TUsageError(QStringLiteral("Unknown command %1").arg(command));
 }
 } // namespace

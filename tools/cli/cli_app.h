@@ -2,9 +2,10 @@
 
 #include <QStringList>
 
-// vuzura-cli: detect, read and write a device from scripts, over the same device operations as
-// the editors. Exit codes: 0 success, 1 the operation failed (the program's message on stderr),
-// 2 usage, 3 no device answered.
+// vuzura-cli: detect, read, write, compare and provision devices from scripts, over the same
+// device operations as the editors. Exit codes: 0 success, 1 the operation failed (the program's
+// message on stderr; diff: the device differs), 2 usage, 3 no device answered, 4 (diff) the
+// device could not be read, 130 ended by Ctrl+C.
 int RunCli(const QStringList& arguments); // without the program name
 
 inline constexpr int kExitOk = 0;

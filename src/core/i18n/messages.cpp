@@ -5,6 +5,7 @@
 #include <mutex>
 
 namespace {
+// Texts are UTF-8; the source stays ASCII, other characters are written as \u escapes.
 struct TDefault {
     int Position;
     const char* Text;
@@ -148,6 +149,29 @@ constexpr TDefault kDefaults[] = {
     {203, "The file does not exist."},
     {204, "%1: %2"},
     {205, "All Project Files"},
+    {240, "Compare With Device"},
+    {241, "%1: file %2, device %3"},
+    {242, "%1 %2: only in the file"},
+    {243, "%1 %2: only on the device"},
+    {244, "The project and the device are the same."},
+    {245, "Not read back from the device, so not compared: %1"},
+    {246, "%1 (%2): %3 difference(s)"},
+    {247, "Download the Differing Areas"},
+    {248, "Reading the device to compare"},
+    {250, "Cancel"},
+    {251, "Cancelled after %1 of %2 steps; the project holds what was read so far."},
+    {252, "Cancelled after %1 of %2 steps; the device holds what was sent so far."},
+    {255, "Cancelled after %1 of %2 steps; the device holds the cards sent so far."},
+    {256, "Cancelled after %1 of %2 cards; nothing was saved."},
+    {257, "Cancelled between two exchanges; what was done so far stays done."},
+    {258, "Stop after the current exchange"},
+    {260, "Station %1: waiting for a %2 device"},
+    {261, "Station %1 done (serial %2) \u2014 connect the next one"},
+    {262, "Station %1 FAILED (serial %2): %3 \u2014 connect the next one"},
+    {263, "Station %1: the connected device is a %2, the project is for a %3 \u2014 connect the next one"},
+    {264, "%1 station(s) done, %2 failed."},
+    {265, "the read-back differs in %1 value(s)"},
+    {266, "Cannot write the provisioning log %1"},
     {230, "The user manual was not found: %1"},
     {231, "No program could be started to show the user manual: %1"},
     {150, "The connected device is not a lift interface: %1"},

@@ -154,6 +154,33 @@ enum : int {
     // 230..239 the user manual.
     HelpFileMissing = 230,  // %1 the manual's full path
     HelpViewerFailed = 231, // %1 the manual's full path
+    // Comparing a project with its device (240..249): "%1" a project-file attribute (with its
+    // list and entry key), "%2" the file's value, "%3" the device's.
+    CompareWithDevice = 240, // the File menu item
+    DiffValue = 241,
+    DiffOnlyInFile = 242,   // %1 the list, %2 the entry's key
+    DiffOnlyOnDevice = 243, // %1 the list, %2 the entry's key
+    DiffSame = 244,
+    DiffNotReadBack = 245,   // %1 the attributes and lists the device never reports
+    DiffAreaHeading = 246,   // %1 the area's name, %2 its button, %3 the number of differences
+    DiffDownloadAreas = 247, // the dialog's button
+    DiffReading = 248,
+    // Cancelling a sequence between two exchanges (250..259): "%1" the position, "%2" the maximum.
+    CancelButton = 250,
+    CancelledUpload = 251,
+    CancelledDownload = 252,
+    CancelledCardRestore = 255,
+    CancelledCardBackup = 256,
+    CancelledBeforeExchange = 257,
+    CancelHint = 258, // the Cancel button's tool tip
+    // Provisioning a series of stations (260..269).
+    ProvisionWaiting = 260,   // %1 the station's number, %2 the project's device type
+    ProvisionDone = 261,      // %1 the station's number, %2 the serial number
+    ProvisionFailed = 262,    // %1 the station's number, %2 the serial number, %3 why
+    ProvisionWrongType = 263, // %1 the station's number, %2 the device's type, %3 the project's
+    ProvisionSummary = 264,   // %1 stations done, %2 of them failed
+    ProvisionDiffers = 265,   // %1 the number of differences
+    ProvisionLogFail = 266,   // %1 the log file
     // The traffic view and the package (270..289).
     PortPermissionDenied = 270, // %1 the device path, %2 the group that owns it
     LogColTime = 271,

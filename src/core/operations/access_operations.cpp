@@ -16,6 +16,7 @@ int BulkTimeOut() {
 void ExecuteCardCommand(TBaseDeviceCmd& cmd) {
     cmd.SetWantReturnData(true);
     PackOrAbort(cmd, Msg::DownloadFail);
+    CancelPointOrAbort();
     TCmdExecuteResult result;
     ExecuteCommand(cmd, result);
     auto* reply = dynamic_cast<TDeviceCmd_Ret*>(result.ReturnCmd.get());
@@ -51,7 +52,8 @@ TAccessInfo CheckAccessSupport() {
     return info;
 }
 
-std::optional<TDeviceCards> UploadCardList(IProgress& progress) {
+std::optional<TDeviceCards> UploadCardList(IProgress& shown) {
+    TCancellableRun progress(shown, Msg::CancelledCardBackup);
     const TAccessInfo info = ReadAccessInfo();
     if (!info.HavAccess)
         return std::nullopt;
@@ -107,7 +109,8 @@ void DownloadCardList(const TCardList& cards, IProgress& progress) {
     SendCardPages(PackCardPages(cards), progress);
 }
 
-void ReplaceDeviceCards(const TCardList& cards, IProgress& progress) {
+void ReplaceDeviceCards(const TCardList& cards, IProgress& shown) {
+    TCancellableRun progress(shown, Msg::CancelledCardRestore);
     // The device would drop what it cannot hold after its old cards are gone.
     if (static_cast<int>(cards.size()) > kMaxCardCount)
         ShowErrorAndAbort(GetMsg(Msg::CardCountLimit));

@@ -152,14 +152,20 @@ QStringList TDeviceSequence::AreaNames() const {
     return names;
 }
 
+void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, IProgress& shown) {
+    TCancellableRun progress(shown, Msg::CancelledDownload);
+    area.Run(device, progress);
+}
+
 const TDeviceSequence* DeviceSequence(const QString& deviceType) {
     static const QHash<QString, TDeviceSequence> sequences = MakeSequences();
     auto it = sequences.constFind(deviceType);
     return it == sequences.constEnd() ? nullptr : &it.value();
 }
 
-void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& progress,
+void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& shown,
                        const std::function<void(TModelPart)>& onStep) {
+    TCancellableRun progress(shown, Msg::CancelledUpload);
     progress.SetMax(sequence.UploadProgressMax > 0 ? sequence.UploadProgressMax
                                                    : static_cast<int>(sequence.Upload.size()));
     progress.Update(0);

@@ -69,3 +69,6 @@ const TDeviceSequence* DeviceSequence(const QString& deviceType);
 // onStep (may be empty) runs after each step with the part it filled in.
 void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& progress,
                        const std::function<void(TModelPart)>& onStep = {});
+
+// Sends one area (its checks already passed), cancellable between two exchanges.
+void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, IProgress& progress);

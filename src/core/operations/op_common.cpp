@@ -3,6 +3,8 @@
 #include "i18n/messages.h"
 #include "util/errors.h"
 
+#include <atomic>
+
 namespace {
 class TNullProgress : public IProgress {
 public:
@@ -10,7 +12,65 @@ public:
     void Update(int) override {}
     void SetTip(const QString&) override {}
 };
+
+// Lock-free, so the signal handler of the command-line tool may set it.
+std::atomic<bool> gCancelRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The runs in force on the thread that runs the sequences.
+thread_local TCancellableRun* gInnermostRun = nullptr;
 } // namespace
+
+void RequestCancel() {
+    gCancelRequested = true;
+}
+
+bool CancelRequested() {
+    return gCancelRequested;
+}
+
+void CancelPointOrAbort() {
+    if (!gCancelRequested.exchange(false))
+        return;
+    if (gInnermostRun)
+        ShowInfo(gInnermostRun->CancelledText());
+    else
+        ShowInfo(GetMsg(Msg::CancelledBeforeExchange));
+    throw ECancelled();
+}
+
+TCancellableRun::TCancellableRun(IProgress& inner, int cancelledMsg)
+    : FInner(inner), FCancelledMsg(cancelledMsg), FOuter(gInnermostRun) {
+    if (!FOuter)
+        gCancelRequested = false;
+    gInnermostRun = this;
+}
+
+TCancellableRun::~TCancellableRun() {
+    gInnermostRun = FOuter;
+    // A request that came after the last exchange has nothing left to stop.
+    if (!FOuter)
+        gCancelRequested = false;
+}
+
+void TCancellableRun::SetMax(int max) {
+    FMax = max;
+    FInner.SetMax(max);
+}
+
+void TCancellableRun::Update(int value) {
+    FPosition = value < 0 ? FPosition + 1 : value;
+    FInner.Update(value);
+}
+
+void TCancellableRun::SetTip(const QString& tip) {
+    FInner.SetTip(tip);
+}
+
+QString TCancellableRun::CancelledText() const {
+    const int shown = FMax > 0 ? qMin(FPosition, FMax) : FPosition;
+    return GetMsg(FCancelledMsg).arg(shown).arg(FMax);
+}
 
 void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     try {
@@ -31,6 +91,7 @@ void OpDetail::Fail(int failMsg) {
 
 void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     PackOrAbort(cmd, failMsg);
+    CancelPointOrAbort();
     TCmdExecuteResult result;
     ExecuteCommand(cmd, result);
     if (!result.ExecuteSucc)
@@ -45,6 +106,7 @@ void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
 std::unique_ptr<TBaseDeviceCmd> OpDetail::ExecuteWanted(TBaseDeviceCmd& cmd, int failMsg) {
     cmd.SetWantReturnData(true);
     PackOrAbort(cmd, failMsg);
+    CancelPointOrAbort();
     TCmdExecuteResult result;
     ExecuteCommand(cmd, result);
     if (!result.ExecuteSucc || !result.ReturnCmd)

@@ -21,6 +21,55 @@ public:
 // Progress nobody watches.
 IProgress& NullProgress();
 
+// ---- Cancelling a sequence between two exchanges
+//
+// A cancel request (the window's Cancel button, Ctrl+C in the command-line tool) is only noted;
+// the next exchange that is about to start ends the action instead, exactly as a failure at that
+// point would, so an exchange is never cut in half and what was done stays done. The message
+// says how far the sequence got, from the progress of the innermost TCancellableRun.
+
+// Safe from a signal handler and from any thread.
+void RequestCancel();
+bool CancelRequested();
+
+// Thrown (after the message) when a cancel request ends a sequence; an EAbort, so every action
+// wrapper ends the action silently. Tools that need another exit code catch it first.
+class ECancelled : public EAbort {
+public:
+    const char* what() const noexcept override { return "Operation cancelled"; }
+};
+
+// Called before each exchange of a sequence: on a pending request, forgets it, shows what was
+// done ("Cancelled after 37 of 128 steps; ...") and throws ECancelled.
+void CancelPointOrAbort();
+
+// One cancellable sequence: wraps the progress it reports to (so the message can tell the
+// position and maximum), forgets a request left over from before, and chooses the message
+// (a message-table position with %1 the position and %2 the maximum). Runs nest; the innermost
+// one words the message.
+class TCancellableRun : public IProgress {
+public:
+    TCancellableRun(IProgress& inner, int cancelledMsg);
+    ~TCancellableRun() override;
+    TCancellableRun(const TCancellableRun&) = delete;
+    TCancellableRun& operator=(const TCancellableRun&) = delete;
+
+    void SetMax(int max) override;
+    void Update(int value) override;
+    void SetTip(const QString& tip) override;
+    int Position() const { return FPosition; }
+    int Max() const { return FMax; }
+    // The message a cancel now would show.
+    QString CancelledText() const;
+
+private:
+    IProgress& FInner;
+    int FCancelledMsg;
+    int FMax = 0;
+    int FPosition = 0;
+    TCancellableRun* FOuter;
+};
+
 // Packs the command (its payload from its fields) without sending it; a value that cannot be
 // packed shows the step's message with the reason and ends the action. A multi-frame download
 // packs every frame this way before the first one goes out.

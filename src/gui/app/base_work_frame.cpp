@@ -1,11 +1,13 @@
 #include "base_work_frame.h"
 
 #include "app_pictures.h"
+#include "compare_dialog.h"
 #include "devices/base_device.h"
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
 #include "operations/base_operations.h"
+#include "operations/device_compare.h"
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/app_config.h"
@@ -71,6 +73,7 @@ TBaseDeviceWorkFrame::TDeviceOperationGuard::TDeviceOperationGuard(TBaseDeviceWo
 
 TBaseDeviceWorkFrame::TDeviceOperationGuard::~TDeviceOperationGuard() {
     FFrame.FProgressBar->hide();
+    FFrame.FBtnCancel->hide();
     FFrame.FTipLabel->clear();
     QApplication::restoreOverrideCursor();
 }
@@ -110,6 +113,12 @@ void TBaseDeviceWorkFrame::BuildControls() {
     FProgressBar->setFixedWidth(260);
     FProgressBar->setTextVisible(false);
     FProgressBar->hide();
+    // Beside the bar while a sequence runs: the click is taken between two exchanges and the
+    // sequence ends before the next one.
+    FBtnCancel = NewButton(GetMsg(Msg::CancelButton), "Btn_Cancel", this);
+    FBtnCancel->setToolTip(GetMsg(Msg::CancelHint));
+    FBtnCancel->hide();
+    TInputBlocker::LetThrough(FBtnCancel);
     FBtnUpload = NewButton(QStringLiteral("Upload"), "Btn_Upload", this);
     FBtnUpload->setToolTip(QStringLiteral("To upload all informations from device and display"));
     FBtnUpload->setMinimumWidth(100);
@@ -118,6 +127,7 @@ void TBaseDeviceWorkFrame::BuildControls() {
     bottom->setContentsMargins(6, 2, 6, 4);
     bottom->addWidget(FTipLabel, 1);
     bottom->addWidget(FProgressBar);
+    bottom->addWidget(FBtnCancel);
     bottom->addWidget(FBtnUpload);
 
     auto* layout = new QVBoxLayout(this);
@@ -127,6 +137,7 @@ void TBaseDeviceWorkFrame::BuildControls() {
     layout->addLayout(bottom);
 
     connect(FBtnUpload, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_UploadClick);
+    connect(FBtnCancel, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_CancelClick);
     connect(FBtnDownloadTags, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_DownloadTagsClick);
     connect(FBtnClearTags, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_ClearTagsClick);
     connect(FBtnWriteRegionCode, &QPushButton::clicked, this,
@@ -410,6 +421,39 @@ void TBaseDeviceWorkFrame::RequireLinkFor(const QString& name) {
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
 }
 
+void TBaseDeviceWorkFrame::CompareWithDevice() {
+    if (!DeviceLinked())
+        ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+    ReadEdits();
+    TComparison comparison;
+    {
+        TDeviceOperationGuard guard(*this);
+        comparison = ::CompareWithDevice(*FDevice, Progress());
+    }
+    TCompareDialog dialog(comparison, GetMsg(Msg::CompareWithDevice), this);
+    if (UserDialogs().ExecDialog(dialog) != QDialog::Accepted || comparison.Same())
+        return;
+    QList<const TDownloadArea*> areas;
+    for (const QString& name : comparison.AreaNames())
+        if (const TDownloadArea* area = Sequence().Area(name))
+            areas << area;
+    for (const TDownloadArea* area : areas)
+        if (area->Check)
+            area->Check(*FDevice);
+    QString done;
+    {
+        TDeviceOperationGuard guard(*this);
+        TCancellableRun all(Progress(), Msg::CancelledDownload); // a cancel between two areas holds
+        for (const TDownloadArea* area : areas) {
+            RunDownloadArea(*area, *FDevice, all);
+            if (const QString text = area->DoneText(*FDevice); !text.isEmpty())
+                done = text;
+        }
+    }
+    if (!done.isEmpty())
+        ShowInfo(done);
+}
+
 void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
     const TDownloadArea* area = Sequence().Area(name);
     if (!area)
@@ -419,7 +463,7 @@ void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
         area->Check(*FDevice);
     {
         TDeviceOperationGuard guard(*this);
-        area->Run(*FDevice, Progress());
+        RunDownloadArea(*area, *FDevice, Progress());
     }
     const QString done = area->DoneText(*FDevice);
     if (!done.isEmpty())
@@ -442,6 +486,8 @@ void TBaseDeviceWorkFrame::UpdateProgress(int value) {
     // A value past the maximum leaves the bar full.
     FProgressBar->setValue(value < 0 ? FProgressBar->value() + 1 : value);
     FProgressBar->show();
+    FBtnCancel->setEnabled(!CancelRequested());
+    FBtnCancel->show();
     FProgressBar->repaint();
     ProcessPaintEventsOnly();
 }
@@ -468,7 +514,13 @@ void TBaseDeviceWorkFrame::RunUpload() {
     FTipLabel->hide();
     RunUploadSequence(Sequence(), *FDevice, Progress(), [this](TModelPart part) { ShowPart(part); });
     FProgressBar->hide();
+    FBtnCancel->hide();
     ShowInfo(GetMsg(Msg::UploadSuccess));
+}
+
+void TBaseDeviceWorkFrame::Btn_CancelClick() {
+    RequestCancel();
+    FBtnCancel->setEnabled(false);
 }
 
 void TBaseDeviceWorkFrame::Btn_UploadClick() {

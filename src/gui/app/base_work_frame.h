@@ -139,6 +139,10 @@ public:
     // The link check alone, for a button that reads its pages before DownloadArea: a missing
     // device is told before anything on the pages is judged.
     void RequireLinkFor(const QString& name);
+    // "Compare With Device": reads the linked device with the Upload into a fresh model (the
+    // project stays as it is), shows every difference and, when asked, downloads only the areas
+    // that differ (every area's checks pass before the first is sent).
+    void CompareWithDevice();
 
     // ---- Progress, for the editor and its sub-frames
     // A value below 0 advances the bar by one, else sets it; shows the bar, repaints, and lets
@@ -150,6 +154,8 @@ public:
 
     // ---- Button handlers (each a whole user action)
     void Btn_UploadClick();
+    // Asks the running sequence to end before its next exchange.
+    void Btn_CancelClick();
     void Btn_DownloadTagsClick();
     void Btn_ClearTagsClick();
     void Btn_WriteRegionCodeClick();
@@ -159,6 +165,7 @@ public:
     QWidget* Page_Info() const { return FPageInfo; }
     QWidget* Page_Param() const { return FPageParam; }
     QPushButton* Btn_Upload() const { return FBtnUpload; }
+    QPushButton* Btn_Cancel() const { return FBtnCancel; }
     QLineEdit* Edit_ProjectName() const { return FEditProjectName; }
     QLineEdit* Edit_DeviceName() const { return FEditDeviceName; }
     QPushButton* Btn_DownloadTags() const { return FBtnDownloadTags; }
@@ -278,6 +285,7 @@ private:
     QWidget* FPageParam = nullptr;
     QLabel* FTipLabel = nullptr;
     QPushButton* FBtnUpload = nullptr;
+    QPushButton* FBtnCancel = nullptr;
     QProgressBar* FProgressBar = nullptr;
     QLineEdit* FEditProjectName = nullptr;
     QLineEdit* FEditDeviceName = nullptr;

@@ -142,6 +142,9 @@ void TMainForm::BuildMenus() {
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     FClose = add(file, QStringLiteral("&Close"), "MM_File_Close", &TMainForm::MM_File_CloseClick,
                  QKeySequence(Qt::CTRL | Qt::Key_W));
+    FCompare = add(file, GetMsg(Msg::CompareWithDevice), "MM_File_Compare", &TMainForm::MM_File_CompareClick);
+    // The link comes and goes between two looks at the menu.
+    connect(file, &QMenu::aboutToShow, this, &TMainForm::UpdateFileMenu);
     file->addSeparator();
     FExit = add(file, QStringLiteral("&Exit"), "MM_File_Exit", &QWidget::close);
 
@@ -277,6 +280,7 @@ void TMainForm::UpdateFileMenu() {
     FSave->setEnabled(open);
     FSaveAs->setEnabled(open);
     FClose->setEnabled(open);
+    FCompare->setEnabled(open && FDeviceWorkFrame->DeviceLinked());
 }
 
 void TMainForm::CheckNewDeviceOfEditor(const QString& model) {
@@ -391,6 +395,13 @@ void TMainForm::MM_File_CloseClick() {
             CloseWorkFrame();
         }
         UpdateFileMenu();
+    });
+}
+
+void TMainForm::MM_File_CompareClick() {
+    RunUserAction([this] {
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->CompareWithDevice();
     });
 }
 

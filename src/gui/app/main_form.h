@@ -73,6 +73,7 @@ public:
     void MM_File_SaveClick();
     void Btn_SaveAsClick();
     void MM_File_CloseClick();
+    void MM_File_CompareClick();
     void MM_Setting_ComClick();
     void Btn_HelpContentClick();
     void Btn_LogClick();
@@ -101,6 +102,7 @@ public:
     QAction* MM_File_Save() const { return FSave; }
     QAction* Btn_SaveAs() const { return FSaveAs; }
     QAction* MM_File_Close() const { return FClose; }
+    QAction* MM_File_Compare() const { return FCompare; }
     QAction* MM_File_Exit() const { return FExit; }
     QAction* MM_Setting_Com() const { return FSettingCom; }
     QAction* Btn_HelpContent() const { return FHelpContent; }
@@ -170,6 +172,7 @@ private:
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;
     QAction* FClose = nullptr;
+    QAction* FCompare = nullptr;
     QAction* FExit = nullptr;
     QAction* FSettingCom = nullptr;
     QAction* FHelpContent = nullptr;

@@ -69,7 +69,18 @@ bool TInputBlocker::Blocks(const QEvent& event) {
     }
 }
 
-bool TInputBlocker::eventFilter(QObject*, QEvent* event) {
+namespace {
+constexpr const char* kLetThroughProperty = "vuzuraTakesInputWhileBusy";
+} // namespace
+
+void TInputBlocker::LetThrough(QObject* control) {
+    control->setProperty(kLetThroughProperty, true);
+}
+
+bool TInputBlocker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched && watched->property(kLetThroughProperty).toBool() && event->type() != QEvent::Close &&
+        event->type() != QEvent::Timer)
+        return false;
     return Blocks(*event);
 }
 

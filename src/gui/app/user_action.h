@@ -44,6 +44,9 @@ void ProcessPaintEventsOnly();
 class TInputBlocker : public QObject {
 public:
     static bool Blocks(const QEvent& event);
+    // A control that takes input while a device operation runs (the Cancel button): its own
+    // events pass the filter.
+    static void LetThrough(QObject* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

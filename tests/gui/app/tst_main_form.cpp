@@ -69,11 +69,11 @@ private slots:
             menus << action->text();
         QCOMPARE(menus, QStringList({"&File", "&Setting", "&Help"}));
         const auto* file = qobject_cast<QMenu*>(form.menuBar()->actions().at(0)->menu());
-        QCOMPARE(
-            ActionTexts(file),
-            QStringList({"New Vexa Project [&1]", "New Tolu Project [&2]", "New Pirn Project [&3]",
-                         "New DA-LIFE V1 Project [&4]", "New DA-LIFE V2 Project [&5]", "New KLA Project [&6]",
-                         "New Garv [&7]", "&Open", "&Save", "Save &As", "&Close", "-", "&Exit"}));
+        QCOMPARE(ActionTexts(file),
+                 QStringList({"New Vexa Project [&1]", "New Tolu Project [&2]", "New Pirn Project [&3]",
+                              "New DA-LIFE V1 Project [&4]", "New DA-LIFE V2 Project [&5]",
+                              "New KLA Project [&6]", "New Garv [&7]", "&Open", "&Save", "Save &As", "&Close",
+                              "Compare With Device", "-", "&Exit"}));
         QCOMPARE(ActionTexts(form.menuBar()->actions().at(1)->menu()), QStringList{"&Com Setting"});
         QCOMPARE(ActionTexts(form.menuBar()->actions().at(2)->menu()), QStringList({"&Content", "Log"}));
         QVERIFY(!form.NewProjectItem("Tolu")->isVisible());
@@ -101,6 +101,8 @@ private slots:
         QCOMPARE(enabled(), QList<bool>(3, false));
         form.NewProjectItem("Pirn")->trigger();
         QCOMPARE(enabled(), QList<bool>(3, true));
+        // Comparing needs a linked device as well.
+        QVERIFY(!form.MM_File_Compare()->isEnabled());
         QCOMPARE(form.windowTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
         QCOMPARE(form.ApplicationTitle(), QStringLiteral("VE-Vuzura - UnNamed"));
         form.MM_File_Close()->trigger();

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -144,6 +145,9 @@ private slots:
         QCOMPARE(Codes(bus.Host.ReceivedFrames()),
                  QList<uint8_t>({0x37, 0x31, 0xC0, 0x31, 0xC0, 0x39, 0x3B, 0x36, 0x36, 0x3D, 0x3F}));
         QCOMPARE(bus.Ui().Texts(TBoxKind::Error), QStringList());
+        // A project and its linked device: the File menu offers the comparison when it opens.
+        emit bus.Form().FileMenu()->aboutToShow();
+        QVERIFY(bus.Form().MM_File_Compare()->isEnabled());
     }
 
     void theBaseFrameUploadsOverTheBus() {

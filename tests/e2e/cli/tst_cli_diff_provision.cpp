@@ -1,0 +1,148 @@
+// vuzura-cli diff and provision, and Ctrl+C in a running sequence: the built binary against
+// vuzura-devsim on a pty.
+#include "cli_process.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+#define START_DEVSIM(sim, type, ...)                                                                         \
+    QString simError;                                                                                        \
+    QVERIFY2(QFile::exists(BinPath(QStringLiteral("vuzura-cli"))), "vuzura-cli not built (VUZURA_BIN_DIR)"); \
+    QVERIFY2((sim).Start(type, &simError, ##__VA_ARGS__), qPrintable(simError))
+
+// A project file's text with pieces replaced, written back as UTF-8 (readers take both).
+bool EditProject(const QString& path, const QStringList& replacements) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    for (int i = 0; i + 1 < replacements.size(); i += 2)
+        text.replace(replacements.at(i), replacements.at(i + 1));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(text.toUtf8()) > 0;
+}
+} // namespace
+
+class TstCliDiffProvision : public QObject {
+    Q_OBJECT
+private slots:
+    void diffExitCodes_data();
+    void diffExitCodes();
+    void diffOfNoDeviceAndUsage();
+    void ctrlCStopsAReadBetweenTwoExchanges();
+    void provisionEndsOnCtrlCAfterTheCurrentStation();
+};
+
+void TstCliDiffProvision::diffExitCodes_data() {
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("same") << QStringList() << 0 << "The project and the device are the same.\n";
+    QTest::newRow("parameter and map entry")
+        << QStringList{"MonTime=\"30\"", "MonTime=\"45\"", "<FDMaps />",
+                       "<FDMaps><FDMap FDAddr=\"0101\" EFDAddr1=\"\" EFDAddr2=\"\" /></FDMaps>"}
+        << 1
+        << "params (Download Parameter): 1 difference(s)\n  MonTime: file 45, device 30\n"
+           "mapping (Download Mapping): 1 difference(s)\n  FDMaps FDAddr=0101: only in the file\n";
+}
+
+void TstCliDiffProvision::diffExitCodes() {
+    QFETCH(QStringList, edits);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("Pirn"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("station.pirn"));
+    TCliResult r = RunCli({"--port", sim.Link(), "--quiet", "read", file});
+    QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+    QVERIFY(EditProject(file, edits));
+    const QString log = dir.filePath(QStringLiteral("bus.log"));
+    r = RunCli({"--port", sim.Link(), "--log", log, "diff", file});
+    QCOMPARE(r.ExitCode, exitCode);
+    QCOMPARE(r.Out, out);
+    // Nothing was written: only reads went out (parameters, passwords, advanced, tags, map...).
+    const QStringList writes{"30", "32", "38", "3A", "3C", "3E"};
+    for (const QString& code : SentFrameCodes(log))
+        QVERIFY2(!writes.contains(code), qPrintable(code));
+}
+
+void TstCliDiffProvision::diffOfNoDeviceAndUsage() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("station.pirn"));
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("Pirn"));
+    QCOMPARE(RunCli({"--port", sim.Link(), "--quiet", "read", file}).ExitCode, 0);
+    QCOMPARE(RunCli({"--port", "/dev/no-such-vuzura-port", "--wait", "1", "diff", file}).ExitCode, 3);
+    QCOMPARE(RunCli({"diff"}).ExitCode, 2);
+    QCOMPARE(RunCli({"provision", file, "--count", "x"}).ExitCode, 2);
+}
+
+// Ctrl+C during a slow read: the tool stops before the next exchange, says how far it got, saves
+// nothing and exits 130.
+void TstCliDiffProvision::ctrlCStopsAReadBetweenTwoExchanges() {
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("QV-KLA"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("switch.kla"));
+    const QString log = dir.filePath(QStringLiteral("bus.log"));
+    QProcess p;
+    p.start(BinPath(QStringLiteral("vuzura-cli")), {"--port", sim.Link(), "--log", log, "read", file});
+    QVERIFY(p.waitForStarted(5000));
+    // Once the IP table is being read (0x75), the read is half-way.
+    QVERIFY(QTest::qWaitFor([&] { return SentFrameCodes(log).contains(QStringLiteral("75")); }, 30000));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 130);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Cancelled after ")) &&
+                 out.contains(QStringLiteral("the project holds what was read so far.")),
+             qPrintable(out));
+    QVERIFY(!QFile::exists(file));
+}
+
+// A provisioning run of a station, ended by Ctrl+C while it waits for the next one: the station's
+// line is in the log and the run exits 130.
+void TstCliDiffProvision::provisionEndsOnCtrlCAfterTheCurrentStation() {
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("Pirn"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("station.pirn"));
+    QCOMPARE(RunCli({"--port", sim.Link(), "--quiet", "read", file}).ExitCode, 0);
+    QVERIFY(EditProject(file, {"MonTime=\"30\"", "MonTime=\"45\""}));
+    const QString csv = dir.filePath(QStringLiteral("provision.csv"));
+    QProcess p;
+    p.start(BinPath(QStringLiteral("vuzura-cli")),
+            {"--port", sim.Link(), "--quiet", "provision", file, "--log", csv});
+    QVERIFY(p.waitForStarted(5000));
+    QString out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += QString::fromUtf8(p.readAllStandardOutput());
+            return out.contains(
+                QStringLiteral("Station 1 done (serial 2301150042) \u2014 connect the next one"));
+        },
+        60000));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 130);
+    out += QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("1 station(s) done, 0 failed.")), qPrintable(out));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList rows = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).section(',', 1, 4), QStringLiteral("2301150042,Pirn,V1.20.06,ok"));
+    // The project went to the station.
+    QCOMPARE(RunCli({"--port", sim.Link(), "diff", file}).ExitCode, 0);
+}
+
+QTEST_GUILESS_MAIN(TstCliDiffProvision)
+#include "tst_cli_diff_provision.moc"
