@@ -46,11 +46,11 @@ struct TDevSimArgs {
 };
 
 // "name" or "name=N" of --fault into faults; false for an unknown name or a bad count.
-bool ParseFault(const QString& spec, TSimFaults& f) {
-    const qsizetype eq = spec.indexOf(QLatin1Char('='));
-    const QString name = eq < 0 ? spec : spec.left(eq);
+bool ParseFault(const QString& option, TSimFaults& f) {
+    const qsizetype eq = option.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? option : option.left(eq);
     bool ok = true;
-    const int n = eq < 0 ? -1 : spec.mid(eq + 1).toInt(&ok);
+    const int n = eq < 0 ? -1 : option.mid(eq + 1).toInt(&ok);
     if (!ok || (eq >= 0 && n < 0))
         return false;
     auto count = [&](int dflt) { return n < 0 ? dflt : n; };
@@ -121,8 +121,8 @@ QString ParseArgs(const QStringList& args, TDevSimArgs& out) {
             if (!ok || out.BaudPace <= 0)
                 return QStringLiteral("--baud-pace needs a positive speed in bit/s");
         } else if (a == QLatin1String("--fault")) {
-            QString spec;
-            if (!value(spec) || !ParseFault(spec, out.Faults))
+            QString option;
+            if (!value(option) || !ParseFault(option, out.Faults))
                 return QStringLiteral("--fault needs one of busy, silent, drop-acks[=N], bad-checksum[=N], "
                                       "stray-byte[=N], short-reply[=N], late-reply[=MS], hang-up[=N], "
                                       "refuse-success[=N]");

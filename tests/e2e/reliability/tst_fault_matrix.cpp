@@ -39,7 +39,7 @@ enum class TExpect {
 
 struct TFault {
     QString Name;
-    QString Spec;    // vuzura-devsim --fault
+    QString Option;  // vuzura-devsim --fault
     QString Counter; // the record's counter that shows whether it struck
     TExpect Expect;
 };
@@ -323,7 +323,7 @@ private:
             // a sequence of one frame meets it at once.
             std::lock_guard guard(FLock);
             const int after = FClean[Key(s)].size() >= 2 ? 1 : 0;
-            faultArgs << "--fault" << fault->Spec << "--fault-after" << QString::number(after);
+            faultArgs << "--fault" << fault->Option << "--fault-after" << QString::number(after);
         }
         TFaultySim sim;
         QString error;
@@ -341,7 +341,7 @@ private:
         o.Message = LastLine(r.Err);
         // A hang-up: the device comes back on a new pty under the same link and is found again.
         bool relinked = true;
-        if (fault && fault->Spec == QLatin1String("hang-up") && r.ExitCode == 1)
+        if (fault && fault->Option == QLatin1String("hang-up") && r.ExitCode == 1)
             relinked = RunCli({"--port", sim.Link(), "detect", "--wait", "10"}).ExitCode == 0;
         const TRecord record = sim.Stop();
         if (cleanRecord)
