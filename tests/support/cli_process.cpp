@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
 
 QString BinPath(const QString& name) {
     return qEnvironmentVariable("VUZURA_BIN_DIR") + QLatin1Char('/') + name;
@@ -23,6 +24,13 @@ TCliResult RunCli(const QStringList& args, int timeoutMs) {
     return r;
 }
 
+bool SignalRunning(const QProcess& process, int signal) {
+    const qint64 pid = process.processId();
+    if (process.state() != QProcess::Running || pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
+
 QStringList SentFrameCodes(const QString& logPath) {
     QFile f(logPath);
     QStringList codes;
@@ -37,7 +45,8 @@ QStringList SentFrameCodes(const QString& logPath) {
     return codes;
 }
 
-bool TDevSimProcess::Start(const QString& type, QString* error, const QByteArray& stateJson) {
+bool TDevSimProcess::Start(const QString& type, QString* error, const QByteArray& stateJson,
+                           const QStringList& extraArgs) {
     FLink = FDir.filePath(QStringLiteral("tty-") + type);
     QStringList args{QStringLiteral("--type"), type, QStringLiteral("--link"), FLink};
     if (!stateJson.isEmpty()) {
@@ -49,6 +58,7 @@ bool TDevSimProcess::Start(const QString& type, QString* error, const QByteArray
         }
         args << QStringLiteral("--state") << state;
     }
+    args << extraArgs;
     FProcess.start(BinPath(QStringLiteral("vuzura-devsim")), args);
     if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
         *error = QStringLiteral("vuzura-devsim did not start: ") + FProcess.errorString() +

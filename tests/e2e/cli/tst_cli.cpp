@@ -83,7 +83,7 @@ private slots:
         p.start(Bin(QStringLiteral("vuzura-cli")), {"--port", sim.Link(), "--log", log, "trace"});
         QVERIFY(p.waitForStarted(5000));
         QVERIFY(p.waitForReadyRead(20000));
-        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(SignalRunning(p, SIGINT));
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 130);
         const QStringList codes = SentFrameCodes(log);

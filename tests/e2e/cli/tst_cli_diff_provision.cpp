@@ -85,11 +85,11 @@ void TstCliDiffProvision::diffOfNoDeviceAndUsage() {
     QCOMPARE(RunCli({"provision", file, "--count", "x"}).ExitCode, 2);
 }
 
-// Ctrl+C during a slow read: the tool stops before the next exchange, says how far it got, saves
-// nothing and exits 130.
+// Ctrl+C during a slow read (the line paced at 2400 bit/s, so the IP table takes seconds): the
+// tool stops before the next exchange, says how far it got, saves nothing and exits 130.
 void TstCliDiffProvision::ctrlCStopsAReadBetweenTwoExchanges() {
     TDevSimProcess sim;
-    START_DEVSIM(sim, QStringLiteral("QV-KLA"));
+    START_DEVSIM(sim, QStringLiteral("QV-KLA"), QByteArray(), QStringList{"--baud-pace", "2400"});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("switch.kla"));
     const QString log = dir.filePath(QStringLiteral("bus.log"));
@@ -98,7 +98,7 @@ void TstCliDiffProvision::ctrlCStopsAReadBetweenTwoExchanges() {
     QVERIFY(p.waitForStarted(5000));
     // Once the IP table is being read (0x75), the read is half-way.
     QVERIFY(QTest::qWaitFor([&] { return SentFrameCodes(log).contains(QStringLiteral("75")); }, 30000));
-    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(SignalRunning(p, SIGINT));
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 130);
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -130,7 +130,7 @@ void TstCliDiffProvision::provisionEndsOnCtrlCAfterTheCurrentStation() {
                 QStringLiteral("Station 1 done (serial 2301150042) \u2014 connect the next one"));
         },
         60000));
-    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(SignalRunning(p, SIGINT));
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 130);
     out += QString::fromUtf8(p.readAllStandardOutput());

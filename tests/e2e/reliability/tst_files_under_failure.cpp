@@ -3,6 +3,7 @@
 // leave the old file as it was. Project files and access-card files alike.
 //
 // The test starts itself with --save-loop KIND FILE as the program being killed.
+#include "cli_process.h"
 #include "devices/access_card_file.h"
 #include "devices/door_devices.h"
 #include "i18n/message_ui.h"
@@ -150,7 +151,7 @@ private slots:
             QVERIFY(saver.waitForStarted(10000));
             // Any moment from start-up to deep into the loop.
             QTest::qWait(int(random.bounded(400)));
-            ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
+            QVERIFY(SignalRunning(saver, SIGKILL));
             QVERIFY(saver.waitForFinished(10000));
             QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
             const int generation = LoadedGeneration(kind, path);
