@@ -92,6 +92,12 @@ void TakeIdentity(const TDeviceCmd_81_R& reply, TDevice_Garv& device) {
     ShowErrorAndAbort(GetMsg(Msg::GarvListEntry).arg(QLatin1String(list)).arg(index + 1).arg(problem));
 }
 
+// The grids limit typing; a longer label or name from a file is shown whole, and refused here
+// rather than cut to what the wire holds (a label's last eight, a name's first twenty characters).
+QString TooLongProblem(const QString& value, int limit) {
+    return value.size() > limit ? GetMsg(Msg::TextTooLong).arg(value).arg(limit) : QString();
+}
+
 TDevice_Garv& AsGarv(TBaseDevice& device) {
     return dynamic_cast<TDevice_Garv&>(device);
 }
@@ -104,9 +110,6 @@ const TDevice_Garv& AsGarv(const TBaseDevice& device) {
 // ---- Grid rules
 
 QString GarvInputAddrProblem(const QString& value) {
-    // The wire holds the label's last eight characters; a longer one from a file is refused, not cut.
-    if (value.size() > kGarvLabelLen)
-        return GetMsg(Msg::TextTooLong).arg(value).arg(kGarvLabelLen);
     for (QChar c : value.toUpper())
         if (c != QLatin1Char('-') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
             !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
@@ -143,8 +146,6 @@ QString GarvNameRowProblem(const QString& roomNo, const QString& name) {
         return GetMsg(Msg::GarvInputRoomNo);
     if (name.isEmpty())
         return GetMsg(Msg::InputName);
-    if (name.size() > kGarvNameLen)
-        return GetMsg(Msg::TextTooLong).arg(name).arg(kGarvNameLen);
     return QString();
 }
 
@@ -152,8 +153,9 @@ void CheckGarvMapList(const TDevice_Garv& device) {
     for (int i = 0; i < device.MapCount(); ++i) {
         const TGarvMapItem& item = *device.MapItem(i);
         for (const QString& problem :
-             {GarvInputAddrProblem(item.CusLabel()), GarvIpIndexProblem(item.DorAddr()),
-              GarvRoomNoProblem(item.FDAddr()), GarvMapRowProblem(item.CusLabel(), item.FDAddr())})
+             {GarvInputAddrProblem(item.CusLabel()), TooLongProblem(item.CusLabel(), kGarvLabelLen),
+              GarvIpIndexProblem(item.DorAddr()), GarvRoomNoProblem(item.FDAddr()),
+              GarvMapRowProblem(item.CusLabel(), item.FDAddr())})
             if (!problem.isEmpty())
                 EntryFails("Maps", i, problem);
     }
@@ -166,7 +168,8 @@ void CheckGarvNameList(const TDevice_Garv& device) {
     for (int i = 0; i < device.NameListCount(); ++i) {
         const TGarvNameListItem& item = *device.NameListItem(i);
         for (const QString& problem :
-             {GarvRoomNoProblem(item.FDAddr()), GarvNameRowProblem(item.FDAddr(), item.Name())})
+             {GarvRoomNoProblem(item.FDAddr()), GarvNameRowProblem(item.FDAddr(), item.Name()),
+              TooLongProblem(item.Name(), kGarvNameLen)})
             if (!problem.isEmpty())
                 EntryFails("NameList", i, problem);
     }

@@ -35,7 +35,7 @@ inline constexpr int kGarvUploadProgressMax = 4;
 // ---- Grid rules. Each returns the message of the broken rule, or an empty text when the value
 // passes; an empty value passes every field rule.
 
-// At most eight characters, upper-cased only "-", "0".."9" and "A".."Z".
+// Upper-cased, only "-", "0".."9" and "A".."Z".
 QString GarvInputAddrProblem(const QString& value);
 // At most 3 digits, a number from 2 to 254, not 240: "Invalid IP Index:" and the value.
 QString GarvIpIndexProblem(const QString& value);
@@ -43,12 +43,13 @@ QString GarvIpIndexProblem(const QString& value);
 QString GarvRoomNoProblem(const QString& value);
 // The row rules before a post, in order: the input address, then the room number must be given.
 QString GarvMapRowProblem(const QString& inputAddr, const QString& roomNo);
-// The room number, then the name must be given; the name at most twenty characters.
+// The room number, then the name must be given.
 QString GarvNameRowProblem(const QString& roomNo, const QString& name);
 
 // The rules above on every entry of the model's list, as a file or the device may have filled
 // it (the grids judge only what the user types): the first broken one is shown with the list and
-// the entry, and ends the action. The name list must also fit the device.
+// the entry, and ends the action. The name list must also fit the device, and no label may be
+// longer than eight characters, no name longer than twenty.
 void CheckGarvMapList(const TDevice_Garv& device);
 void CheckGarvNameList(const TDevice_Garv& device);
 
