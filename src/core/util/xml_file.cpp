@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -98,7 +99,15 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
     };
     if (file.size() > maxBytes)
         return tooLarge();
-    bytes = file.read(maxBytes + 1);
+    // Asked for the whole limit at once, the read would set up a buffer of the limit's size for
+    // every small file; what the file holds is asked for instead, then whatever it grew by since.
+    bytes = file.read(std::min(maxBytes, file.size()) + 1);
+    while (bytes.size() <= maxBytes && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         return Fail(error, file.errorString());
     if (bytes.size() > maxBytes) {
