@@ -40,11 +40,15 @@ bool SetBusCodePage(const QString& name) {
 QByteArray TextToBusBytes(const QString& text) {
     const QString page = CodePage();
     QByteArray out;
-    // Character by character, so that the refused one can be named.
+    if (text.isEmpty())
+        return out;
+    // One converter for the whole text (opening one looks the code page up by name), used
+    // character by character so that the refused one can be named.
+    QStringEncoder encoder(page.toLatin1().constData(), QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QString ch = text.mid(i, len);
-        QStringEncoder encoder(page.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        encoder.resetState();
         QByteArray bytes = encoder.encode(ch);
         if (encoder.hasError() || bytes.isEmpty())
             throw EConvertError(

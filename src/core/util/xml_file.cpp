@@ -101,12 +101,16 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
         return tooLarge();
     // Asked for the whole limit at once, the read would set up a buffer of the limit's size for
     // every small file; what the file holds is asked for instead, then whatever it grew by since.
-    bytes = file.read(std::min(maxBytes, file.size()) + 1);
-    while (bytes.size() <= maxBytes && file.error() == QFileDevice::NoError) {
-        const QByteArray more = file.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
-        if (more.isEmpty())
-            break;
-        bytes += more;
+    // A read from a file that gives less than it was asked for has met the end of the file; a
+    // pipe is read until it gives nothing.
+    const qint64 asked = std::min(maxBytes, file.size()) + 1;
+    bytes = file.read(asked);
+    bool more = bytes.size() == asked || (file.isSequential() && !bytes.isEmpty());
+    while (more && bytes.size() <= maxBytes && file.error() == QFileDevice::NoError) {
+        const qint64 step = std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size());
+        const QByteArray next = file.read(step);
+        bytes += next;
+        more = next.size() == step || (file.isSequential() && !next.isEmpty());
     }
     if (file.error() != QFileDevice::NoError)
         return Fail(error, file.errorString());

@@ -14,7 +14,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 // A file every reader would otherwise get through to its content: a port in it shows whether
@@ -42,7 +46,10 @@ qint64 PeakResidentKb() {
 class TstHostileFiles : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        signal(SIGPIPE, SIG_IGN); // a pipe the reader leaves early
+    }
 
     void refusedByEveryReader_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -125,6 +132,60 @@ private slots:
         const qint64 grownKb = PeakResidentKb() - peakBefore;
         QVERIFY2(grownKb < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KB").arg(grownKb)));
         SetAppPathOverride({});
+    }
+
+    // Every reader takes a file through ReadWholeFile: the whole file and nothing past the limit,
+    // from a file or from a pipe that gives its bytes in pieces.
+    void readWholeFile_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<bool>("accepted");
+        const int limit = 200 * 1024;
+        for (const bool pipe : {false, true}) {
+            const char* kind = pipe ? "pipe" : "file";
+            QTest::addRow("%s, empty", kind) << 0 << pipe << true;
+            QTest::addRow("%s, one byte", kind) << 1 << pipe << true;
+            QTest::addRow("%s, 64 KB and one", kind) << 64 * 1024 + 1 << pipe << true;
+            QTest::addRow("%s, at the limit", kind) << limit << pipe << true;
+            QTest::addRow("%s, one past the limit", kind) << limit + 1 << pipe << false;
+        }
+    }
+    void readWholeFile() {
+        QFETCH(int, size);
+        QFETCH(bool, pipe);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f"));
+        QByteArray content(size, '\0');
+        for (int i = 0; i < size; ++i)
+            content[i] = static_cast<char>(i * 7 + i / 251);
+        std::thread writer;
+        if (pipe) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            writer = std::thread([&] {
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                    return;
+                for (int at = 0; at < size; at += 1000) {
+                    f.write(content.mid(at, 1000));
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+            });
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), content.size());
+        }
+        QByteArray bytes;
+        QString error;
+        const bool read = ReadWholeFile(path, 200 * 1024, bytes, &error);
+        if (writer.joinable())
+            writer.join();
+        QCOMPARE(read, accepted);
+        if (accepted)
+            QCOMPARE(bytes, content);
+        else
+            QCOMPARE(error, GetMsg(Msg::FileTooLarge).arg(0));
     }
 
     // The same readers still take the program's own files in both encodings.
