@@ -12,6 +12,9 @@ build=$2
 runs=${3:-10000000}
 shift $(($# < 3 ? $# : 3))
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+# Without the allocation stack kept for every block, a campaign runs about a fifth faster; a
+# crash found is run again from its artifact for the full report.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for target in "$build"/tests/fuzz/fuzz_*; do
@@ -24,6 +27,8 @@ printf '%-22s %12s %8s %6s %7s  %s\n' target executions seconds cov corpus verdi
 for name in "${targets[@]}"; do
     args=(-runs="$runs" -seed=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
           -artifact_prefix="$build/artifacts/$name-")
+    # A frame is at most a few hundred bytes; longer inputs add time, not paths.
+    [ "$name" = fuzz_frames ] && args+=(-max_len=1024)
     mkdir -p "$build/corpus/$name"
     if [ -d "$src/tests/fuzz/corpus/$name" ]; then
         cp -n "$src/tests/fuzz/corpus/$name"/* "$build/corpus/$name"/
