@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -44,19 +45,26 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    qint64 totalMs = 0;
+    // Each exchange starts on a quiet line and ends when its last byte (the host's acknowledgement
+    // of the reply) has reached the device, so that the time and the wire time cover the same
+    // bytes.
+    qint64 totalNs = 0;
     qint64 wireBytes = 0;
     int failures = 0;
     for (int i = 0; i < count; ++i) {
         TDeviceCmd_31_S read;
         read.SetWantReturnData(true);
         read.DoPacking();
+        QThread::msleep(20);
         TakeLogLines();
-        QElapsedTimer t;
-        t.start();
+        const auto start = std::chrono::steady_clock::now();
         TCmdExecuteResult result;
         ExecuteCommand(read, result);
-        totalMs += t.elapsed();
+        const auto returned = std::chrono::steady_clock::now();
+        QThread::msleep(20);
+        totalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::max(returned, sim.LastDelivered()) - start)
+                       .count();
         if (!result.ExecuteSucc) {
             ++failures;
             continue;
@@ -66,7 +74,7 @@ int main(int argc, char* argv[]) {
         for (const QString& line : TakeLogLines())
             wireBytes += line.section(QLatin1Char(':'), 1).trimmed().size() / 2;
     }
-    const double meanMs = double(totalMs) / count;
+    const double meanMs = double(totalNs) / 1e6 / count;
     const double wireMs = double(wireBytes) / count * 10.0 * 1000.0 / kBaud;
     std::printf("exchanges: %d (failed %d)\n", count, failures);
     std::printf("mean time per exchange: %.1f ms\n", meanMs);

@@ -27,13 +27,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 constexpr int kCardCount = 1000;
 constexpr int kExchanges = 20;
 constexpr qint64 kDetectLimitMs = 20000;
+// Longer than the host's closing acknowledgement takes on the line at 9600 bit/s, far shorter
+// than the link check's interval, so that no link check falls into a measurement.
+constexpr unsigned long kSettleMs = 40;
+constexpr double kShortCaseMs = 100;
+constexpr int kShortCaseRuns = 7;
 
 // Boxes go to stderr: a failed case names its reason there.
 class TBenchMessageUI : public IMessageUI {
@@ -67,25 +75,6 @@ long ResidentKb() {
     return -1;
 }
 
-// Times body and prints its line; false when it failed.
-bool Measure(const QString& name, int baud, int repeat, const std::function<void()>& body) {
-    TakeLogLines();
-    QElapsedTimer t;
-    t.start();
-    bool ok = true;
-    for (int i = 0; i < repeat && ok; ++i)
-        ok = RunAction(body);
-    const double ms = double(t.nsecsElapsed()) / 1e6 / repeat;
-    const QStringList lines = TakeLogLines();
-    const double wireMs = double(LoggedBytes(lines)) * 10.0 * 1000.0 / baud / repeat;
-    if (qEnvironmentVariableIsSet("BENCH_TRAFFIC"))
-        std::fprintf(stderr, "%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
-    std::printf("%-40s\t%6d\t%9.1f\t%9.1f\t%5.2f%s\n", qPrintable(name), baud, ms, wireMs,
-                wireMs > 0 ? ms / wireMs : 0.0, ok ? "" : "\tFAILED");
-    std::fflush(stdout);
-    return ok;
-}
-
 struct TBus {
     QTemporaryDir Dir;
     TSimHost Sim;
@@ -116,6 +105,43 @@ struct TBus {
     }
 };
 
+// Times body and prints its line; false when it failed. Each run starts on a quiet line (the
+// host's last acknowledgement of the case before has reached the device) and ends when body has
+// returned and the last byte the host wrote has reached the device, so that the time and the
+// wire time cover the same bytes. A case shorter than kShortCaseMs is run kShortCaseRuns times
+// and its median printed: a single late wake-up of a millisecond is a tenth of a 10 ms case.
+bool Measure(TBus& bus, const QString& name, int baud, int repeat, const std::function<void()>& body) {
+    TakeLogLines();
+    bool ok = true;
+    std::vector<double> runs;
+    int exchanges = 0;
+    for (int run = 0; ok && (run == 0 || (run < kShortCaseRuns && runs.front() < kShortCaseMs)); ++run) {
+        qint64 ns = 0;
+        for (int i = 0; i < repeat && ok; ++i) {
+            QThread::msleep(kSettleMs);
+            const auto start = std::chrono::steady_clock::now();
+            ok = RunAction(body);
+            const auto returned = std::chrono::steady_clock::now();
+            QThread::msleep(kSettleMs);
+            const auto end = std::max(returned, bus.Sim.LastDelivered());
+            ns += std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+            ++exchanges;
+        }
+        runs.push_back(double(ns) / 1e6 / repeat);
+    }
+    std::vector<double> sorted = runs;
+    std::sort(sorted.begin(), sorted.end());
+    const double ms = sorted.at(sorted.size() / 2);
+    const QStringList lines = TakeLogLines();
+    const double wireMs = double(LoggedBytes(lines)) * 10.0 * 1000.0 / baud / std::max(exchanges, 1);
+    if (qEnvironmentVariableIsSet("BENCH_TRAFFIC"))
+        std::fprintf(stderr, "%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
+    std::printf("%-40s\t%6d\t%9.1f\t%9.1f\t%5.2f%s\n", qPrintable(name), baud, ms, wireMs,
+                wireMs > 0 ? ms / wireMs : 0.0, ok ? "" : "\tFAILED");
+    std::fflush(stdout);
+    return ok;
+}
+
 bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
     const TDeviceSequence* sequence = DeviceSequence(row.TypeText);
     const QString simType = SimCanonicalType(row.TypeText);
@@ -125,13 +151,13 @@ bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
     if (!bus.Start())
         return false;
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(row.TypeText);
-    bool ok = Measure(row.TypeText + QStringLiteral(" upload"), baud, 1,
+    bool ok = Measure(bus, row.TypeText + QStringLiteral(" upload"), baud, 1,
                       [&] { RunUploadSequence(*sequence, *device, NullProgress()); });
     rssKb = std::max(rssKb, ResidentKb());
     for (const TDownloadArea& area : sequence->Areas) {
         if (!area.Sends)
             continue;
-        ok &= Measure(row.TypeText + QStringLiteral(" download ") + area.Name, baud, 1, [&] {
+        ok &= Measure(bus, row.TypeText + QStringLiteral(" download ") + area.Name, baud, 1, [&] {
             if (area.Check)
                 area.Check(*device);
             area.Run(*device, NullProgress());
@@ -144,8 +170,8 @@ bool RunExchange(int baud) {
     TBus bus(QStringLiteral("Pirn"), baud);
     if (!bus.Start())
         return false;
-    return Measure(QStringLiteral("one read exchange (0x31, mean of %1)").arg(kExchanges), baud, kExchanges,
-                   [] {
+    return Measure(bus, QStringLiteral("one read exchange (0x31, mean of %1)").arg(kExchanges), baud,
+                   kExchanges, [] {
                        TDeviceCmd_31_S read;
                        read.SetWantReturnData(true);
                        read.DoPacking();
@@ -170,12 +196,12 @@ bool RunCards(int baud) {
     });
     if (!bus.Start())
         return false;
-    bool ok = Measure(QStringLiteral("cards backup (%1)").arg(kCardCount), baud, 1, [] {
+    bool ok = Measure(bus, QStringLiteral("cards backup (%1)").arg(kCardCount), baud, 1, [] {
         const std::optional<TDeviceCards> read = UploadCardList(NullProgress());
         if (!read || read->Cards.size() != size_t(kCardCount))
             ShowErrorAndAbort(QStringLiteral("the backup did not read every card"));
     });
-    ok &= Measure(QStringLiteral("cards restore (%1)").arg(kCardCount), baud, 1,
+    ok &= Measure(bus, QStringLiteral("cards restore (%1)").arg(kCardCount), baud, 1,
                   [&] { ReplaceDeviceCards(cards, NullProgress()); });
     return ok;
 }

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -87,15 +90,17 @@ public:
         const auto start = std::chrono::steady_clock::now();
         qsizetype sent = 0;
         while (sent < bytes.size()) {
-            // Every byte whose time has come goes out at once; then wait for the next one's.
+            // A byte reaches the host when its 10 bit times are over: every byte whose time has
+            // come goes out at once; then wait for the next one's.
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            const qsizetype due = qMin<qsizetype>(bytes.size(), elapsed / byteTime + 1);
+            const qsizetype due = qMin<qsizetype>(bytes.size(), elapsed / byteTime);
             if (due > sent) {
                 if (!WriteAll(bytes.constData() + sent, due - sent))
                     return;
                 sent = due;
             }
-            if (sent < bytes.size() && !WaitFor(start + sent * byteTime - std::chrono::steady_clock::now()))
+            if (sent < bytes.size() &&
+                !WaitFor(start + (sent + 1) * byteTime - std::chrono::steady_clock::now()))
                 return;
         }
     }
@@ -256,7 +261,11 @@ void TSimHost::ClosePtyLocked() {
 bool TSimHost::Deliver(const QByteArray& bytes, TPtyLink& link,
                        std::chrono::steady_clock::time_point& lineFree) {
     const int pace = FDevice->Faults().PaceBaud;
+    const auto delivered = [this] {
+        FLastDelivered = std::chrono::steady_clock::now().time_since_epoch().count();
+    };
     if (pace <= 0) {
+        delivered();
         FDevice->Receive(bytes, link);
         return true;
     }
@@ -273,12 +282,18 @@ bool TSimHost::Deliver(const QByteArray& bytes, TPtyLink& link,
         const auto wait = lineFree - std::chrono::steady_clock::now();
         if (wait.count() > 0 && !link.WaitFor(wait))
             return false;
+        delivered();
         FDevice->Receive(QByteArray(1, c), link);
     }
     return true;
 }
 
 void TSimHost::Run() {
+#ifdef __linux__
+    // A paced byte is due to the microsecond; the default 50 us of slack on every timed wait
+    // would make the simulated line slower than the wire.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     TPtyLink link(*this);
     std::chrono::steady_clock::time_point lineFree;
     char buf[512];

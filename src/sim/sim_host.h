@@ -59,6 +59,12 @@ public:
     const TSimDevice& Device() const { return *FDevice; }
     QList<TSimFrame> ReceivedFrames() const { return FDevice->ReceivedFrames(); }
     void ClearReceived() { FDevice->ClearRecords(); }
+    // When the last byte the host wrote reached the device: on a paced line, when its 10 bit
+    // times were over. A measurement ends there, not when the host's write returned.
+    std::chrono::steady_clock::time_point LastDelivered() const {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(FLastDelivered.load()));
+    }
 
 private:
     class TPtyLink;
@@ -81,4 +87,5 @@ private:
     int FSlave = -1; // held open so the master never sees a hang-up while no host is attached
     QString FSlavePath;
     std::atomic<bool> FPlugged{false};
+    std::atomic<std::chrono::steady_clock::rep> FLastDelivered{0};
 };
