@@ -14,9 +14,9 @@ bauds=${BENCH_BAUDS:-38400 9600}
 rssType=${BENCH_RSS_TYPE:-Vexa}
 idleType=${BENCH_IDLE_TYPE:-Pirn}
 idleSeconds=10
-vuzura=$(find "$build" -type f -name vuzura -perm -u+x | head -n 1)
+vuzura="$build/bin/vuzura"
 sequences="$build/bench/bench_sequences"
-[[ -x $sequences && -n $vuzura ]] || { echo "build $build first (targets vuzura, bench_sequences)" >&2; exit 2; }
+[[ -x $sequences && -x $vuzura ]] || { echo "build $build first (targets vuzura, bench_sequences)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
