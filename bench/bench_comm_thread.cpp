@@ -5,13 +5,10 @@
 //   build/bench/bench_comm_thread [N]
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
-#include "sim/sim_host.h"
-#include "transport/comm_thread.h"
+#include "sim_bus.h"
 #include "transport/frame_codec.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -22,28 +19,9 @@ int main(int argc, char* argv[]) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
     constexpr int kBaud = 38400;
 
-    QTemporaryDir dir;
-    TSimHost sim(QStringLiteral("Pirn"));
-    sim.SetLinkPath(dir.filePath(QStringLiteral("ttyBUS")));
-    QString error;
-    if (!sim.Start(&error)) {
-        std::fprintf(stderr, "simulated device cannot start: %s\n", qPrintable(error));
+    TBenchBus bus(QStringLiteral("Pirn"), kBaud);
+    if (!bus.Start())
         return 1;
-    }
-    sim.Device().EditFaults([](TSimFaults& f) { f.PaceBaud = kBaud; });
-
-    TRS485CommThread thread;
-    thread.SetPortName(sim.LinkPath());
-    thread.SetBaud(kBaud);
-    thread.Start();
-    QElapsedTimer wait;
-    wait.start();
-    while (thread.DeviceType().isEmpty() && wait.elapsed() < 15000)
-        QThread::msleep(10);
-    if (thread.DeviceType().isEmpty()) {
-        std::fprintf(stderr, "the simulated device was not detected\n");
-        return 1;
-    }
 
     // Each exchange starts on a quiet line and ends when its last byte (the host's acknowledgement
     // of the reply) has reached the device, so that the time and the wire time cover the same
@@ -63,7 +41,7 @@ int main(int argc, char* argv[]) {
         const auto returned = std::chrono::steady_clock::now();
         QThread::msleep(20);
         totalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                       std::max(returned, sim.LastDelivered()) - start)
+                       std::max(returned, bus.Sim.LastDelivered()) - start)
                        .count();
         if (!result.ExecuteSucc) {
             ++failures;

@@ -20,12 +20,11 @@
 #include "sim/sim_access.h"
 #include "sim/sim_device_types.h"
 #include "sim/sim_host.h"
+#include "sim_bus.h"
 #include "transport/comm_thread.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -36,7 +35,6 @@
 namespace {
 constexpr int kCardCount = 1000;
 constexpr int kExchanges = 20;
-constexpr qint64 kDetectLimitMs = 20000;
 // Longer than the host's closing acknowledgement takes on the line at 9600 bit/s, far shorter
 // than the link check's interval, so that no link check falls into a measurement.
 constexpr unsigned long kSettleMs = 40;
@@ -75,42 +73,12 @@ long ResidentKb() {
     return -1;
 }
 
-struct TBus {
-    QTemporaryDir Dir;
-    TSimHost Sim;
-    TRS485CommThread Thread;
-
-    TBus(const QString& type, int baud) : Sim(type) {
-        Sim.SetLinkPath(Dir.filePath(QStringLiteral("ttyBUS")));
-        Sim.Device().EditFaults([baud](TSimFaults& f) { f.PaceBaud = baud; });
-        Thread.SetBaud(baud);
-    }
-    bool Start() {
-        QString error;
-        if (!Sim.Start(&error)) {
-            std::fprintf(stderr, "simulated device cannot start: %s\n", qPrintable(error));
-            return false;
-        }
-        Thread.SetPortName(Sim.LinkPath());
-        Thread.Start();
-        QElapsedTimer wait;
-        wait.start();
-        while (Thread.DeviceType().isEmpty() && wait.elapsed() < kDetectLimitMs)
-            QThread::msleep(10);
-        if (Thread.DeviceType().isEmpty()) {
-            std::fprintf(stderr, "the simulated device was not detected\n");
-            return false;
-        }
-        return true;
-    }
-};
-
 // Times body and prints its line; false when it failed. Each run starts on a quiet line (the
 // host's last acknowledgement of the case before has reached the device) and ends when body has
 // returned and the last byte the host wrote has reached the device, so that the time and the
 // wire time cover the same bytes. A case shorter than kShortCaseMs is run kShortCaseRuns times
 // and its median printed: a single late wake-up of a millisecond is a tenth of a 10 ms case.
-bool Measure(TBus& bus, const QString& name, int baud, int repeat, const std::function<void()>& body) {
+bool Measure(TBenchBus& bus, const QString& name, int baud, int repeat, const std::function<void()>& body) {
     TakeLogLines();
     bool ok = true;
     std::vector<double> runs;
@@ -147,7 +115,7 @@ bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
     const QString simType = SimCanonicalType(row.TypeText);
     if (!sequence || simType.isEmpty())
         return true;
-    TBus bus(simType, baud);
+    TBenchBus bus(simType, baud);
     if (!bus.Start())
         return false;
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(row.TypeText);
@@ -167,7 +135,7 @@ bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
 }
 
 bool RunExchange(int baud) {
-    TBus bus(QStringLiteral("Pirn"), baud);
+    TBenchBus bus(QStringLiteral("Pirn"), baud);
     if (!bus.Start())
         return false;
     return Measure(bus, QStringLiteral("one read exchange (0x31, mean of %1)").arg(kExchanges), baud,
@@ -183,7 +151,7 @@ bool RunExchange(int baud) {
 }
 
 bool RunCards(int baud) {
-    TBus bus(QStringLiteral("Pirn"), baud);
+    TBenchBus bus(QStringLiteral("Pirn"), baud);
     TCardList cards;
     for (int i = 0; i < kCardCount; ++i)
         cards.emplace_back(QStringLiteral("%1").arg(10000000 + 7 * i, 8, 10, QLatin1Char('0')),

@@ -10,13 +10,11 @@
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
-#include "sim/sim_host.h"
-#include "transport/comm_thread.h"
+#include "sim_bus.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <array>
 #include <atomic>
@@ -106,17 +104,6 @@ private:
     bool FStop = false;
     std::thread FThread;
 };
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 TFault Inject(TSimHost& sim, TFault fault) {
     sim.Device().EditFaults([&](TSimFaults& f) {
@@ -224,22 +211,11 @@ int main(int argc, char* argv[]) {
     }
     RegisterAllCommands();
 
-    QTemporaryDir dir;
-    TSimHost sim(QStringLiteral("Pirn"));
-    sim.SetLinkPath(dir.filePath(QStringLiteral("ttyBUS")));
-    QString error;
-    if (!sim.Start(&error)) {
-        std::fprintf(stderr, "simulated device cannot start: %s\n", qPrintable(error));
+    TBenchBus bus(QStringLiteral("Pirn"), pace);
+    if (!bus.Start(15s))
         return 1;
-    }
-    sim.Device().EditFaults([&](TSimFaults& f) { f.PaceBaud = pace; });
-    TRS485CommThread thread;
-    thread.SetPortName(sim.LinkPath());
-    thread.Start();
-    if (!WaitFor([&] { return !thread.DeviceType().isEmpty(); }, 15s)) {
-        std::fprintf(stderr, "the simulated device was not detected\n");
-        return 1;
-    }
+    TSimHost& sim = bus.Sim;
+    TRS485CommThread& thread = bus.Thread;
 
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -281,6 +257,7 @@ int main(int argc, char* argv[]) {
                 }
                 if (fault == fHangUp) {
                     WaitFor([&] { return !thread.Connected(); }, 5s);
+                    QString error;
                     if (!sim.IsPlugged() && !sim.Replug(&error))
                         std::fprintf(stderr, "replug: %s\n", qPrintable(error));
                     if (!WaitFor([&] { return thread.Connected() && !thread.DeviceType().isEmpty(); }, 15s))
