@@ -3,6 +3,7 @@
 // reads must write and read back to the same list.
 #include "devices/access_card_file.h"
 #include "i18n/message_ui.h"
+#include "silent_message_ui.h"
 #include "util/errors.h"
 
 #include <QFile>
@@ -12,13 +13,6 @@
 #include <cstdlib>
 
 namespace {
-class TSilentMessageUI : public IMessageUI {
-public:
-    void ShowBox(TBoxKind, const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    TAnswer AskYesNoCancel(const QString&, const QString&) override { return TAnswer::Cancel; }
-};
-
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();

@@ -3,21 +3,13 @@
 #include "i18n/language_file.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "silent_message_ui.h"
 #include "util/app_path.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-class TSilentMessageUI : public IMessageUI {
-public:
-    void ShowBox(TBoxKind, const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    TAnswer AskYesNoCancel(const QString&, const QString&) override { return TAnswer::Cancel; }
-};
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TSilentMessageUI ui;
