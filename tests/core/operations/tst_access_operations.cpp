@@ -1,6 +1,7 @@
 // The access-card device routines against scripted replies: paging, the success-code rule with
 // its " Code:" suffix, packing before the clear, and the routines' own messages.
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/access_operations.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
@@ -10,46 +11,6 @@
 #include <QtTest>
 
 namespace {
-struct TSentCmd {
-    uint8_t Code = 0;
-    QByteArray Payload;
-    int TimeOutLen = 0;
-    bool WantReturnData = false;
-};
-
-// In front of the scripted executor: every command as the routine set it up.
-class TCmdRecorder : public ICommandExecutor {
-public:
-    TCmdRecorder() : FNext(SetCommandExecutor(this)) {}
-    ~TCmdRecorder() override { SetCommandExecutor(FNext); }
-    TCmdRecorder(const TCmdRecorder&) = delete;
-    TCmdRecorder& operator=(const TCmdRecorder&) = delete;
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
-        Sent.append({cmd.CmdCode(), cmd.CmdData(), cmd.TimeOutLen(), cmd.WantReturnData()});
-        FNext->Execute(cmd, result);
-    }
-    QList<uint8_t> Codes() const {
-        QList<uint8_t> codes;
-        for (const TSentCmd& s : Sent)
-            codes << s.Code;
-        return codes;
-    }
-    QList<TSentCmd> Sent;
-
-private:
-    ICommandExecutor* FNext;
-};
-
-class TCountingProgress : public IProgress {
-public:
-    void SetMax(int max) override { Max = max; }
-    void Update(int value) override { Position = value < 0 ? Position + 1 : value; }
-    void SetTip(const QString& tip) override { Tip = tip; }
-    int Max = -1;
-    int Position = -1;
-    QString Tip;
-};
-
 QByteArray Card(int value) {
     QByteArray out;
     const QString digits = QStringLiteral("%1").arg(value, 8, 10, QLatin1Char('0'));
@@ -97,7 +58,7 @@ private slots:
         exec.QueueReply(0xC0, AccessState(20));
         exec.QueueReply(0xC1, CardPage(0, 1, 15));
         exec.QueueReply(0xC1, CardPage(1, 16, 5));
-        TCountingProgress progress;
+        TRecordingProgress progress;
         const auto cards = UploadCardList(progress);
         QVERIFY(cards);
         QCOMPARE(int(cards->Cards.size()), 20);
@@ -164,7 +125,7 @@ private slots:
         exec.QueueReply(0xC2, "01");
         for (int i = 0; i < 3; ++i)
             exec.QueueReply(0xC4, "01");
-        TCountingProgress progress;
+        TRecordingProgress progress;
         ReplaceDeviceCards(Numbered(31), progress);
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC2, 0xC4, 0xC4, 0xC4}));
         QCOMPARE(rec.Sent[1].Payload.size(), 92);

@@ -1,6 +1,7 @@
 #include "devices/door_devices.h"
 #include "devices/lift_devices.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/base_operations.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
@@ -12,24 +13,6 @@
 #include <functional>
 
 namespace {
-QByteArray Hex(const char* hex) {
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
-
-uint8_t CodeOf(const QByteArray& frame) {
-    return static_cast<uint8_t>(frame.at(1));
-}
-
-class TRecordingProgress : public IProgress {
-public:
-    void SetMax(int max) override { Max = max; }
-    void Update(int value) override { Updates << value; }
-    void SetTip(const QString& tip) override { Tips << tip; }
-    int Max = -1;
-    QList<int> Updates;
-    QStringList Tips;
-};
-
 // A 0xC0 reply: access supported, 25 cards, manager cards 12345678 (add) and 87654321 (delete).
 const QByteArray kAccessReply = Hex("30 31 30 55 42 64 86 A8 B7 95 73 51");
 } // namespace

@@ -1,5 +1,6 @@
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/base_operations.h"
 #include "operations/door_operations.h"
 #include "protocol/cmd_manager.h"
@@ -13,31 +14,6 @@
 #include <functional>
 
 namespace {
-QByteArray Hex(const char* hex) {
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
-
-uint8_t CodeOf(const QByteArray& frame) {
-    return static_cast<uint8_t>(frame.at(1));
-}
-
-QList<uint8_t> Codes(const QList<QByteArray>& frames) {
-    QList<uint8_t> out;
-    for (const QByteArray& f : frames)
-        out << CodeOf(f);
-    return out;
-}
-
-class TRecordingProgress : public IProgress {
-public:
-    void SetMax(int max) override { Max = max; }
-    void Update(int value) override { Updates << value; }
-    void SetTip(const QString& tip) override { Tips << tip; }
-    int Max = -1;
-    QList<int> Updates;
-    QStringList Tips;
-};
-
 // The 13 parameter bytes of a 0x31/0x51 reply: MonTime 45, WaitTime 25, TalkTime 120,
 // UnlockTime 5, MonSpeak 0, MonUnLock 2, UnlockMode 1, MonNum 4, RingNum 3.
 QByteArray ParamBytes() {

@@ -3,6 +3,7 @@
 #include "devices/door_devices.h"
 #include "devices/switch_device.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/fd_mapping_operations.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
@@ -15,33 +16,6 @@
 #include <vector>
 
 namespace {
-
-// What the operations handed to ExecuteCommand, beyond the frame bytes.
-struct TSentCmd {
-    uint8_t Code = 0;
-    QByteArray Payload;
-    int TimeOutLen = 0;
-    bool WantReturnData = false;
-};
-
-// Sits in front of the scripted executor and records every command as the caller set it up.
-class TCmdRecorder : public ICommandExecutor {
-public:
-    TCmdRecorder() : FNext(SetCommandExecutor(this)) {}
-    ~TCmdRecorder() override { SetCommandExecutor(FNext); }
-    TCmdRecorder(const TCmdRecorder&) = delete;
-    TCmdRecorder& operator=(const TCmdRecorder&) = delete;
-
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
-        Sent.append({cmd.CmdCode(), cmd.CmdData(), cmd.TimeOutLen(), cmd.WantReturnData()});
-        FNext->Execute(cmd, result);
-    }
-    QList<TSentCmd> Sent;
-
-private:
-    ICommandExecutor* FNext;
-};
-
 // One command pair with its model, so each test runs the same steps for the door station and
 // for the switch.
 struct TPair {

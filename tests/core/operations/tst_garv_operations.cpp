@@ -3,6 +3,7 @@
 // checks the download areas make on a whole list.
 #include "devices/garv_device.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/device_sequences.h"
 #include "operations/garv_operations.h"
 #include "protocol/cmd_manager.h"
@@ -14,48 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-struct TSentCmd {
-    uint8_t Code = 0;
-    QByteArray Payload;
-    int TimeOutLen = 0;
-    bool WantReturnData = false;
-};
-
-// Sits in front of the scripted executor and records every command as the caller set it up.
-class TCmdRecorder : public ICommandExecutor {
-public:
-    TCmdRecorder() : FNext(SetCommandExecutor(this)) {}
-    ~TCmdRecorder() override { SetCommandExecutor(FNext); }
-    TCmdRecorder(const TCmdRecorder&) = delete;
-    TCmdRecorder& operator=(const TCmdRecorder&) = delete;
-
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
-        Sent.append({cmd.CmdCode(), cmd.CmdData(), cmd.TimeOutLen(), cmd.WantReturnData()});
-        FNext->Execute(cmd, result);
-    }
-    QList<uint8_t> Codes() const {
-        QList<uint8_t> out;
-        for (const TSentCmd& c : Sent)
-            out << c.Code;
-        return out;
-    }
-    QList<TSentCmd> Sent;
-
-private:
-    ICommandExecutor* FNext;
-};
-
-class TRecordingProgress : public IProgress {
-public:
-    void SetMax(int max) override { Maxes << max; }
-    void Update(int value) override { Position = value < 0 ? Position + 1 : value; }
-    void SetTip(const QString& tip) override { Tips << tip; }
-    QList<int> Maxes;
-    int Position = 0;
-    QStringList Tips;
-};
-
 // The two lists, so one test runs the same steps for both.
 struct TList {
     bool Names = false;

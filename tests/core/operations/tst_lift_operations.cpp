@@ -4,6 +4,7 @@
 #include "devices/lift_devices.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/device_sequences.h"
 #include "operations/lift_operations.h"
 #include "protocol/cmd_manager.h"
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-uint8_t CodeOf(const QByteArray& frame) {
-    return static_cast<uint8_t>(frame.at(1));
-}
-
-QByteArray PayloadOf(const QByteArray& frame) {
-    return frame.mid(4, frame.size() - 6);
-}
-
 QList<QByteArray> FramesOf(const QList<QByteArray>& frames, uint8_t code) {
     QList<QByteArray> out;
     for (const QByteArray& f : frames)
@@ -32,16 +25,6 @@ QList<QByteArray> FramesOf(const QList<QByteArray>& frames, uint8_t code) {
             out << f;
     return out;
 }
-
-class TRecordingProgress : public IProgress {
-public:
-    void SetMax(int max) override { Max = max; }
-    void Update(int value) override { Position = value < 0 ? Position + 1 : value; }
-    void SetTip(const QString& tip) override { Tips << tip; }
-    int Max = -1;
-    int Position = 0;
-    QStringList Tips;
-};
 
 std::unique_ptr<TDevice_LiftBase> NewLift(const QString& type) {
     std::unique_ptr<TDevice_LiftBase> lift;

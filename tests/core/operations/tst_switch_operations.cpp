@@ -3,6 +3,7 @@
 // IP table, and the switch's sequence.
 #include "devices/switch_device.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/switch_operations.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
@@ -14,27 +15,6 @@
 #include <functional>
 
 namespace {
-uint8_t CodeOf(const QByteArray& frame) {
-    return static_cast<uint8_t>(frame.at(1));
-}
-
-QList<uint8_t> Codes(const QList<QByteArray>& frames) {
-    QList<uint8_t> out;
-    for (const QByteArray& f : frames)
-        out << CodeOf(f);
-    return out;
-}
-
-class TRecordingProgress : public IProgress {
-public:
-    void SetMax(int max) override { Max = max; }
-    void Update(int value) override { Updates << value; }
-    void SetTip(const QString& tip) override { Tips << tip; }
-    int Max = -1;
-    QList<int> Updates;
-    QStringList Tips;
-};
-
 // 0x71: MonTime 45, WaitTime 25, TalkTime 120, MonNum 3, RingNum 2, then the identity with the
 // serial "2301150042".
 QByteArray BasicReply() {

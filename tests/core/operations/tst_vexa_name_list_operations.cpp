@@ -3,6 +3,7 @@
 #include "devices/door_devices.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "operation_recorders.h"
 #include "operations/vexa_name_list_operations.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
@@ -14,31 +15,6 @@
 Q_DECLARE_METATYPE(TVexaNameRow)
 
 namespace {
-struct TSentCmd {
-    uint8_t Code = 0;
-    QByteArray Payload;
-    int TimeOutLen = 0;
-    bool WantReturnData = false;
-};
-
-// Records every command as the caller set it up, then hands it to the scripted executor.
-class TCmdRecorder : public ICommandExecutor {
-public:
-    TCmdRecorder() : FNext(SetCommandExecutor(this)) {}
-    ~TCmdRecorder() override { SetCommandExecutor(FNext); }
-    TCmdRecorder(const TCmdRecorder&) = delete;
-    TCmdRecorder& operator=(const TCmdRecorder&) = delete;
-
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
-        Sent.append({cmd.CmdCode(), cmd.CmdData(), cmd.TimeOutLen(), cmd.WantReturnData()});
-        FNext->Execute(cmd, result);
-    }
-    QList<TSentCmd> Sent;
-
-private:
-    ICommandExecutor* FNext;
-};
-
 QList<int> Positions(const QString& panelString) {
     const TVexaPanelChoice choice = VexaPanelChoiceOf(panelString);
     QList<int> out;
