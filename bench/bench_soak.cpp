@@ -246,11 +246,13 @@ int main(int argc, char* argv[]) {
             if (fault != fNone) {
                 // The device finishes what the fault began before the next exchange: a late
                 // reply goes out (the device answers no ping meanwhile, so the link watch loses
-                // it and asks its model again, which must not be delayed in turn), a hung-up
-                // line comes back; either way the device is linked again.
+                // it and asks its model again, which must not be delayed in turn), a silent
+                // device is found again by the link watch, a hung-up line comes back; either way
+                // the device is linked again.
                 ClearFaults(sim);
-                if (fault == fLate) {
+                if (fault == fLate)
                     QThread::msleep(kLateReplyMs);
+                if (fault == fLate || fault == fSilent) {
                     if (!WaitFor([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); },
                                  15s))
                         std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
