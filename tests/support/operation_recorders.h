@@ -64,7 +64,8 @@ private:
 };
 
 // Everything an operation showed on its progress bar. Position follows the bar: a value sets it,
-// -1 moves it one step on.
+// -1 moves it one step on. When Position reaches CancelAt, a cancel is asked for, as a click on
+// Cancel between two steps.
 class TRecordingProgress : public IProgress {
 public:
     void SetMax(int max) override {
@@ -74,11 +75,14 @@ public:
     void Update(int value) override {
         Updates << value;
         Position = value < 0 ? Position + 1 : value;
+        if (Position == CancelAt)
+            RequestCancel();
     }
     void SetTip(const QString& tip) override {
         Tip = tip;
         Tips << tip;
     }
+    int CancelAt = -1;
     int Max = -1;
     QList<int> Maxes;
     QList<int> Updates;

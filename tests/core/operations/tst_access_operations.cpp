@@ -119,6 +119,50 @@ private slots:
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("This device not support access")});
     }
 
+    // A cancel asked for between two pages ends the backup or the restore before the next
+    // exchange, with the position reached; nothing more goes out.
+    void cancelEndsBetweenTwoPages_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QList<uint8_t>>("sent");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backup after the first page")
+            << false << 15 << QList<uint8_t>{0xC0, 0xC1} << GetMsg(Msg::CancelledCardBackup).arg(15).arg(20);
+        QTest::newRow("restore after the clear")
+            << true << 3 << QList<uint8_t>{0xC2} << GetMsg(Msg::CancelledCardRestore).arg(4).arg(6);
+        QTest::newRow("restore after the first page")
+            << true << 5 << QList<uint8_t>{0xC2, 0xC4} << GetMsg(Msg::CancelledCardRestore).arg(5).arg(6);
+    }
+    void cancelEndsBetweenTwoPages() {
+        QFETCH(bool, restore);
+        QFETCH(int, cancelAt);
+        QFETCH(QList<uint8_t>, sent);
+        QFETCH(QString, message);
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        if (restore) {
+            exec.QueueReply(0xC2, "01");
+            for (int i = 0; i < 3; ++i)
+                exec.QueueReply(0xC4, "01");
+        } else {
+            exec.QueueReply(0xC0, AccessState(20));
+            exec.QueueReply(0xC1, CardPage(0, 1, 15));
+            exec.QueueReply(0xC1, CardPage(1, 16, 5));
+        }
+        TRecordingProgress progress;
+        progress.CancelAt = cancelAt;
+        TRecordingMessageUI ui;
+        QVERIFY(!RunAction([&] {
+            if (restore)
+                ReplaceDeviceCards(Numbered(31), progress);
+            else
+                UploadCardList(progress);
+        }));
+        QCOMPARE(rec.Codes(), sent);
+        QCOMPARE(ui.Texts(), QStringList{message});
+        QVERIFY(!CancelRequested());
+    }
+
     void replaceSendsOneClearThenPagesOf15() {
         TScriptedExecutor exec;
         TCmdRecorder rec;
