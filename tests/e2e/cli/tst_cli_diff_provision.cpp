@@ -36,6 +36,7 @@ private slots:
     void diffExitCodes_data();
     void diffExitCodes();
     void diffOfNoDeviceAndUsage();
+    void diffOfADeviceThatFallsSilent();
     void ctrlCStopsAReadBetweenTwoExchanges();
     void provisionEndsOnCtrlCAfterTheCurrentStation();
 };
@@ -83,6 +84,30 @@ void TstCliDiffProvision::diffOfNoDeviceAndUsage() {
     QCOMPARE(RunCli({"--port", "/dev/no-such-vuzura-port", "--wait", "1", "diff", file}).ExitCode, 3);
     QCOMPARE(RunCli({"diff"}).ExitCode, 2);
     QCOMPARE(RunCli({"provision", file, "--count", "x"}).ExitCode, 2);
+}
+
+// A device that stops answering half-way through the comparison's read: exit 4 with the step's
+// message, and the project file as it was.
+void TstCliDiffProvision::diffOfADeviceThatFallsSilent() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("station.pirn"));
+    {
+        TDevSimProcess sim;
+        START_DEVSIM(sim, QStringLiteral("Pirn"));
+        QCOMPARE(RunCli({"--port", sim.Link(), "--quiet", "read", file}).ExitCode, 0);
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("Pirn"), QByteArray(),
+                 QStringList{"--fault", "silent", "--fault-after", "2"});
+    const TCliResult r = RunCli({"--port", sim.Link(), "diff", file});
+    QCOMPARE(r.ExitCode, 4);
+    QVERIFY2(r.Err.contains(QStringLiteral("Upload password failed,Please try again!")), qPrintable(r.Err));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 // Ctrl+C during a slow read (the line paced at 2400 bit/s, so the IP table takes seconds): the
