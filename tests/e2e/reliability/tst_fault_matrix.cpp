@@ -25,6 +25,23 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+#define VUZURA_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VUZURA_TSAN 1
+#endif
+#endif
+#ifdef VUZURA_TSAN
+// The cells start their processes from worker threads. ThreadSanitizer ends any child forked while
+// the parent has several threads if a thread is started in it before its exec; each child here
+// runs vuzura-cli or vuzura-devsim at once, so that check is switched off (TSAN_OPTIONS still
+// adds to or overrides these defaults).
+extern "C" const char* __tsan_default_options() {
+    return "die_after_fork=0";
+}
+#endif
+
 namespace {
 constexpr int kCliTimeoutMs = 90000;
 constexpr const char* kNotRecovered = "did not recover";
