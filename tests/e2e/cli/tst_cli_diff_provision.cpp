@@ -35,8 +35,7 @@ class TstCliDiffProvision : public QObject {
 private slots:
     void diffExitCodes_data();
     void diffExitCodes();
-    void diffOfNoDeviceAndUsage();
-    void diffOfADeviceThatFallsSilent();
+    void diffOfNoDeviceUsageAndASilentDevice();
     void ctrlCStopsAReadBetweenTwoExchanges();
     void provisionEndsOnCtrlCAfterTheCurrentStation();
 };
@@ -75,20 +74,10 @@ void TstCliDiffProvision::diffExitCodes() {
         QVERIFY2(!writes.contains(code), qPrintable(code));
 }
 
-void TstCliDiffProvision::diffOfNoDeviceAndUsage() {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("station.pirn"));
-    TDevSimProcess sim;
-    START_DEVSIM(sim, QStringLiteral("Pirn"));
-    QCOMPARE(RunCli({"--port", sim.Link(), "--quiet", "read", file}).ExitCode, 0);
-    QCOMPARE(RunCli({"--port", "/dev/no-such-vuzura-port", "--wait", "1", "diff", file}).ExitCode, 3);
-    QCOMPARE(RunCli({"diff"}).ExitCode, 2);
-    QCOMPARE(RunCli({"provision", file, "--count", "x"}).ExitCode, 2);
-}
-
-// A device that stops answering half-way through the comparison's read: exit 4 with the step's
-// message, and the project file as it was.
-void TstCliDiffProvision::diffOfADeviceThatFallsSilent() {
+// The exits without a comparison: no device (3), a usage error (2), and a device that stops
+// answering half-way through the comparison's read (4, with the step's message and the project
+// file as it was).
+void TstCliDiffProvision::diffOfNoDeviceUsageAndASilentDevice() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("station.pirn"));
     {
@@ -96,6 +85,10 @@ void TstCliDiffProvision::diffOfADeviceThatFallsSilent() {
         START_DEVSIM(sim, QStringLiteral("Pirn"));
         QCOMPARE(RunCli({"--port", sim.Link(), "--quiet", "read", file}).ExitCode, 0);
     }
+    QCOMPARE(RunCli({"--port", "/dev/no-such-vuzura-port", "--wait", "1", "diff", file}).ExitCode, 3);
+    QCOMPARE(RunCli({"diff"}).ExitCode, 2);
+    QCOMPARE(RunCli({"provision", file, "--count", "x"}).ExitCode, 2);
+
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
