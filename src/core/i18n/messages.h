@@ -213,8 +213,13 @@ enum : int {
     ProjectFileSaveFail = 297, // %1 the file, %2 the system's reason
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
-    // files and hostile input; 310..319 the communication thread and its timing.
-    Count = 320
+    // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
+    // converters (echo, latency, RS-485 direction, stable port names); 340..369 what a device
+    // holds after a failed or partial write, card questions and values that cannot travel;
+    // 370..399 the window's own texts (sizes, model mismatch, grid editing, cancel); 400..409 the
+    // package and the programs' help; 410..419 download areas and type capabilities; 420..459
+    // lists in and out (CSV, reports, printing).
+    Count = 460
 };
 } // namespace Msg
 
