@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("CJK and a character beyond the basic plane")
             << Bytes("RoomNo,Name\n101,\xE5\xBC\xA0\xE4\xB8\x89\xF0\x9F\x98\x80\n")
             << QStringList{QStringLiteral("2: 101|\u5F20\u4E09\U0001F600||")};
+        QTest::newRow("semicolons: a comma is text")
+            << Bytes("RoomNo;Name\r\n101;Smith, John\r\n") << QStringList{"2: 101|Smith, John||"};
         QTest::newRow("header only") << Bytes("RoomNo,Name\r\n") << QStringList{};
     }
     void readsWhatSpreadsheetsWrite() {
