@@ -42,8 +42,10 @@ struct TCsvRow {
     QStringList Fields; // one per known column, in the order of the columns given to the reader
 };
 
-// One thing wrong with a file. Line 0: the file as a whole (it cannot be opened, or it is too
-// large). Column 0: the line as a whole (a missing column, too many rows).
+// One thing wrong with a file. Line: where the fault is; for a quote never closed, a field over
+// the limit or a refused cell, where that field begins. Line 0: the file as a whole (it cannot be
+// opened, it is too large, it is UTF-16 or holds no header). Column 0: the line as a whole (a
+// missing column, too many rows).
 struct TCsvFault {
     int Line = 0;
     int Column = 0;  // the field's number in its record, from 1
