@@ -205,6 +205,26 @@ constexpr TDefault kDefaults[] = {
     {295, "The file holds a value longer than %1 characters."},
     {296, "not well-formed XML (%1 at offset %2)"},
     {297, "Cannot save %1\n%2"},
+    {420, "Line %1, column %2: %3"},
+    {421, "Line %1: %2"},
+    {422, "%1 (%2)"},
+    {423, "The file is larger than %1 KB; it is not read."},
+    {424, "the quoted field is not closed before the end of the file"},
+    {425, "more fields than the header's %1 columns"},
+    {426, "a quote inside a field that does not start with one (put the field in quotes and double the "
+          "quote)"},
+    {427, "text after the closing quote"},
+    {428, "bytes that are not UTF-8 text (save the file as \"CSV UTF-8\")"},
+    {429, "a control character (byte 0x%1), not text"},
+    {430, "the file is UTF-16 text (save it as \"CSV UTF-8\")"},
+    {431, "unknown column \"%1\""},
+    {432, "the column \"%1\" appears twice"},
+    {433, "a column without a caption"},
+    {434, "the file has no header row"},
+    {435, "the column \"%1\" is missing"},
+    {436, "more than %1 rows"},
+    {437, "the field is longer than %1 characters"},
+    {438, "Cannot read %1\n%2"},
 };
 
 std::mutex tableLock;

@@ -211,6 +211,26 @@ enum : int {
     FileValueTooLong = 295,
     FileNotWellFormed = 296,   // %1 the parser's reason, %2 the byte offset
     ProjectFileSaveFail = 297, // %1 the file, %2 the system's reason
+    // Lists in and out as CSV (420..439): "%1" the line, "%2" the column, "%3" what is wrong.
+    CsvFault = 420,         // %1 the line, %2 the column, %3 the reason
+    CsvLineFault = 421,     // %1 the line, %2 the reason
+    CsvColumnCaption = 422, // %1 the column's number, %2 its caption in the file
+    CsvFileTooLarge = 423,  // %1 the limit in KB
+    CsvUnterminatedQuote = 424,
+    CsvTooManyFields = 425, // %1 the header's number of columns
+    CsvStrayQuote = 426,
+    CsvTextAfterQuote = 427,
+    CsvNotUtf8 = 428,
+    CsvControlByte = 429, // %1 the byte in hexadecimal
+    CsvUtf16 = 430,
+    CsvUnknownColumn = 431,   // %1 the caption
+    CsvDuplicateColumn = 432, // %1 the caption
+    CsvEmptyCaption = 433,
+    CsvNoHeader = 434,
+    CsvMissingColumn = 435, // %1 the caption
+    CsvTooManyRows = 436,   // %1 the limit
+    CsvFieldTooLong = 437,  // %1 the limit in characters
+    CsvReadFail = 438,      // %1 the file, %2 the system's reason
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
