@@ -54,3 +54,14 @@ void DownloadMapping(const TDevice_KLA& device, IProgress& progress);
 // The refusals of DownloadMapping without sending anything (the "mapping" area's check).
 void CheckMappingDownload(const TDevice_Dor& device);
 void CheckMappingDownload(const TDevice_KLA& device);
+
+class TRecordTable;
+class TFDMapItem;
+
+// A room number as the floor map carries it: exactly four characters "0".."9".
+bool IsValidFDRoomNo(const QString& text);
+
+// The rules of one entry, as the dialog's OK and the grid's cells apply them: the first broken
+// rule's message, empty when all pass. before holds the entry's values before editing (empty
+// when adding); a value left as it was is not searched for in table (which may be null).
+QString FDMapEntryError(const TFDMapItem& entry, const TFDMapItem& before, const TRecordTable* table);

@@ -8,11 +8,33 @@ constexpr int kUserCodeFieldSize = 10;
 constexpr int kCardNoFieldSize = 20;
 } // namespace
 
+const TListGrid& CardGrid() {
+    static const TListGrid grid = [] {
+        TListGrid g;
+        g.Table = QStringLiteral("Query_Access");
+        g.KeyField = TAccessCardTable::kCardNo;
+        g.GridName = "Grid_AccessView";
+        g.Columns.resize(2);
+        g.Columns[0].Field = TAccessCardTable::kCardNo;
+        g.Columns[0].Caption = QStringLiteral("Card No.");
+        g.Columns[0].Size = kCardNoFieldSize;
+        g.Columns[1].Field = TAccessCardTable::kUserCode;
+        g.Columns[1].Caption = QStringLiteral("User Code");
+        g.Columns[1].Size = kUserCodeFieldSize;
+        g.Columns[1].Centred = true;
+        g.Buttons = {{"Btn_AccessFileAdd", "Add"},
+                     {"Btn_AccessFileDelete", "Delete"},
+                     {"Btn_ClearFileCard", "Clear All"}};
+        g.ButtonsBelow = true;
+        g.SelectRows = true;
+        return g;
+    }();
+    return grid;
+}
+
 TAccessCardTable::TAccessCardTable() {
-    TRecordField& cardNo =
-        FQuery.AddField(kCardNo, TFieldType::String, kCardNoFieldSize, QStringLiteral("Card No."));
-    FQuery.AddField(kUserCode, TFieldType::String, kUserCodeFieldSize, QStringLiteral("User Code"));
-    FQuery.SetKeyField(kCardNo);
+    DefineListFields(CardGrid(), FQuery);
+    TRecordField& cardNo = FQuery.FieldByName(kCardNo);
     cardNo.OnChange = [this](TRecordField&) {
         const QString value = FQuery.AsString(kCardNo);
         if (value.size() > kMaxCardNoLength)

@@ -7,6 +7,7 @@
 // and the cut apply, and nothing is marked changed.
 
 #include "devices/access_card_file.h"
+#include "tables/list_grid.h"
 #include "tables/record_table.h"
 
 #include <functional>
@@ -55,6 +56,9 @@ private:
     bool FChanged = false;
     QString FSaveCardNo; // the card number when the row's edit began
 };
+
+// The card list's grid: card number and user code, and the list's own buttons.
+const TListGrid& CardGrid();
 
 // Sets a table's Loading flag for a scope and puts the previous value back.
 class TLoadingAccess {

@@ -8,6 +8,7 @@
 #include "operations/access_operations.h"
 #include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
+#include "widgets/list_grid_frame.h"
 #include "widgets/record_table_model.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -122,37 +121,16 @@ QWidget* TAccessFrame::BuildFilePage() {
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(NewLabel(listBox, nullptr, QStringLiteral("Total Card Count:")));
     countRow->addWidget(FLabelCardCount, 1);
-    FModel = new TRecordTableModel(FCards.Query(), this);
-    FGrid = new QTableView(listBox);
-    FGrid->setObjectName(QStringLiteral("Grid_AccessView"));
-    FGrid->setModel(FModel);
-    FModel->AttachView(FGrid);
-    FGrid->setItemDelegateForColumn(FModel->ColumnOfField(TAccessCardTable::kUserCode),
-                                    new TCentredTextDelegate(FGrid));
-    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    auto* cardList = new TListGridFrame(CardGrid(), FCards.Query(), listBox);
+    cardList->SetAction("Btn_AccessFileAdd", [this] { Btn_AccessFileAddClick(); });
+    cardList->SetAction("Btn_AccessFileDelete", [this] { Btn_AccessFileDeleteClick(); });
+    cardList->SetAction("Btn_ClearFileCard", [this] { Btn_ClearFileCardClick(); });
+    FModel = cardList->Model();
+    FGrid = cardList->View();
     FGrid->viewport()->installEventFilter(this);
-    auto* listButtons = new QHBoxLayout;
-    const struct {
-        const char* Name;
-        const char* Caption;
-        void (TAccessFrame::*Handler)();
-    } listButtonDefs[] = {
-        {"Btn_AccessFileAdd", "Add", &TAccessFrame::Btn_AccessFileAddClick},
-        {"Btn_AccessFileDelete", "Delete", &TAccessFrame::Btn_AccessFileDeleteClick},
-        {"Btn_ClearFileCard", "Clear All", &TAccessFrame::Btn_ClearFileCardClick},
-    };
-    for (const auto& b : listButtonDefs) {
-        QPushButton* button = NewButton(listBox, b.Name, b.Caption);
-        connect(button, &QPushButton::clicked, this, b.Handler);
-        listButtons->addWidget(button);
-    }
-    listButtons->addStretch();
     auto* listLayout = new QVBoxLayout(listBox);
     listLayout->addLayout(countRow);
-    listLayout->addWidget(FGrid);
-    listLayout->addLayout(listButtons);
+    listLayout->addWidget(cardList);
 
     // "Quick Scan Input"
     auto* scanBox = new QGroupBox(QStringLiteral("Quick Scan Input"), page);

@@ -1,17 +1,11 @@
 #include "door_param_frame.h"
 
 #include "devices/door_devices.h"
-#include "widgets/grid_widgets.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-const auto kAll = [](const TParamField&) { return true; };
 // The model type's table; it is a static of the type, so it outlives the model asked.
 template <class TModel>
 const TParamFields& TableOf() {
@@ -21,43 +15,12 @@ const TParamFields& TableOf() {
 
 // ---- TBaseDorParamFrame
 
-TBaseDorParamFrame::TBaseDorParamFrame(const TParamFields& fields,
-                                       std::initializer_list<const TParamPage*> pages, QWidget* parent)
-    : TBaseFrame(parent) {
-    FParamPageCtrl = new TParamPages(this);
-    FParamPageCtrl->Build(fields, pages);
-
-    const TParamFrameButtons buttons = LayOutParamFrame(this, FParamPageCtrl);
-    FBtnParameterDownload = buttons.Download;
-    FBtnResetParams = buttons.Reset;
-}
-
-TParamSpinBox* TBaseDorParamFrame::Spin(const char* name) const {
-    return qobject_cast<TParamSpinBox*>(Control(QString::fromLatin1(name)));
-}
-
-QComboBox* TBaseDorParamFrame::Combo(const char* name) const {
-    return qobject_cast<QComboBox*>(Control(QString::fromLatin1(name)));
-}
-
-QLineEdit* TBaseDorParamFrame::Edit(const char* name) const {
-    return qobject_cast<QLineEdit*>(Control(QString::fromLatin1(name)));
-}
-
 void TBaseDorParamFrame::ShowGeneralParams(const TDevice_Dor& device) {
-    FParamPageCtrl->Show(device, TParamPages::OnPage(ParamPage::General));
+    ShowPage(device, ParamPage::General);
 }
 
 void TBaseDorParamFrame::ReadGeneralParams(TDevice_Dor& device) {
-    FParamPageCtrl->Read(device, TParamPages::OnPage(ParamPage::General));
-}
-
-void TBaseDorParamFrame::ResetParams() {
-    FParamPageCtrl->Restore(kAll);
-}
-
-void TBaseDorParamFrame::CheckListedValues(const TBaseDevice& device) {
-    FParamPageCtrl->CheckListed(device, kAll);
+    ReadPage(device, ParamPage::General);
 }
 
 // ---- TVexaParamFrame
@@ -66,11 +29,11 @@ TVexaParamFrame::TVexaParamFrame(QWidget* parent)
     : TBaseDorParamFrame(TableOf<TDevice_Vexa>(), {&ParamPage::General, &ParamPage::Advanced}, parent) {}
 
 void TVexaParamFrame::ShowAdvanceParams(const TDevice_Vexa& device) {
-    ParamPageCtrl()->Show(device, TParamPages::OnPage(ParamPage::Advanced));
+    ShowPage(device, ParamPage::Advanced);
 }
 
 void TVexaParamFrame::ReadAdvanceParams(TDevice_Vexa& device) {
-    ParamPageCtrl()->Read(device, TParamPages::OnPage(ParamPage::Advanced));
+    ReadPage(device, ParamPage::Advanced);
 }
 
 // ---- TDoorPasswordParamFrame
@@ -81,7 +44,7 @@ TDoorPasswordParamFrame::TDoorPasswordParamFrame(const TParamFields& fields, TPa
       FRules(rules) {}
 
 void TDoorPasswordParamFrame::ShowPasswords(const TDevice_Dor& device) {
-    ParamPageCtrl()->Show(device, TParamPages::OnPage(ParamPage::Password));
+    ShowPage(device, ParamPage::Password);
 }
 
 TDoorPasswordTexts TDoorPasswordParamFrame::PageTexts() const {
@@ -95,7 +58,7 @@ void TDoorPasswordParamFrame::CheckPassword() const {
 
 void TDoorPasswordParamFrame::ReadPasswords(TDevice_Dor& device) {
     CheckPassword();
-    ParamPageCtrl()->Read(device, TParamPages::OnPage(ParamPage::Password));
+    ReadPage(device, ParamPage::Password);
 }
 
 // ---- TToluParamFrame
@@ -104,11 +67,11 @@ TToluParamFrame::TToluParamFrame(QWidget* parent)
     : TDoorPasswordParamFrame(TableOf<TDevice_Tolu>(), TPasswordRules::Tolu, parent) {}
 
 void TToluParamFrame::ShowAdvanceParams(const TDevice_Tolu& device) {
-    ParamPageCtrl()->Show(device, TParamPages::OnPage(ParamPage::Advanced));
+    ShowPage(device, ParamPage::Advanced);
 }
 
 void TToluParamFrame::ReadAdvanceParams(TDevice_Tolu& device) {
-    ParamPageCtrl()->Read(device, TParamPages::OnPage(ParamPage::Advanced));
+    ReadPage(device, ParamPage::Advanced);
 }
 
 // ---- TPirnParamFrame
@@ -126,5 +89,5 @@ void TPirnParamFrame::ShowUserInterface(const TDevice_Pirn& device) {
 }
 
 void TPirnParamFrame::ReadAdvanceParams(TDevice_Pirn& device) {
-    ParamPageCtrl()->Read(device, TParamPages::OnPage(ParamPage::Advanced));
+    ReadPage(device, ParamPage::Advanced);
 }

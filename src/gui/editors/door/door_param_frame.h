@@ -13,41 +13,30 @@
 // outside its list) leaves the model's value as it was, and CheckListedValues refuses it before
 // anything is sent.
 
-#include "app/base_work_frame.h"
 #include "devices/param_fields.h"
 #include "operations/door_operations.h"
-#include "widgets/param_pages.h"
+#include "widgets/param_frame.h"
 #include "widgets/param_spin_box.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class TDevice_Dor;
 class TDevice_Vexa;
 class TDevice_Tolu;
 class TDevice_Pirn;
 
-class TBaseDorParamFrame : public TBaseFrame {
+class TBaseDorParamFrame : public TParamFrame {
     Q_OBJECT
 public:
     // The pages in their order, with the controls of the model's table placed on them.
     TBaseDorParamFrame(const TParamFields& fields, std::initializer_list<const TParamPage*> pages,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr)
+        : TParamFrame(fields, pages, parent) {}
 
     // The "General Parameter" page from / into the model's general fields.
     void ShowGeneralParams(const TDevice_Dor& device);
     void ReadGeneralParams(TDevice_Dor& device);
-    // Puts every spin box and combo box to its restore value; edits and the model are left alone.
-    void ResetParams();
-    // Ends the action when a combo box of any page shows no item ("Download Parameter" runs it
-    // before reading the pages, so such a value is never sent unseen).
-    void CheckListedValues(const TBaseDevice& device);
 
     // ---- Controls
-    TParamPages* ParamPageCtrl() const { return FParamPageCtrl; }
-    // A control by its object name ("Edit_MonTime", "CB_RingNum"), or null.
-    QWidget* Control(const QString& name) const { return FParamPageCtrl->Control(name); }
-    QWidget* Page_General() const { return FParamPageCtrl->Page(ParamPage::General); }
+    QWidget* Page_General() const { return ParamPageCtrl()->Page(ParamPage::General); }
     TParamSpinBox* Edit_MonTime() const { return Spin("Edit_MonTime"); }
     TParamSpinBox* Edit_WaitTime() const { return Spin("Edit_WaitTime"); }
     TParamSpinBox* Edit_TalkTime() const { return Spin("Edit_TalkTime"); }
@@ -57,18 +46,6 @@ public:
     QComboBox* CB_MonUnlock() const { return Combo("CB_MonUnlock"); }
     QComboBox* CB_UnlockRelay() const { return Combo("CB_UnlockRelay"); }
     QComboBox* CB_RingNum() const { return Combo("CB_RingNum"); }
-    QPushButton* Btn_ParameterDownload() const { return FBtnParameterDownload; }
-    QPushButton* Btn_ResetParams() const { return FBtnResetParams; }
-
-protected:
-    TParamSpinBox* Spin(const char* name) const;
-    QComboBox* Combo(const char* name) const;
-    QLineEdit* Edit(const char* name) const;
-
-private:
-    TParamPages* FParamPageCtrl = nullptr;
-    QPushButton* FBtnParameterDownload = nullptr;
-    QPushButton* FBtnResetParams = nullptr;
 };
 
 // The Vexa's pages: "General Parameter", "Advanced".

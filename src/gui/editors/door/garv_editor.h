@@ -7,11 +7,12 @@
 //
 // The grids' rows stay apart from the model until SaveInputTable / SaveNameTable copy them in
 // (before every save and at the start of the matching download button); ShowDevice and the
-// Upload replace them from the model. The table hooks judge what is typed; rows filled from the
-// model (FInLoading) are judged by the download areas' checks instead.
+// Upload replace them from the model. The cells' and rows' rules judge what is typed; rows filled
+// from the model are judged by the download areas' checks instead.
 
 #include "app/base_work_frame.h"
 #include "tables/record_table.h"
+#include "widgets/list_grid_frame.h"
 
 class QPushButton;
 class QTableView;
@@ -28,44 +29,35 @@ public:
 
     // ---- Operations
     // The table from the model's list, in list order; the first row becomes current.
-    void LoadInputTable();
-    void LoadNameTable();
+    void LoadInputTable() { FInputList->Load(); }
+    void LoadNameTable() { FNameList->Load(); }
     // The model's list from the table's rows, in row order; a changed pending row is posted
     // first (its checks may end the action).
-    void SaveInputTable();
-    void SaveNameTable();
-
-    // ---- Button handlers, each a whole user action
-    void Btn_AddMapClick();
-    void Btn_EditMapClick();
-    void Btn_DelMapClick();
-    // Posts a pending row; then, only with a device linked (else silently nothing),
-    // SaveInputTable and the "map" area: clear, pages of 7, "Download success!".
-    void Btn_DownloadMapClick();
-    void Btn_AddNameListClick();
-    void Btn_EditNameListClick();
-    void Btn_DeleteNameListClick();
-    // The same with the name list: the "names" area, pages of 3.
-    void Btn_DownloadNameListClick();
+    void SaveInputTable() { FInputList->Save(); }
+    void SaveNameTable() { FNameList->Save(); }
 
     // ---- Controls
-    TRecordTable& Query_Mapping() { return FQueryMapping; }
-    TRecordTable& Query_NameList() { return FQueryNameList; }
-    TRecordTableModel* MappingModel() const { return FMappingModel; }
-    TRecordTableModel* NameListModel() const { return FNameListModel; }
-    QTableView* MapListGrid() const { return FMapListGrid; }
-    QTableView* NameListGrid() const { return FNameListGrid; }
+    // Each list's download button posts a pending row; then, only with a device linked, saves the
+    // list and runs its area ("map": clear, pages of 7; "names": pages of 3).
+    TListGridFrame* InputList() const { return FInputList; }
+    TListGridFrame* NameList() const { return FNameList; }
+    TRecordTable& Query_Mapping() { return FInputList->Table(); }
+    TRecordTable& Query_NameList() { return FNameList->Table(); }
+    TRecordTableModel* MappingModel() const { return FInputList->Model(); }
+    TRecordTableModel* NameListModel() const { return FNameList->Model(); }
+    QTableView* MapListGrid() const { return FInputList->View(); }
+    QTableView* NameListGrid() const { return FNameList->View(); }
     QWidget* Page_NameList() const { return FPageNameList; }
-    QPushButton* Btn_EditMap() const { return FBtnEditMap; }
-    QPushButton* Btn_AddMap() const { return FBtnAddMap; }
-    QPushButton* Btn_DownloadMap() const { return FBtnDownloadMap; }
-    QPushButton* Btn_DelMap() const { return FBtnDelMap; }
-    QPushButton* Btn_Print() const { return FBtnPrint; }
-    QPushButton* Btn_EditNameList() const { return FBtnEditNameList; }
-    QPushButton* Btn_AddNameList() const { return FBtnAddNameList; }
-    QPushButton* Btn_DownloadNameList() const { return FBtnDownloadNameList; }
-    QPushButton* Btn_DeleteNameList() const { return FBtnDeleteNameList; }
-    QPushButton* Btn_PrintNameList() const { return FBtnPrintNameList; }
+    QPushButton* Btn_EditMap() const { return FInputList->Button("Btn_EditMap"); }
+    QPushButton* Btn_AddMap() const { return FInputList->Button("Btn_AddMap"); }
+    QPushButton* Btn_DownloadMap() const { return FInputList->Button("Btn_DownloadMap"); }
+    QPushButton* Btn_DelMap() const { return FInputList->Button("Btn_DelMap"); }
+    QPushButton* Btn_Print() const { return FInputList->Button("Btn_Print"); }
+    QPushButton* Btn_EditNameList() const { return FNameList->Button("Btn_EditNameList"); }
+    QPushButton* Btn_AddNameList() const { return FNameList->Button("Btn_AddNameList"); }
+    QPushButton* Btn_DownloadNameList() const { return FNameList->Button("Btn_DownloadNameList"); }
+    QPushButton* Btn_DeleteNameList() const { return FNameList->Button("Btn_DeleteNameList"); }
+    QPushButton* Btn_PrintNameList() const { return FNameList->Button("Btn_PrintNameList"); }
 
 protected:
     void CreateDevice() override;
@@ -80,37 +72,13 @@ protected:
     void ReadEdits() override;
 
 private:
-    void BuildInputTable();
-    void BuildNameTable();
-    // Focuses the grid on the current row and the field's column.
-    void FocusField(QTableView* grid, TRecordTableModel* model, const QString& field);
-
-    void Query_MappingInputAddrValidate(const QVariant& value);
-    void Query_MappingDorAddrValidate(const QVariant& value);
-    void Query_MappingFDAddrValidate(const QVariant& value);
+    TListGridFrame* NewList(const TListGrid& grid, QWidget* page);
     void Query_MappingBeforePost();
     void Query_NameListBeforeInsert();
     void Query_NameListAfterInsert();
     void Query_NameListBeforePost();
-    void Query_NameListFDAddrValidate(const QVariant& value);
 
-    TRecordTable FQueryMapping{QStringLiteral("Query_Mapping")};
-    TRecordTable FQueryNameList{QStringLiteral("Query_NameList")};
-    bool FInLoading = false;
-
-    TRecordTableModel* FMappingModel = nullptr;
-    TRecordTableModel* FNameListModel = nullptr;
-    QTableView* FMapListGrid = nullptr;
-    QTableView* FNameListGrid = nullptr;
+    TListGridFrame* FInputList = nullptr;
+    TListGridFrame* FNameList = nullptr;
     QWidget* FPageNameList = nullptr;
-    QPushButton* FBtnEditMap = nullptr;
-    QPushButton* FBtnAddMap = nullptr;
-    QPushButton* FBtnDownloadMap = nullptr;
-    QPushButton* FBtnDelMap = nullptr;
-    QPushButton* FBtnPrint = nullptr;
-    QPushButton* FBtnEditNameList = nullptr;
-    QPushButton* FBtnAddNameList = nullptr;
-    QPushButton* FBtnDownloadNameList = nullptr;
-    QPushButton* FBtnDeleteNameList = nullptr;
-    QPushButton* FBtnPrintNameList = nullptr;
 };

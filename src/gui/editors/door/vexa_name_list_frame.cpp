@@ -6,10 +6,9 @@
 #include "devices/name_list_text.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "operations/list_grids.h"
 #include "util/xml_file.h"
 #include "vexa_panel_pictures.h"
-#include "widgets/grid_widgets.h"
-#include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
 
 #include <QComboBox>
@@ -18,24 +17,17 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-const QString kBtnNo = QStringLiteral("BtnNo");
 const QString kBtnIndex = QStringLiteral("BtnIndex");
 const QString kRoomNo = QStringLiteral("RoomNo");
 const QString kName = QStringLiteral("Name");
 const QString kBtnPos = QStringLiteral("BtnPos");
 const QString kExtRoomNo1 = QStringLiteral("ExtRoomNo1");
 const QString kExtRoomNo2 = QStringLiteral("ExtRoomNo2");
-constexpr int kRoomNoSize = 10;
-constexpr int kNameSize = 20;
-constexpr int kRoomDigits = 4;
 
 const char* const kPanelNames[kVexaPanelPlaces] = {"CB_MPanel", "CB_EPanel1", "CB_EPanel2", "CB_EPanel3",
                                                    "CB_EPanel4"};
@@ -49,19 +41,11 @@ QString FileErrorText(const QString& fileName, const QString& reason) {
 
 TVexaNameListFrame::TVexaNameListFrame(QWidget* parent) : TBaseFrame(parent) {
     setObjectName(QStringLiteral("NameListFrame"));
-    FQueryNameList.AddField(kBtnNo, TFieldType::Integer, 0, QStringLiteral("Index"));
-    FQueryNameList.AddField(kBtnIndex, TFieldType::Integer, 0, QStringLiteral("Call Button"));
-    FQueryNameList.AddField(kRoomNo, TFieldType::String, 0, QStringLiteral("Room No."));
-    FQueryNameList.AddField(kName, TFieldType::String, 0, QStringLiteral("Name Lable"));
-    FQueryNameList.AddField(kBtnPos, TFieldType::String).SetVisible(false);
-    FQueryNameList.AddField(kExtRoomNo1, TFieldType::String, 0, QStringLiteral("ExtRoom No.1"));
-    FQueryNameList.AddField(kExtRoomNo2, TFieldType::String, 0, QStringLiteral("ExtRoom No.2"));
-    FQueryNameList.SetKeyField(kBtnNo);
-    FQueryNameList.BeforePost = [this](TRecordTable&) { Query_NameListBeforePost(); };
-    FQueryNameList.AfterScroll = [this](TRecordTable&) { ShowCurrentButton(); };
     BuildControls();
+    Query_NameList().BeforePost = [this](TRecordTable&) { Query_NameListBeforePost(); };
+    Query_NameList().AfterScroll = [this](TRecordTable&) { ShowCurrentButton(); };
 
-    const QScopedValueRollback<bool> internal(FInternalEdit, true);
+    const auto internal = FList->FillingScope();
     SelectPanels(VexaInitialPanelChoice());
     EnforceChainRule();
     BuildInitialTable();
@@ -69,6 +53,11 @@ TVexaNameListFrame::TVexaNameListFrame(QWidget* parent) : TBaseFrame(parent) {
 }
 
 TVexaNameListFrame::~TVexaNameListFrame() = default;
+
+void TVexaNameListFrame::SetDevice(TDevice_Vexa* device) {
+    FDevice = device;
+    FList->SetDevice(device);
+}
 
 void TVexaNameListFrame::BuildControls() {
     auto* panels = new QGridLayout;
@@ -96,51 +85,24 @@ void TVexaNameListFrame::BuildControls() {
     FImageButton->setAlignment(Qt::AlignCenter);
     FImageButton->setMinimumSize(200, 120);
 
-    FBtnDownloadMap = NewButton(this, "Btn_DownloadMap", "Download Buttons");
-    FBtnExportNameList = NewButton(this, "Btn_ExportNameList", "Export Name List");
-    FBtnImportNameList = NewButton(this, "Btn_ImportNameList", "Import Name List");
-    FBtnPrint = NewButton(this, "Btn_Print", "Print");
-    connect(FBtnDownloadMap, &QPushButton::clicked, this, &TVexaNameListFrame::Btn_DownloadMapClick);
-    connect(FBtnExportNameList, &QPushButton::clicked, this, &TVexaNameListFrame::Btn_ExportNameListClick);
-    connect(FBtnImportNameList, &QPushButton::clicked, this, &TVexaNameListFrame::Btn_ImportNameListClick);
-
     // Rows are neither added nor deleted by the user; the index and the button are the frame's.
-    FNameListModel = new TRecordTableModel(FQueryNameList, this);
-    FNameListModel->SetColumnReadOnly(kBtnNo);
-    FNameListModel->SetColumnReadOnly(kBtnIndex);
-    FNameListGrid = new QTableView(this);
-    FNameListGrid->setObjectName(QStringLiteral("NameListGrid"));
-    FNameListGrid->setModel(FNameListModel);
-    FNameListModel->AttachView(FNameListGrid);
-    // Typing is limited to what each field is meant to hold; a longer value from a file or an
-    // import is shown whole.
-    FNameListGrid->setItemDelegate(
-        new TCentredTextDelegate(FNameListGrid, [model = FNameListModel](const QModelIndex& index) {
-            const int field = model->FieldOfColumn(index.column());
-            return field >= 0 && model->Table()->Field(field).Name() == kName ? kNameSize : kRoomNoSize;
-        }));
-    FCallButtonDelegate = new TButtonPictureDelegate(FNameListGrid);
-    FNameListGrid->setItemDelegateForColumn(FNameListModel->ColumnOfField(kBtnIndex), FCallButtonDelegate);
-    FNameListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FNameListGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    FNameListGrid->verticalHeader()->setDefaultSectionSize(kVexaGridPictureHeight + 6);
-    FNameListGrid->verticalHeader()->hide();
-    FNameListGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    FNameListGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    FNameListGrid->horizontalHeader()->setSectionResizeMode(FNameListModel->ColumnOfField(kBtnIndex),
-                                                            QHeaderView::ResizeToContents);
+    FList = new TListGridFrame(VexaNameGrid(), this);
+    FList->SetDownloadRunner([this](const QString&) {
+        SaveButtons();
+        DownloadButtons();
+    });
+    FList->SetAction("Btn_ExportNameList", [this] { Btn_ExportNameListClick(); });
+    FList->SetAction("Btn_ImportNameList", [this] { Btn_ImportNameListClick(); });
+    FCallButtonDelegate = qobject_cast<TButtonPictureDelegate*>(FList->ColumnDelegate(kBtnIndex));
+    NameListGrid()->verticalHeader()->setDefaultSectionSize(kVexaGridPictureHeight + 6);
+    NameListGrid()->verticalHeader()->hide();
 
     auto* top = new QHBoxLayout;
     top->addLayout(panels, 1);
     top->addWidget(FImageButton);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {FBtnDownloadMap, FBtnExportNameList, FBtnImportNameList, FBtnPrint})
-        buttons->addWidget(button);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->addWidget(FNameListGrid, 1);
+    layout->addWidget(FList, 1);
 }
 
 int TVexaNameListFrame::PanelBtnCount(int place) const {
@@ -200,55 +162,44 @@ void TVexaNameListFrame::RebuildButtonPictures() {
 }
 
 void TVexaNameListFrame::BuildInitialTable() {
-    TDisableControls suspended(FQueryNameList);
-    FQueryNameList.Close();
-    FQueryNameList.CreateDataSet();
-    for (int row = 1; row <= kVexaNameListRows; ++row) {
-        FQueryNameList.Append();
-        FQueryNameList.SetFieldValue(kBtnNo, row);
-        FQueryNameList.SetFieldValue(kBtnIndex, -1);
-        FQueryNameList.SetFieldValue(kBtnPos, QString::number(-1));
-        FQueryNameList.SetFieldValue(kRoomNo,
-                                     QStringLiteral("%1").arg(row, kRoomDigits, 10, QLatin1Char('0')));
-        FQueryNameList.Post();
-    }
+    FList->Fill(VexaNameGrid().ModelRows(nullptr));
 }
 
 void TVexaNameListFrame::ApplyPanelChoice() {
-    const QScopedValueRollback<bool> internal(FInternalEdit, true);
-    TDisableControls suspended(FQueryNameList);
+    const auto internal = FList->FillingScope();
+    TDisableControls suspended(Query_NameList());
     RebuildButtonPictures();
     const TVexaPanelChoice choice = PanelChoice();
     const int buttons = VexaButtonCount(choice);
     for (int row = 1; row <= kVexaNameListRows; ++row) {
-        if (!FQueryNameList.LocateKey(row))
+        if (!Query_NameList().LocateKey(row))
             continue;
-        FQueryNameList.Edit();
-        FQueryNameList.SetFieldValue(kBtnIndex, row <= buttons ? row : -1);
-        FQueryNameList.SetFieldValue(kBtnPos,
-                                     QString::number(row <= buttons ? VexaButtonPosition(choice, row) : -1));
-        FQueryNameList.Post();
+        Query_NameList().Edit();
+        Query_NameList().SetFieldValue(kBtnIndex, row <= buttons ? row : -1);
+        Query_NameList().SetFieldValue(
+            kBtnPos, QString::number(row <= buttons ? VexaButtonPosition(choice, row) : -1));
+        Query_NameList().Post();
     }
-    FQueryNameList.First();
+    Query_NameList().First();
     ShowCurrentButton();
 }
 
 void TVexaNameListFrame::ShowCurrentButton() {
-    const int index = FQueryNameList.RecordCount() > 0 ? FQueryNameList.AsInteger(kBtnIndex) : -1;
+    const int index = Query_NameList().RecordCount() > 0 ? Query_NameList().AsInteger(kBtnIndex) : -1;
     FImageButton->setPixmap(index >= 1 && index <= FButtonPictures.size() ? FButtonPictures.at(index - 1)
                                                                           : QPixmap());
 }
 
 void TVexaNameListFrame::PanelPropertiesChange(int place) {
-    if (FInternalEdit)
+    if (FList->Filling())
         return;
     RunUserAction([this, place] {
         if (CB_Panel(place)->currentIndex() < 0) {
-            const QScopedValueRollback<bool> internal(FInternalEdit, true);
+            const auto internal = FList->FillingScope();
             CB_Panel(place)->setCurrentIndex(VexaNoPanelItem(place));
         }
         {
-            const QScopedValueRollback<bool> internal(FInternalEdit, true);
+            const auto internal = FList->FillingScope();
             EnforceChainRule();
         }
         ApplyPanelChoice();
@@ -256,75 +207,41 @@ void TVexaNameListFrame::PanelPropertiesChange(int place) {
 }
 
 void TVexaNameListFrame::Query_NameListBeforePost() {
-    if (FInternalEdit)
+    if (FList->Filling())
         return;
     QList<TVexaNameRow> rows;
-    const int roomNo = FQueryNameList.FieldByName(kRoomNo).Index();
-    const int name = FQueryNameList.FieldByName(kName).Index();
-    const int ext1 = FQueryNameList.FieldByName(kExtRoomNo1).Index();
-    const int ext2 = FQueryNameList.FieldByName(kExtRoomNo2).Index();
+    const int roomNo = Query_NameList().FieldByName(kRoomNo).Index();
+    const int name = Query_NameList().FieldByName(kName).Index();
+    const int ext1 = Query_NameList().FieldByName(kExtRoomNo1).Index();
+    const int ext2 = Query_NameList().FieldByName(kExtRoomNo2).Index();
     // The row being posted is seen with what was typed into it.
-    for (int row = 0; row < FQueryNameList.ViewRowCount(); ++row)
+    for (int row = 0; row < Query_NameList().ViewRowCount(); ++row)
         rows << TVexaNameRow{
-            FQueryNameList.Value(row, roomNo).toString(), FQueryNameList.Value(row, name).toString(),
-            FQueryNameList.Value(row, ext1).toString(), FQueryNameList.Value(row, ext2).toString()};
-    CheckVexaNameRow(rows, FQueryNameList.RecNo());
+            Query_NameList().Value(row, roomNo).toString(), Query_NameList().Value(row, name).toString(),
+            Query_NameList().Value(row, ext1).toString(), Query_NameList().Value(row, ext2).toString()};
+    CheckVexaNameRow(rows, Query_NameList().RecNo());
 }
 
 // ---- Operations
 
 void TVexaNameListFrame::LoadButtons() {
-    const QScopedValueRollback<bool> internal(FInternalEdit, true);
-    TDisableControls suspended(FQueryNameList);
-    BuildInitialTable();
+    const auto internal = FList->FillingScope();
     SelectPanels(VexaPanelChoiceOf(FDevice ? FDevice->PanelType() : QString()));
     EnforceChainRule();
     RebuildButtonPictures();
-    if (FDevice) {
-        const int entries = std::min(FDevice->NameListCount(), kVexaNameListRows);
-        for (int i = 0; i < entries; ++i) {
-            const TVexaNameListItem& item = FDevice->NameList(i);
-            if (!FQueryNameList.LocateKey(item.BtnNo()))
-                continue;
-            FQueryNameList.Edit();
-            FQueryNameList.SetFieldValue(kBtnIndex, item.BtnIndex());
-            FQueryNameList.SetFieldValue(kBtnPos, QString::number(item.BtnPos()));
-            FQueryNameList.SetFieldValue(kRoomNo, item.RoomNo());
-            FQueryNameList.SetFieldValue(kName, item.OwnerName());
-            FQueryNameList.SetFieldValue(kExtRoomNo1, item.ExtRoom1());
-            FQueryNameList.SetFieldValue(kExtRoomNo2, item.ExtRoom2());
-            FQueryNameList.Post();
-        }
-    }
-    FQueryNameList.First();
+    FList->Load();
     ShowCurrentButton();
 }
 
 void TVexaNameListFrame::SaveButtons() {
-    if (FQueryNameList.State() == TTableState::Edit || FQueryNameList.State() == TTableState::Insert)
-        FQueryNameList.Post();
+    TRecordTable& t = Query_NameList();
+    if (t.State() == TTableState::Edit || t.State() == TTableState::Insert)
+        t.Post();
     if (!FDevice)
         return;
-    FDevice->ClearNameList();
     FDevice->SetPanelType(VexaPanelString(PanelChoice()));
-    const QScopedValueRollback<bool> internal(FInternalEdit, true);
-    const auto at = [this](int row, const QString& field) {
-        return FQueryNameList.Value(row, FQueryNameList.FieldByName(field).Index());
-    };
-    for (int row = 0; row < FQueryNameList.RecordCount(); ++row) {
-        if (at(row, kBtnIndex).toInt() < 1)
-            continue;
-        TVexaNameListItem item;
-        item.SetBtnNo(at(row, kBtnNo).toInt());
-        item.SetBtnIndex(at(row, kBtnIndex).toInt());
-        item.SetBtnPos(at(row, kBtnPos).toInt());
-        item.SetRoomNo(at(row, kRoomNo).toString().toUpper().trimmed());
-        item.SetOwnerName(at(row, kName).toString());
-        item.SetExtRoom1(at(row, kExtRoomNo1).toString().trimmed());
-        item.SetExtRoom2(at(row, kExtRoomNo2).toString().trimmed());
-        FDevice->AddNameList(std::move(item));
-    }
-    FQueryNameList.First();
+    FList->Save();
+    t.First();
 }
 
 void TVexaNameListFrame::UploadButtons() {
@@ -352,17 +269,17 @@ void TVexaNameListFrame::DownloadButtons() {
 void TVexaNameListFrame::ExportNameList(const QString& fileName) {
     std::vector<TNameListTextRow> rows;
     {
-        const QScopedValueRollback<bool> internal(FInternalEdit, true);
-        FQueryNameList.CheckBrowseMode();
-        const int roomNo = FQueryNameList.FieldByName(kRoomNo).Index();
-        const int name = FQueryNameList.FieldByName(kName).Index();
-        const int ext1 = FQueryNameList.FieldByName(kExtRoomNo1).Index();
-        const int ext2 = FQueryNameList.FieldByName(kExtRoomNo2).Index();
-        for (int row = 0; row < FQueryNameList.RecordCount(); ++row)
+        const auto internal = FList->FillingScope();
+        Query_NameList().CheckBrowseMode();
+        const int roomNo = Query_NameList().FieldByName(kRoomNo).Index();
+        const int name = Query_NameList().FieldByName(kName).Index();
+        const int ext1 = Query_NameList().FieldByName(kExtRoomNo1).Index();
+        const int ext2 = Query_NameList().FieldByName(kExtRoomNo2).Index();
+        for (int row = 0; row < Query_NameList().RecordCount(); ++row)
             rows.push_back(
-                {FQueryNameList.Value(row, roomNo).toString(), FQueryNameList.Value(row, name).toString(),
-                 FQueryNameList.Value(row, ext1).toString(), FQueryNameList.Value(row, ext2).toString()});
-        FQueryNameList.First();
+                {Query_NameList().Value(row, roomNo).toString(), Query_NameList().Value(row, name).toString(),
+                 Query_NameList().Value(row, ext1).toString(), Query_NameList().Value(row, ext2).toString()});
+        Query_NameList().First();
     }
     const QByteArray bytes = NameListTextBytes(rows);
     QFile file(fileName);
@@ -379,31 +296,24 @@ void TVexaNameListFrame::ImportNameList(const QString& fileName) {
         ShowErrorAndAbort(FileErrorText(fileName, error));
     const std::vector<TNameListTextRow> rows = ParseNameListText(bytes, kVexaNameListRows);
 
-    const QScopedValueRollback<bool> internal(FInternalEdit, true);
-    TDisableControls suspended(FQueryNameList);
-    FQueryNameList.CheckBrowseMode();
+    const auto internal = FList->FillingScope();
+    TDisableControls suspended(Query_NameList());
+    Query_NameList().CheckBrowseMode();
     for (int j = 1; j <= static_cast<int>(rows.size()); ++j) {
-        if (!FQueryNameList.LocateKey(j))
+        if (!Query_NameList().LocateKey(j))
             continue;
         const TNameListTextRow& row = rows.at(static_cast<size_t>(j - 1));
-        FQueryNameList.Edit();
-        FQueryNameList.SetFieldValue(kRoomNo, row.RoomNo);
-        FQueryNameList.SetFieldValue(kName, row.Name);
-        FQueryNameList.SetFieldValue(kExtRoomNo1, row.ExtRoomNo1);
-        FQueryNameList.SetFieldValue(kExtRoomNo2, row.ExtRoomNo2);
-        FQueryNameList.Post();
+        Query_NameList().Edit();
+        Query_NameList().SetFieldValue(kRoomNo, row.RoomNo);
+        Query_NameList().SetFieldValue(kName, row.Name);
+        Query_NameList().SetFieldValue(kExtRoomNo1, row.ExtRoomNo1);
+        Query_NameList().SetFieldValue(kExtRoomNo2, row.ExtRoomNo2);
+        Query_NameList().Post();
     }
-    FQueryNameList.First();
+    Query_NameList().First();
 }
 
 // ---- Buttons
-
-void TVexaNameListFrame::Btn_DownloadMapClick() {
-    RunUserAction([this] {
-        SaveButtons();
-        DownloadButtons();
-    });
-}
 
 void TVexaNameListFrame::Btn_ExportNameListClick() {
     RunUserAction([this] {

@@ -16,15 +16,16 @@
 #include "app/base_work_frame.h"
 #include "operations/vexa_name_list_operations.h"
 #include "tables/record_table.h"
+#include "widgets/list_grid_frame.h"
 
 #include <QList>
 #include <QPixmap>
+#include <QPushButton>
 #include <array>
 #include <functional>
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QTableView;
 class TButtonPictureDelegate;
 class TDevice_Vexa;
@@ -38,7 +39,7 @@ public:
 
     // The editor's model (not owned).
     TDevice_Vexa* Device() const { return FDevice; }
-    void SetDevice(TDevice_Vexa* device) { FDevice = device; }
+    void SetDevice(TDevice_Vexa* device);
     // Sends the model's buttons as the editor's "buttons" area does (link check, the area's
     // checks, busy cursor, the information box). Without one the frame sends them itself.
     void SetDownloadRunner(std::function<void()> runner) { FDownloadRunner = std::move(runner); }
@@ -62,7 +63,7 @@ public:
     void ImportNameList(const QString& fileName);
 
     // ---- Handlers, each a whole user action
-    void Btn_DownloadMapClick();
+    void Btn_DownloadMapClick() { Btn_DownloadMap()->click(); }
     void Btn_ExportNameListClick();
     void Btn_ImportNameListClick();
     // A panel list's selection changed (place 0 the main panel, 1..4 the extensions).
@@ -79,18 +80,19 @@ public:
     int PanelBtnCount(int place) const;
     // The picture of each button index 1..N with that button filled green (item 0 is button 1).
     const QList<QPixmap>& ButtonPictures() const { return FButtonPictures; }
-    TRecordTable& Query_NameList() { return FQueryNameList; }
-    TRecordTableModel* NameListModel() const { return FNameListModel; }
+    TListGridFrame* ListFrame() const { return FList; }
+    TRecordTable& Query_NameList() { return FList->Table(); }
+    TRecordTableModel* NameListModel() const { return FList->Model(); }
     TButtonPictureDelegate* CallButtonDelegate() const { return FCallButtonDelegate; }
-    QTableView* NameListGrid() const { return FNameListGrid; }
+    QTableView* NameListGrid() const { return FList->View(); }
     QComboBox* CB_Panel(int place) const { return FCBPanel.at(static_cast<size_t>(place)); }
     QLabel* Image_Panel(int place) const { return FImagePanel.at(static_cast<size_t>(place)); }
     // The large picture of the current row's button.
     QLabel* Image_Button() const { return FImageButton; }
-    QPushButton* Btn_DownloadMap() const { return FBtnDownloadMap; }
-    QPushButton* Btn_ExportNameList() const { return FBtnExportNameList; }
-    QPushButton* Btn_ImportNameList() const { return FBtnImportNameList; }
-    QPushButton* Btn_Print() const { return FBtnPrint; }
+    QPushButton* Btn_DownloadMap() const { return FList->Button("Btn_DownloadMap"); }
+    QPushButton* Btn_ExportNameList() const { return FList->Button("Btn_ExportNameList"); }
+    QPushButton* Btn_ImportNameList() const { return FList->Button("Btn_ImportNameList"); }
+    QPushButton* Btn_Print() const { return FList->Button("Btn_Print"); }
 
 private:
     void BuildControls();
@@ -113,18 +115,11 @@ private:
     int FEPanel2BtnCount = 0;
     int FEPanel3BtnCount = 0;
     int FEPanel4BtnCount = 0;
-    bool FInternalEdit = false;
     QList<QPixmap> FButtonPictures;
 
-    TRecordTable FQueryNameList{QStringLiteral("Query_NameList")};
-    TRecordTableModel* FNameListModel = nullptr;
+    TListGridFrame* FList = nullptr;
     TButtonPictureDelegate* FCallButtonDelegate = nullptr;
-    QTableView* FNameListGrid = nullptr;
     std::array<QComboBox*, kVexaPanelPlaces> FCBPanel{};
     std::array<QLabel*, kVexaPanelPlaces> FImagePanel{};
     QLabel* FImageButton = nullptr;
-    QPushButton* FBtnDownloadMap = nullptr;
-    QPushButton* FBtnExportNameList = nullptr;
-    QPushButton* FBtnImportNameList = nullptr;
-    QPushButton* FBtnPrint = nullptr;
 };

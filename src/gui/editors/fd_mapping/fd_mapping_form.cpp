@@ -1,7 +1,5 @@
 #include "fd_mapping_form.h"
 
-#include "util/str_utils.h"
-
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "tables/record_table.h"
@@ -13,65 +11,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// The mapping table's fields a room number may already be used in, searched in this order.
-const char* const kRoomFields[] = {"FDAddr", "EFDAddr1", "EFDAddr2"};
-
 QLineEdit* NewEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
 }
 } // namespace
-
-bool IsValidFDRoomNo(const QString& text) {
-    return text.size() == 4 && IsDigitStr(text);
-}
-
-QString FDMapEntryError(const TFDMapItem& entry, const TFDMapItem& before, const TRecordTable* table) {
-    const QString& room = entry.FDAddr();
-    const QString& expand1 = entry.EFDAddr1();
-    const QString& expand2 = entry.EFDAddr2();
-    const auto invalid = [](const QString& value) {
-        return GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + value;
-    };
-    const auto exists = [](const QString& value) {
-        return GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value;
-    };
-    const auto inTable = [table](const QString& value) {
-        if (!table)
-            return false;
-        for (const char* field : kRoomFields)
-            if (table->ValueExists(QLatin1String(field), value))
-                return true;
-        return false;
-    };
-
-    if (room.isEmpty())
-        return GetMsg(Msg::InputRoomNo);
-    if (expand1.isEmpty())
-        return GetMsg(Msg::InputExpandRoomNo);
-    if (!IsValidFDRoomNo(room))
-        return invalid(room);
-    if (!IsValidFDRoomNo(expand1))
-        return invalid(expand1);
-    if (!expand2.isEmpty() && !IsValidFDRoomNo(expand2))
-        return invalid(expand2);
-    // Only a value that is new to this entry is searched for: the entry's own values are in the
-    // table already. The room and expansion 1 are never empty here, so "was empty" is "differs".
-    if (before.FDAddr() != room && inTable(room))
-        return exists(room);
-    if (before.EFDAddr1() != expand1 && inTable(expand1))
-        return exists(expand1);
-    if (!expand2.isEmpty() && before.EFDAddr2() != expand2 && inTable(expand2))
-        return exists(expand2);
-    if (room == expand1)
-        return exists(expand1);
-    if (room == expand2)
-        return exists(expand2);
-    if (expand1 == expand2)
-        return exists(expand2);
-    return QString();
-}
 
 TFDMappingForm::TFDMappingForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FDMappingForm"));

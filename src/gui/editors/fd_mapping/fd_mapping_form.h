@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/list_items.h"
+#include "operations/fd_mapping_operations.h"
 
 #include <QDialog>
 #include <QString>
@@ -57,11 +58,3 @@ private:
     QPushButton* FBtnOK = nullptr;
     QPushButton* FBtnCancel = nullptr;
 };
-
-// A room number as the floor map carries it: exactly four characters "0".."9".
-bool IsValidFDRoomNo(const QString& text);
-
-// The rules of one entry, as the dialog's OK and the grid's cells apply them: the first broken
-// rule's message, empty when all pass. before holds the entry's values before editing (empty
-// when adding); a value left as it was is not searched for in table (which may be null).
-QString FDMapEntryError(const TFDMapItem& entry, const TFDMapItem& before, const TRecordTable* table);

@@ -22,17 +22,15 @@
 
 #include "app/base_work_frame.h"
 #include "devices/door_devices.h"
-#include "devices/list_items.h"
 #include "devices/switch_device.h"
 #include "operations/fd_mapping_operations.h"
+#include "operations/list_grids.h"
 #include "tables/record_table.h"
+#include "widgets/list_grid_frame.h"
 
-#include <QStringList>
+#include <QPushButton>
 #include <functional>
-#include <optional>
-#include <vector>
 
-class QPushButton;
 class QTableView;
 class TFDMappingForm;
 class TRecordTableModel;
@@ -58,9 +56,9 @@ public:
 
     // ---- Operations
     // Rebuilds the table from the model's list, in list order; the first row becomes current.
-    void LoadMapping();
+    void LoadMapping() { FList->Load(); }
     // Rebuilds the model's list from the table's rows, in row order.
-    void SaveMapping();
+    void SaveMapping() { FList->Save(); }
     // Reads the list from the device into the model, then LoadMapping. A failure ends the action
     // after its box: the model keeps the entries read so far, the table still shows the earlier
     // ones (LoadMapping did not run), so the next SaveMapping puts those back.
@@ -76,20 +74,21 @@ public:
     // ---- Button handlers, each a whole user action
     void Btn_AddMapClick();
     void Btn_EditMapClick();
-    void Btn_DelMapClick();
+    void Btn_DelMapClick() { Btn_DelMap()->click(); }
     // SaveMapping, then the owning editor's "mapping" area (the link check, the entries' checks,
     // the frames); a frame outside an editor sends with DownloadMapping.
-    void Btn_DownloadMapClick();
+    void Btn_DownloadMapClick() { Btn_DownloadMap()->click(); }
 
     // ---- Controls
-    TRecordTable& Query_Mapping() { return FQueryMapping; }
-    TRecordTableModel* MappingModel() const { return FMappingModel; }
-    QTableView* NameListGrid() const { return FNameListGrid; }
-    QPushButton* Btn_AddMap() const { return FBtnAddMap; }
-    QPushButton* Btn_EditMap() const { return FBtnEditMap; }
-    QPushButton* Btn_DelMap() const { return FBtnDelMap; }
-    QPushButton* Btn_DownloadMap() const { return FBtnDownloadMap; }
-    QPushButton* Btn_Print() const { return FBtnPrint; }
+    TListGridFrame* ListFrame() const { return FList; }
+    TRecordTable& Query_Mapping() { return FList->Table(); }
+    TRecordTableModel* MappingModel() const { return FList->Model(); }
+    QTableView* NameListGrid() const { return FList->View(); }
+    QPushButton* Btn_AddMap() const { return FList->Button("Btn_AddMap"); }
+    QPushButton* Btn_EditMap() const { return FList->Button("Btn_EditMap"); }
+    QPushButton* Btn_DelMap() const { return FList->Button("Btn_DelMap"); }
+    QPushButton* Btn_DownloadMap() const { return FList->Button("Btn_DownloadMap"); }
+    QPushButton* Btn_Print() const { return FList->Button("Btn_Print"); }
 
 signals:
     // The user changed the mapping: added, edited (in the dialog or in a cell) or deleted a row.
@@ -97,13 +96,11 @@ signals:
     void MappingChanged();
 
 protected:
-    explicit TFDMappingFrame(QWidget* parent);
+    TFDMappingFrame(TListGrid grid, QWidget* parent);
 
-    // The borrowed model's floor-map list and the bus steps for it.
-    virtual bool HasDevice() const = 0;
-    virtual std::vector<TFDMapItem> ModelMapList() const = 0;
-    virtual void ClearModelMap() = 0;
-    virtual void AddModelMap(TFDMapItem item) = 0;
+    bool HasDevice() const { return FList->Device() != nullptr; }
+    void SetListDevice(TBaseDevice* device) { FList->SetDevice(device); }
+    // The bus steps for the borrowed model's floor map.
     virtual void UploadModelMap(IProgress& progress) = 0;
     virtual void DownloadModelMap(IProgress& progress) = 0;
 
@@ -115,23 +112,10 @@ private:
     bool RunEntryDialog(TFDMappingForm& form);
     // Stores the dialog's trimmed texts into the pending row and posts it.
     void PostEntry(const TFDMappingForm& form);
-    void RowChangedByUser();
-    QStringList CurrentRowValues() const;
 
-    TRecordTable FQueryMapping{QStringLiteral("Query_Mapping")};
-    bool FLoadingMap = false;
-    bool FPostingEntry = false;                // a checked dialog entry is being stored
-    std::optional<QStringList> FRowBeforeEdit; // the row's values when its edit began
+    TListGridFrame* FList = nullptr;
     IProgress* FProgress = nullptr;
     TDialogRunner FDialogRunner;
-
-    TRecordTableModel* FMappingModel = nullptr;
-    QTableView* FNameListGrid = nullptr;
-    QPushButton* FBtnAddMap = nullptr;
-    QPushButton* FBtnEditMap = nullptr;
-    QPushButton* FBtnDelMap = nullptr;
-    QPushButton* FBtnDownloadMap = nullptr;
-    QPushButton* FBtnPrint = nullptr;
 };
 
 // The frame over one model type; the model type chooses the command pair (the overloads of the
@@ -139,17 +123,16 @@ private:
 template <class TDevice>
 class TFDMappingFrameT : public TFDMappingFrame {
 public:
-    explicit TFDMappingFrameT(QWidget* parent = nullptr) : TFDMappingFrame(parent) {}
+    explicit TFDMappingFrameT(QWidget* parent = nullptr) : TFDMappingFrame(FDMapGrid<TDevice>(), parent) {}
 
     // The editor's model (not owned); set by the editor when it creates the model.
     TDevice* Device() const { return FDevice; }
-    void SetDevice(TDevice* device) { FDevice = device; }
+    void SetDevice(TDevice* device) {
+        FDevice = device;
+        SetListDevice(device);
+    }
 
 protected:
-    bool HasDevice() const override { return FDevice != nullptr; }
-    std::vector<TFDMapItem> ModelMapList() const override { return FDevice->FDMapList(); }
-    void ClearModelMap() override { FDevice->ClearMap(); }
-    void AddModelMap(TFDMapItem item) override { FDevice->AddMap(std::move(item)); }
     void UploadModelMap(IProgress& progress) override { ::UploadMapping(*FDevice, progress); }
     void DownloadModelMap(IProgress& progress) override { ::DownloadMapping(*FDevice, progress); }
 

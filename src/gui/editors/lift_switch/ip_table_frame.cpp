@@ -8,21 +8,14 @@
 #include "protocol/switch_commands.h"
 #include "widgets/record_table_model.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
+
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-const QString kDorAddr = QStringLiteral("DorAddr");
 const QString kIP = QStringLiteral("IP");
-constexpr int kDorAddrSize = 10;
-constexpr int kDorAddrDigits = 3;
 
 // Enter in a cell commits it; the owner then moves on.
 class TEnterMovesDelegate : public QStyledItemDelegate {
@@ -52,48 +45,35 @@ private:
 
 TKLAIPTableFrame::TKLAIPTableFrame(QWidget* parent) : TBaseFrame(parent) {
     setObjectName(QStringLiteral("IPTableFrame"));
-    FQueryMapping.AddField(kDorAddr, TFieldType::String, kDorAddrSize);
-    FQueryMapping.AddField(kIP, TFieldType::Integer);
-    FQueryMapping.SetKeyField(kDorAddr);
-    FQueryMapping.BeforePost = [this](TRecordTable& table) {
-        if (FLoadingMap)
+    // The rows are the 246 addresses: the grid neither inserts nor deletes any; only the IP cells
+    // are edited.
+    FList = new TListGridFrame(IPTableGrid(), this);
+    Query_Mapping().BeforePost = [this](TRecordTable& table) {
+        if (FList->Filling())
             return;
         const QVariant ip = table.FieldValue(kIP);
         if (!ip.isNull() && !IsIPNumber(ip.toInt()))
             ShowErrorAndAbort(GetMsg(Msg::InvalidIp));
     };
-    FQueryMapping.CreateDataSet();
-
-    FBtnPrint = new QPushButton(QStringLiteral("Print"), this);
-    FBtnPrint->setObjectName(QStringLiteral("Btn_Print"));
-    FBtnDownloadMap = new QPushButton(QStringLiteral("Download Mapping"), this);
-    FBtnDownloadMap->setObjectName(QStringLiteral("Btn_DownloadMap"));
-    connect(FBtnDownloadMap, &QPushButton::clicked, this, &TKLAIPTableFrame::Btn_DownloadMapClick);
-
-    // The rows are the 246 addresses: the grid neither inserts nor deletes any; only the IP cells
-    // are edited.
-    FMappingModel = new TRecordTableModel(FQueryMapping, this);
-    FMappingModel->SetColumnReadOnly(kDorAddr);
-    FNameListGridView = new QTableView(this);
-    FNameListGridView->setObjectName(QStringLiteral("NameListGridView"));
-    FNameListGridView->setModel(FMappingModel);
-    FMappingModel->AttachView(FNameListGridView);
-    FNameListGridView->setItemDelegate(new TEnterMovesDelegate([this] { EditNextRow(); }, FNameListGridView));
-    FNameListGridView->setSelectionMode(QAbstractItemView::SingleSelection);
-    FNameListGridView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FBtnPrint);
-    buttons->addWidget(FBtnDownloadMap);
-    buttons->addStretch();
+    FList->SetDownloadRunner([this](const QString&) {
+        SaveMapping();
+        DownloadMapping();
+    });
+    QTableView* view = FList->View();
+    view->setItemDelegateForColumn(MappingModel()->ColumnOfField(kIP),
+                                   new TEnterMovesDelegate([this] { EditNextRow(); }, view));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(FNameListGridView);
+    layout->addWidget(FList);
 
     InitMap();
 }
 
 TKLAIPTableFrame::~TKLAIPTableFrame() = default;
+
+void TKLAIPTableFrame::SetDevice(TDevice_KLA* device) {
+    FDevice = device;
+    FList->SetDevice(device);
+}
 
 IProgress& TKLAIPTableFrame::Progress() const {
     return FProgress ? *FProgress : NullProgress();
@@ -101,57 +81,21 @@ IProgress& TKLAIPTableFrame::Progress() const {
 
 void TKLAIPTableFrame::EditNextRow() {
     // A refused value keeps its row in edit; the grid stays on it.
-    if (FQueryMapping.State() != TTableState::Browse)
+    if (Query_Mapping().State() != TTableState::Browse)
         return;
-    const QModelIndex current = FNameListGridView->currentIndex();
-    const QModelIndex next = FMappingModel->index(current.row() + 1, current.column());
+    QTableView* view = NameListGridView();
+    const QModelIndex current = view->currentIndex();
+    const QModelIndex next = MappingModel()->index(current.row() + 1, current.column());
     if (next.isValid())
-        FNameListGridView->setCurrentIndex(next);
-}
-
-void TKLAIPTableFrame::InitMap() {
-    const QScopedValueRollback<bool> loading(FLoadingMap, true);
-    FQueryMapping.DisableControls();
-    const auto resume = qScopeGuard([this] { FQueryMapping.EnableControls(); });
-    FQueryMapping.CreateDataSet();
-    for (int address = 1; address <= kIPTableRows; ++address) {
-        FQueryMapping.Append();
-        FQueryMapping.SetFieldValue(kDorAddr,
-                                    QStringLiteral("%1").arg(address, kDorAddrDigits, 10, QLatin1Char('0')));
-        FQueryMapping.SetFieldValue(kIP, address);
-        FQueryMapping.Post();
-    }
-    FQueryMapping.First();
-}
-
-void TKLAIPTableFrame::LoadMapping() {
-    InitMap();
-    if (!FDevice)
-        return;
-    const QScopedValueRollback<bool> loading(FLoadingMap, true);
-    FQueryMapping.DisableControls();
-    const auto resume = qScopeGuard([this] { FQueryMapping.EnableControls(); });
-    for (FQueryMapping.First(); !FQueryMapping.Eof(); FQueryMapping.Next()) {
-        const int value = FDevice->IPMap(FQueryMapping.AsString(kDorAddr).toInt());
-        FQueryMapping.Edit();
-        FQueryMapping.SetFieldValue(kIP, value == kIPNoEntry ? QVariant() : QVariant(value));
-        FQueryMapping.Post();
-    }
-    FQueryMapping.First();
+        view->setCurrentIndex(next);
 }
 
 void TKLAIPTableFrame::SaveMapping() {
     if (!FDevice)
         return;
     // Settles a row the user is still editing; a refused value ends the action here.
-    FQueryMapping.CheckBrowseMode();
-    FQueryMapping.DisableControls();
-    const auto resume = qScopeGuard([this] { FQueryMapping.EnableControls(); });
-    for (FQueryMapping.First(); !FQueryMapping.Eof(); FQueryMapping.Next()) {
-        const QVariant ip = FQueryMapping.FieldValue(kIP);
-        FDevice->SetIPMap(FQueryMapping.AsString(kDorAddr).toInt(), ip.isNull() ? kIPNoEntry : ip.toInt());
-    }
-    FQueryMapping.First();
+    FList->Save();
+    Query_Mapping().First();
 }
 
 void TKLAIPTableFrame::DownloadMapping() {
@@ -166,11 +110,4 @@ void TKLAIPTableFrame::DownloadMapping() {
 void TKLAIPTableFrame::UploadMapping() {
     UploadIPMapping(*FDevice, Progress());
     LoadMapping();
-}
-
-void TKLAIPTableFrame::Btn_DownloadMapClick() {
-    RunUserAction([this] {
-        SaveMapping();
-        DownloadMapping();
-    });
 }

@@ -10,11 +10,13 @@
 // (SetDownloader: its "iptable" download area, which checks the link and the table first).
 
 #include "app/base_work_frame.h"
+#include "operations/list_grids.h"
 #include "tables/record_table.h"
+#include "widgets/list_grid_frame.h"
 
+#include <QPushButton>
 #include <functional>
 
-class QPushButton;
 class QTableView;
 class TDevice_KLA;
 class TRecordTableModel;
@@ -27,18 +29,18 @@ public:
 
     // The editor's model (not owned).
     TDevice_KLA* Device() const { return FDevice; }
-    void SetDevice(TDevice_KLA* device) { FDevice = device; }
+    void SetDevice(TDevice_KLA* device);
     // Sends the model's table; by default the core download with its checks, without a link check.
     void SetDownloader(std::function<void()> downloader) { FDownloader = std::move(downloader); }
     void SetProgress(IProgress* progress) { FProgress = progress; }
 
     // ---- Operations
     // The table anew: 246 rows "001".."246", each with its own address as IP; first row current.
-    void InitMap();
-    // InitMap, then every row's IP from the model (empty where the model holds 255).
-    void LoadMapping();
+    void InitMap() { FList->Fill(IPTableGrid().ModelRows(nullptr)); }
+    // The table anew with every row's IP from the model (empty where the model holds 255).
+    void LoadMapping() { FList->Load(); }
     // Every row's IP into the model (255 for an empty cell). A row still in edit is posted first;
-    // a refused value ends the action.
+    // a refused value ends the action. The first row becomes current.
     void SaveMapping();
     // The model's table to the device.
     void DownloadMapping();
@@ -47,28 +49,23 @@ public:
 
     // ---- Button handlers, each a whole user action
     // SaveMapping, then DownloadMapping; nothing is shown when it went through.
-    void Btn_DownloadMapClick();
+    void Btn_DownloadMapClick() { Btn_DownloadMap()->click(); }
 
     // ---- Controls
-    TRecordTable& Query_Mapping() { return FQueryMapping; }
-    TRecordTableModel* MappingModel() const { return FMappingModel; }
-    QTableView* NameListGridView() const { return FNameListGridView; }
-    QPushButton* Btn_DownloadMap() const { return FBtnDownloadMap; }
-    QPushButton* Btn_Print() const { return FBtnPrint; }
+    QPushButton* Btn_DownloadMap() const { return FList->Button("Btn_DownloadMap"); }
+    QPushButton* Btn_Print() const { return FList->Button("Btn_Print"); }
+    TListGridFrame* ListFrame() const { return FList; }
+    TRecordTable& Query_Mapping() { return FList->Table(); }
+    TRecordTableModel* MappingModel() const { return FList->Model(); }
+    QTableView* NameListGridView() const { return FList->View(); }
 
 private:
     IProgress& Progress() const;
     // Moves the grid to the same column of the next row (Enter in a cell).
     void EditNextRow();
 
-    TRecordTable FQueryMapping{QStringLiteral("Query_Mapping")};
     TDevice_KLA* FDevice = nullptr;
     IProgress* FProgress = nullptr;
     std::function<void()> FDownloader;
-    bool FLoadingMap = false;
-
-    TRecordTableModel* FMappingModel = nullptr;
-    QTableView* FNameListGridView = nullptr;
-    QPushButton* FBtnDownloadMap = nullptr;
-    QPushButton* FBtnPrint = nullptr;
+    TListGridFrame* FList = nullptr;
 };

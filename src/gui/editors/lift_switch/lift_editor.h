@@ -14,22 +14,23 @@
 
 #include "app/base_work_frame.h"
 #include "devices/lift_devices.h"
+#include "operations/list_grids.h"
 #include "tables/record_table.h"
+#include "widgets/list_grid_frame.h"
+#include "widgets/param_frame.h"
 
 class QMenu;
 class QAction;
 class QPushButton;
 class QTableView;
 class TDALIFTTraceFrame;
-class TParamPages;
-class TParamSpinBox;
 class TRecordTableModel;
 
 class TLiftWorkFrame : public TBaseDeviceWorkFrame {
     Q_OBJECT
 public:
-    static inline const QString kGround = QStringLiteral("Ground");
-    static inline const QString kRoom = QStringLiteral("Room");
+    static inline const QString& kGround = kLiftGround;
+    static inline const QString& kRoom = kLiftRoom;
 
     ~TLiftWorkFrame() override;
 
@@ -52,15 +53,17 @@ public:
     bool ActionOffered() const;
 
     // ---- Controls
-    TParamPages* TimerPages() const { return FTimerPages; }
-    TParamSpinBox* Edit_F1Timer() const;
-    TParamSpinBox* Edit_FnTimer() const;
-    TParamSpinBox* Edit_F1nTimer() const;
-    QPushButton* Btn_ParameterDownload() const { return FBtnParameterDownload; }
-    QPushButton* Btn_ResetParams() const { return FBtnResetParams; }
-    TRecordTable& Query_MapTable() { return FQueryMapTable; }
-    TRecordTableModel* MapModel() const { return FMapModel; }
-    QTableView* MapGridView() const { return FMapGridView; }
+    TParamFrame* TimerFrame() const { return FTimerFrame; }
+    TParamPages* TimerPages() const { return FTimerFrame->ParamPageCtrl(); }
+    TParamSpinBox* Edit_F1Timer() const { return FTimerFrame->Spin("Edit_F1Timer"); }
+    TParamSpinBox* Edit_FnTimer() const { return FTimerFrame->Spin("Edit_FnTimer"); }
+    TParamSpinBox* Edit_F1nTimer() const { return FTimerFrame->Spin("Edit_F1nTimer"); }
+    QPushButton* Btn_ParameterDownload() const { return FTimerFrame->Btn_ParameterDownload(); }
+    QPushButton* Btn_ResetParams() const { return FTimerFrame->Btn_ResetParams(); }
+    TRecordTable& Query_MapTable() { return FMapList->Table(); }
+    TListGridFrame* MapList() const { return FMapList; }
+    TRecordTableModel* MapModel() const { return FMapList->Model(); }
+    QTableView* MapGridView() const { return FMapList->View(); }
     QMenu* PopupMenu() const { return FPopupMenu; }
     QAction* Btn_LIFEAction() const { return FBtnLIFEAction; }
     QLabel* Label_AddrNo() const { return FLabelAddrNo; }
@@ -83,18 +86,12 @@ private:
     void BuildMapTable();
     void Query_MapTableAfterScroll();
     void Query_MapTableBeforePost();
-    void Query_MapTableRoomNoValidate(const QVariant& value);
     QString LiftAddrText() const;
     void WorkPageCurrentChanged(int index);
 
     const TLiftDims FDims;
-    bool FLoadingMap = false;
-    TRecordTable FQueryMapTable{QStringLiteral("Query_MapTable")};
-    TParamPages* FTimerPages = nullptr;
-    QPushButton* FBtnParameterDownload = nullptr;
-    QPushButton* FBtnResetParams = nullptr;
-    TRecordTableModel* FMapModel = nullptr;
-    QTableView* FMapGridView = nullptr;
+    TListGridFrame* FMapList = nullptr;
+    TParamFrame* FTimerFrame = nullptr;
     QMenu* FPopupMenu = nullptr;
     QAction* FBtnLIFEAction = nullptr;
     QLabel* FLabelAddrNo = nullptr;

@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const auto kAll = [](const TParamField&) { return true; };
 // The pages besides "General Parameter".
 const auto kAdvancePages = [](const TParamField& f) {
     return f.Page == &ParamPage::Advanced || f.Page == &KLAParamPage::CallPriority ||
@@ -36,19 +35,16 @@ const TParamFields& KLAFields() {
 
 // ---- TKLAParamFrame
 
-TKLAParamFrame::TKLAParamFrame(QWidget* parent) : TBaseFrame(parent) {
-    FParamPageCtrl = new TParamPages(this);
-    FParamPageCtrl->Build(KLAFields(), {&ParamPage::General, &ParamPage::Advanced,
-                                        &KLAParamPage::CallPriority, &KLAParamPage::GLIPMapping});
+TKLAParamFrame::TKLAParamFrame(QWidget* parent)
+    : TParamFrame(KLAFields(),
+                  {&ParamPage::General, &ParamPage::Advanced, &KLAParamPage::CallPriority,
+                   &KLAParamPage::GLIPMapping},
+                  parent) {
     JoinRoomRange();
-
-    const TParamFrameButtons buttons = LayOutParamFrame(this, FParamPageCtrl);
-    FBtnParameterDownload = buttons.Download;
-    FBtnResetParams = buttons.Reset;
 }
 
 void TKLAParamFrame::JoinRoomRange() {
-    QWidget* page = FParamPageCtrl->Page(ParamPage::Advanced);
+    QWidget* page = ParamPageCtrl()->Page(ParamPage::Advanced);
     auto* grid = qobject_cast<QGridLayout*>(page->layout());
     QLineEdit* start = Edit_StartRoom();
     QLineEdit* end = Edit_EndRoom();
@@ -77,53 +73,37 @@ void TKLAParamFrame::JoinRoomRange() {
     grid->addWidget(range, row, column);
 }
 
-TParamSpinBox* TKLAParamFrame::Spin(const char* name) const {
-    return qobject_cast<TParamSpinBox*>(Control(QString::fromLatin1(name)));
-}
-
-QComboBox* TKLAParamFrame::Combo(const char* name) const {
-    return qobject_cast<QComboBox*>(Control(QString::fromLatin1(name)));
-}
-
-QLineEdit* TKLAParamFrame::Edit(const char* name) const {
-    return qobject_cast<QLineEdit*>(Control(QString::fromLatin1(name)));
-}
-
 QComboBox* TKLAParamFrame::CB_GLIP(int i) const {
     return qobject_cast<QComboBox*>(Control(QStringLiteral("CB_GLIP%1").arg(i)));
 }
 
 void TKLAParamFrame::ShowDeviceParams(const TDevice_KLA& device) {
-    FParamPageCtrl->Show(device, TParamPages::OnPage(ParamPage::General));
+    ShowPage(device, ParamPage::General);
 }
 
 void TKLAParamFrame::ReadDeviceParams(TDevice_KLA& device) {
-    FParamPageCtrl->Read(device, TParamPages::OnPage(ParamPage::General));
+    ReadPage(device, ParamPage::General);
 }
 
 void TKLAParamFrame::ShowAdvanceParams(const TDevice_KLA& device) {
-    FParamPageCtrl->Show(device, kAdvancePages);
+    Show(device, kAdvancePages);
 }
 
 void TKLAParamFrame::ReadAdvanceParams(TDevice_KLA& device) {
     // The rules judge the pages as shown: read into a copy first, so a broken rule leaves the model
     // as it was.
     TDevice_KLA shown(device);
-    FParamPageCtrl->Read(shown, kAdvancePages);
+    Read(shown, kAdvancePages);
     CheckSwitchAdvance(SwitchAdvanceTexts(shown));
-    FParamPageCtrl->Read(device, kAdvancePages);
+    Read(device, kAdvancePages);
 }
 
 void TKLAParamFrame::ResetParams() {
-    FParamPageCtrl->Restore(kAll);
+    TParamFrame::ResetParams();
     // The room range is the one text the pages restore.
-    for (const TParamField& f : FParamPageCtrl->Fields())
+    for (const TParamField& f : ParamPageCtrl()->Fields())
         if (f.Type == TParamType::Text && f.Control == TParamControl::Edit)
             Edit(f.ControlName)->setText(f.DefaultText);
-}
-
-void TKLAParamFrame::CheckListedValues(const TDevice_KLA& device) {
-    FParamPageCtrl->CheckListed(device, kAll);
 }
 
 // ---- TKLAWorkFrame

@@ -11,17 +11,14 @@
 
 #include "app/base_work_frame.h"
 #include "devices/param_fields.h"
-#include "widgets/param_pages.h"
+#include "widgets/param_frame.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class TDevice_KLA;
 class TKLAFDMappingFrame;
 class TKLAIPTableFrame;
 class TParamSpinBox;
 
-class TKLAParamFrame : public TBaseFrame {
+class TKLAParamFrame : public TParamFrame {
     Q_OBJECT
 public:
     explicit TKLAParamFrame(QWidget* parent = nullptr);
@@ -35,17 +32,11 @@ public:
     // them (a broken rule ends the action after its box, the model untouched), then stores the
     // three pages into the model.
     void ReadAdvanceParams(TDevice_KLA& device);
-    // Every control of the four pages to the model's defaults; the model is left alone.
-    void ResetParams();
-    // Ends the action when a list of any page shows no item (the model held a value outside it).
-    void CheckListedValues(const TDevice_KLA& device);
+    // Every control of the four pages to the model's defaults (the room range too); the model is
+    // left alone.
+    void ResetParams() override;
 
     // ---- Controls
-    TParamPages* ParamPageCtrl() const { return FParamPageCtrl; }
-    QWidget* Control(const QString& name) const { return FParamPageCtrl->Control(name); }
-    TParamSpinBox* Spin(const char* name) const;
-    QComboBox* Combo(const char* name) const;
-    QLineEdit* Edit(const char* name) const;
     TParamSpinBox* Edit_MonTime() const { return Spin("Edit_MonTime"); }
     TParamSpinBox* Edit_WaitTime() const { return Spin("Edit_WaitTime"); }
     TParamSpinBox* Edit_TalkTime() const { return Spin("Edit_TalkTime"); }
@@ -58,16 +49,10 @@ public:
     TParamSpinBox* Edit_IP_PW_Timer() const { return Spin("Edit_IP_PW_Timer"); }
     // CB_GLIP0 .. CB_GLIP7 for i = 0..7.
     QComboBox* CB_GLIP(int i) const;
-    QPushButton* Btn_ParameterDownload() const { return FBtnParameterDownload; }
-    QPushButton* Btn_ResetParams() const { return FBtnResetParams; }
 
 private:
     // Puts the end room's edit beside the start room's, joined by its "-" caption.
     void JoinRoomRange();
-
-    TParamPages* FParamPageCtrl = nullptr;
-    QPushButton* FBtnParameterDownload = nullptr;
-    QPushButton* FBtnResetParams = nullptr;
 };
 
 class TKLAWorkFrame : public TBaseDeviceWorkFrame {

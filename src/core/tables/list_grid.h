@@ -1,0 +1,93 @@
+#pragma once
+
+// Grid descriptions of the editors' lists, in the spirit of the parameter field tables: per list
+// its columns (record field, caption, width, cell editor, typing limit, the rule a typed cell
+// obeys), its buttons (and the download area a download button starts) and how its rows come
+// from and go back to the device model. The description drives the record table's fields, the
+// grid frame that shows it (gui/widgets/list_grid_frame.h) and every reader of a list's rows, so
+// each fact about a list is written once.
+//
+// Rows travel as one value per column, in column order (hidden columns included): the model
+// binding produces and takes them, the table is filled from them and read back into them.
+
+#include "tables/record_table.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class TBaseDevice;
+
+enum class TCellEditor { Text, Combo, ButtonPicture };
+
+// What a typed cell obeys: the problem's text, empty when the value is taken. table is the
+// list's table with the row being edited current (its other cells as they stand).
+using TCellRule =
+    std::function<QString(const TRecordTable& table, const QString& field, const QVariant& value)>;
+
+struct TListColumn {
+    QString Field;
+    TFieldType Type = TFieldType::String;
+    QString Caption; // empty: the field's name
+    // Pixels; 0 shares the grid's room with the other such columns; kFitContents fits the cells.
+    int Width = 0;
+    static constexpr int kFitContents = -1;
+    // The most characters the table keeps (0: whole).
+    int Size = 0;
+    // The most characters the user may type (0: no limit); values from files and devices are
+    // shown whole.
+    int TypingLimit = 0;
+    TCellEditor Editor = TCellEditor::Text;
+    QStringList Items; // Combo
+    bool Visible = true;
+    bool ReadOnly = false;
+    bool Centred = false;
+    TCellRule Rule;
+};
+
+enum class TListAction { Add, Edit, Delete, Download, Own };
+
+struct TListButton {
+    TListButton(const char* name, const char* caption, TListAction action = TListAction::Own,
+                QString area = {})
+        : Name(name), Caption(caption), Action(action), Area(std::move(area)) {}
+
+    const char* Name;    // "Btn_AddMap"
+    const char* Caption; // "Add"
+    TListAction Action;
+    QString Area; // Download: the owning editor's download area ("mapping", "names" ...)
+};
+
+using TListRow = QVariantList;
+using TListRows = std::vector<TListRow>;
+
+struct TListGrid {
+    QString Table;    // "Query_Mapping"
+    QString KeyField; // identifies a row
+    const char* GridName = nullptr;
+    std::vector<TListColumn> Columns;
+    std::vector<TListButton> Buttons;
+    bool ButtonsBelow = false;
+    bool SelectRows = false;
+    bool CentredHeader = false;
+
+    // The model's list as rows, and the model's list from rows (null for a list that belongs to
+    // no device model). The functions cast to the model the description was made for.
+    std::function<TListRows(const TBaseDevice*)> ModelRows;
+    std::function<void(TBaseDevice&, const TListRows&)> SetModelRows;
+
+    // The column of a field, -1 for none.
+    int ColumnOf(const QString& field) const;
+};
+
+// The table's fields and key, in column order.
+void DefineListFields(const TListGrid& grid, TRecordTable& table);
+// The table anew with these rows (appended and posted: the table's hooks run), the first current.
+void FillListTable(TRecordTable& table, const TListRows& rows);
+// The posted rows by position; the current row stays where it is.
+TListRows ListTableRows(const TRecordTable& table);
+// The rule of a column for a value, or empty when it has none or the value passes.
+QString ListCellProblem(const TListGrid& grid, const TRecordTable& table, const QString& field,
+                        const QVariant& value);

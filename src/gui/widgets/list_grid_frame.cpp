@@ -1,0 +1,247 @@
+#include "list_grid_frame.h"
+
+#include "app/user_action.h"
+#include "devices/base_device.h"
+#include "grid_widgets.h"
+#include "i18n/message_ui.h"
+#include "i18n/messages.h"
+#include "limit_typing.h"
+#include "record_table_model.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// A text cell: centred or not as its column says; the in-place editor types no more than the
+// column's limit, while text the program sets is never cut.
+class TListCellDelegate : public QStyledItemDelegate {
+public:
+    TListCellDelegate(const TListColumn& column, QObject* parent)
+        : QStyledItemDelegate(parent), FCentred(column.Centred), FTypingLimit(column.TypingLimit) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (FCentred)
+            option->displayAlignment = Qt::AlignCenter;
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            if (FTypingLimit > 0)
+                LimitTyping(edit, FTypingLimit);
+            if (FCentred)
+                edit->setAlignment(Qt::AlignCenter);
+        }
+        return editor;
+    }
+
+private:
+    bool FCentred;
+    int FTypingLimit;
+};
+
+// Runs first, then then.
+template <class THook, class TThen>
+void Chain(THook& hook, TThen then) {
+    hook = [first = hook, then](auto&... args) {
+        if (first)
+            first(args...);
+        then(args...);
+    };
+}
+} // namespace
+
+TListGridFrame::TListGridFrame(TListGrid grid, QWidget* parent)
+    : QWidget(parent), FGrid(std::move(grid)), FOwnTable(std::make_unique<TRecordTable>(FGrid.Table)),
+      FTable(FOwnTable.get()) {
+    DefineListFields(FGrid, *FTable);
+    Build();
+    FTable->CreateDataSet();
+}
+
+TListGridFrame::TListGridFrame(TListGrid grid, TRecordTable& table, QWidget* parent)
+    : QWidget(parent), FGrid(std::move(grid)), FTable(&table) {
+    Build();
+}
+
+TListGridFrame::~TListGridFrame() = default;
+
+void TListGridFrame::Build() {
+    WatchTable();
+    BuildView();
+    BuildButtons();
+}
+
+void TListGridFrame::WatchTable() {
+    for (const TListColumn& c : FGrid.Columns) {
+        if (!c.Rule)
+            continue;
+        Chain(FTable->FieldByName(c.Field).OnValidate, [this](TRecordField& field, const QVariant& value) {
+            if (FFilling || FCheckedEntry)
+                return;
+            const QString problem = ListCellProblem(FGrid, *FTable, field.Name(), value);
+            if (!problem.isEmpty())
+                ShowErrorAndAbort(problem);
+        });
+    }
+    Chain(FTable->AfterEdit, [this](TRecordTable&) { FRowBeforeEdit = CurrentRowValues(); });
+    Chain(FTable->AfterInsert, [this](TRecordTable&) { FRowBeforeEdit.reset(); });
+    Chain(FTable->AfterPost, [this](TRecordTable&) {
+        const bool changed = FRowBeforeEdit != CurrentRowValues();
+        FRowBeforeEdit.reset();
+        if (changed && !FFilling)
+            emit RowsChanged();
+    });
+    Chain(FTable->AfterDelete, [this](TRecordTable&) {
+        if (!FFilling)
+            emit RowsChanged();
+    });
+}
+
+void TListGridFrame::BuildView() {
+    FModel = new TRecordTableModel(*FTable, this);
+    FView = new QTableView(this);
+    FView->setObjectName(QLatin1String(FGrid.GridName));
+    FView->setModel(FModel);
+    FModel->AttachView(FView);
+    if (FGrid.SelectRows)
+        FView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FView->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (FGrid.CentredHeader)
+        FView->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (const TListColumn& c : FGrid.Columns) {
+        if (c.ReadOnly)
+            FModel->SetColumnReadOnly(c.Field);
+        const int column = FModel->ColumnOfField(c.Field);
+        if (column < 0)
+            continue;
+        switch (c.Editor) {
+        case TCellEditor::Text:
+            FView->setItemDelegateForColumn(column, new TListCellDelegate(c, FView));
+            break;
+        case TCellEditor::Combo:
+            FView->setItemDelegateForColumn(column, new TComboBoxDelegate(c.Items, FView));
+            break;
+        case TCellEditor::ButtonPicture:
+            FView->setItemDelegateForColumn(column, new TButtonPictureDelegate(FView));
+            break;
+        }
+        if (c.Width > 0)
+            FView->setColumnWidth(column, c.Width);
+        else
+            FView->horizontalHeader()->setSectionResizeMode(
+                column, c.Width == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+}
+
+void TListGridFrame::BuildButtons() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* row = nullptr;
+    if (!FGrid.Buttons.empty()) {
+        row = new QHBoxLayout;
+        for (const TListButton& b : FGrid.Buttons) {
+            QPushButton* button = NewButton(this, b.Name, b.Caption);
+            connect(button, &QPushButton::clicked, this, [this, b] { ButtonClicked(b); });
+            FButtons[QLatin1String(b.Name)] = button;
+            row->addWidget(button);
+        }
+        row->addStretch();
+    }
+    if (row && !FGrid.ButtonsBelow)
+        layout->addLayout(row);
+    layout->addWidget(FView, 1);
+    if (row && FGrid.ButtonsBelow)
+        layout->addLayout(row);
+}
+
+QPushButton* TListGridFrame::Button(const char* name) const {
+    const auto it = FButtons.find(QLatin1String(name));
+    return it == FButtons.end() ? nullptr : it->second;
+}
+
+QAbstractItemDelegate* TListGridFrame::ColumnDelegate(const QString& field) const {
+    const int column = FModel->ColumnOfField(field);
+    return column < 0 ? nullptr : FView->itemDelegateForColumn(column);
+}
+
+void TListGridFrame::SetAction(const char* button, std::function<void()> action) {
+    FActions[QLatin1String(button)] = std::move(action);
+}
+
+void TListGridFrame::ButtonClicked(const TListButton& button) {
+    if (const auto it = FActions.find(QLatin1String(button.Name)); it != FActions.end()) {
+        it->second();
+        return;
+    }
+    RunUserAction([this, &button] {
+        TRecordTable& t = *FTable;
+        switch (button.Action) {
+        case TListAction::Add:
+            t.Last();
+            t.Insert();
+            FocusField(FirstEditableField());
+            break;
+        case TListAction::Edit:
+            t.Edit();
+            FocusField(FirstEditableField());
+            break;
+        case TListAction::Delete:
+            if (!t.IsEmpty() && AskYesNo(GetMsg(Msg::DeleteRecordAsk)))
+                t.Delete();
+            break;
+        case TListAction::Download:
+            if (FDownloadRunner)
+                FDownloadRunner(button.Area);
+            break;
+        case TListAction::Own:
+            break;
+        }
+    });
+}
+
+QString TListGridFrame::FirstEditableField() const {
+    for (const TListColumn& c : FGrid.Columns)
+        if (c.Visible && !c.ReadOnly)
+            return c.Field;
+    return QString();
+}
+
+void TListGridFrame::FocusField(const QString& field) {
+    FView->setFocus();
+    const int row = FTable->RecNo();
+    const int column = FModel->ColumnOfField(field);
+    if (row >= 0 && row < FModel->rowCount() && column >= 0)
+        FView->setCurrentIndex(FModel->index(row, column));
+}
+
+QStringList TListGridFrame::CurrentRowValues() const {
+    QStringList values;
+    for (const TListColumn& c : FGrid.Columns)
+        values << FTable->AsString(c.Field);
+    return values;
+}
+
+// ---- The model's list
+
+void TListGridFrame::Fill(const TListRows& rows) {
+    const auto filling = FillingScope();
+    FillListTable(*FTable, rows);
+}
+
+void TListGridFrame::Load() {
+    Fill(FGrid.ModelRows ? FGrid.ModelRows(FDevice) : TListRows());
+}
+
+void TListGridFrame::Save() {
+    FTable->CheckBrowseMode();
+    if (FDevice && FGrid.SetModelRows)
+        FGrid.SetModelRows(*FDevice, Rows());
+}
