@@ -258,15 +258,18 @@ void TGarvWorkFrame::SaveNameTable() {
 // ---- Table hooks
 
 void TGarvWorkFrame::Query_MappingInputAddrValidate(const QVariant& value) {
-    Refuse(GarvInputAddrProblem(value.toString()));
+    if (!FInLoading)
+        Refuse(GarvInputAddrProblem(value.toString()));
 }
 
 void TGarvWorkFrame::Query_MappingDorAddrValidate(const QVariant& value) {
-    Refuse(GarvIpIndexProblem(value.toString()));
+    if (!FInLoading)
+        Refuse(GarvIpIndexProblem(value.toString()));
 }
 
 void TGarvWorkFrame::Query_MappingFDAddrValidate(const QVariant& value) {
-    Refuse(GarvRoomNoProblem(value.toString()));
+    if (!FInLoading)
+        Refuse(GarvRoomNoProblem(value.toString()));
 }
 
 void TGarvWorkFrame::Query_MappingBeforePost() {
@@ -299,7 +302,8 @@ void TGarvWorkFrame::Query_NameListBeforePost() {
 }
 
 void TGarvWorkFrame::Query_NameListFDAddrValidate(const QVariant& value) {
-    Refuse(GarvRoomNoProblem(value.toString()));
+    if (!FInLoading)
+        Refuse(GarvRoomNoProblem(value.toString()));
 }
 
 void TGarvWorkFrame::FocusField(QTableView* grid, TRecordTableModel* model, const QString& field) {

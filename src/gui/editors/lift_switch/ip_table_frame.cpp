@@ -23,6 +23,8 @@ const QString kDorAddr = QStringLiteral("DorAddr");
 const QString kIP = QStringLiteral("IP");
 constexpr int kDorAddrSize = 10;
 constexpr int kDorAddrDigits = 3;
+// A text cell, so that it can be emptied (no IP number) and shows a file's value whole.
+constexpr int kIPSize = 10;
 
 // Enter in a cell commits it; the owner then moves on.
 class TEnterMovesDelegate : public QStyledItemDelegate {
@@ -53,14 +55,16 @@ private:
 TKLAIPTableFrame::TKLAIPTableFrame(QWidget* parent) : TBaseFrame(parent) {
     setObjectName(QStringLiteral("IPTableFrame"));
     FQueryMapping.AddField(kDorAddr, TFieldType::String, kDorAddrSize);
-    FQueryMapping.AddField(kIP, TFieldType::Integer);
+    FQueryMapping.AddField(kIP, TFieldType::String, kIPSize);
     FQueryMapping.SetKeyField(kDorAddr);
     FQueryMapping.BeforePost = [this](TRecordTable& table) {
         if (FLoadingMap)
             return;
-        const QVariant ip = table.FieldValue(kIP);
-        if (!ip.isNull() && !IsIPNumber(ip.toInt()))
-            ShowErrorAndAbort(GetMsg(Msg::InvalidIp));
+        const QString ip = table.AsString(kIP);
+        if (const QString problem = IPCellProblem(ip); !problem.isEmpty())
+            ShowErrorAndAbort(problem);
+        // 255 typed is the address without an IP number: shown as such, empty.
+        table.SetFieldValue(kIP, IPCellText(IPCellValue(ip)));
     };
     FQueryMapping.CreateDataSet();
 
@@ -118,7 +122,7 @@ void TKLAIPTableFrame::InitMap() {
         FQueryMapping.Append();
         FQueryMapping.SetFieldValue(kDorAddr,
                                     QStringLiteral("%1").arg(address, kDorAddrDigits, 10, QLatin1Char('0')));
-        FQueryMapping.SetFieldValue(kIP, address);
+        FQueryMapping.SetFieldValue(kIP, IPCellText(address));
         FQueryMapping.Post();
     }
     FQueryMapping.First();
@@ -134,7 +138,7 @@ void TKLAIPTableFrame::LoadMapping() {
     for (FQueryMapping.First(); !FQueryMapping.Eof(); FQueryMapping.Next()) {
         const int value = FDevice->IPMap(FQueryMapping.AsString(kDorAddr).toInt());
         FQueryMapping.Edit();
-        FQueryMapping.SetFieldValue(kIP, value == kIPNoEntry ? QVariant() : QVariant(value));
+        FQueryMapping.SetFieldValue(kIP, IPCellText(value));
         FQueryMapping.Post();
     }
     FQueryMapping.First();
@@ -148,8 +152,7 @@ void TKLAIPTableFrame::SaveMapping() {
     FQueryMapping.DisableControls();
     const auto resume = qScopeGuard([this] { FQueryMapping.EnableControls(); });
     for (FQueryMapping.First(); !FQueryMapping.Eof(); FQueryMapping.Next()) {
-        const QVariant ip = FQueryMapping.FieldValue(kIP);
-        FDevice->SetIPMap(FQueryMapping.AsString(kDorAddr).toInt(), ip.isNull() ? kIPNoEntry : ip.toInt());
+        FDevice->SetIPMap(FQueryMapping.AsString(kDorAddr).toInt(), IPCellValue(FQueryMapping.AsString(kIP)));
     }
     FQueryMapping.First();
 }
