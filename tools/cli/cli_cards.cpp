@@ -83,8 +83,6 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
             WriteAccessFile(cards.Cards, cards.MCard_Add, operand, cards.MCard_Del);
             ShowInfo(GetMsg(Msg::BackupAccessDone));
         } else if (sub == QLatin1String("restore")) {
-            if (!AskYesNo(GetMsg(Msg::RestoreCardsAsk).arg(restoreCards.size())))
-                throw EAbort();
             progress.SetTip(GetMsg(Msg::Downloading));
             ReplaceDeviceCards(restoreCards, progress);
             ShowInfo(GetMsg(Msg::RestoreAccessDone));
@@ -108,11 +106,8 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
         } else if (sub == QLatin1String("master")) {
             if (request.MCardAdd || request.MCardDel) {
                 // A master card not named keeps the device's own.
-                const auto keep = [](const QString& card) {
-                    return card == kNoManagerCard ? QString() : card;
-                };
-                SetMasterCards(request.MCardAdd.value_or(keep(info.MCard_Add)),
-                               request.MCardDel.value_or(keep(info.MCard_Del)));
+                SetMasterCards(request.MCardAdd.value_or(MasterCardShown(info.MCard_Add)),
+                               request.MCardDel.value_or(MasterCardShown(info.MCard_Del)));
                 ShowInfo(GetMsg(Msg::ManageCardSet));
             } else {
                 PrintLine(GetMsg(Msg::MasterCardAddCaption) + QLatin1Char('\t') + info.MCard_Add);

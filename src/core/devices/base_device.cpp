@@ -63,8 +63,14 @@ void TBaseDevice::ReadDocument(const QByteArray& bytes, const QString& fileName)
     const pugi::xml_node fileInfo = root.child("FileInfo");
     const pugi::xml_node device = root.child("Device");
     const QString& ownType = FindDeviceType(*this)->TypeText;
-    if (!root || !fileInfo || !device)
+    // A document that is some other XML has no <Root> at all; one that has it but lacks a part of
+    // the skeleton is a damaged project, and the reader is told which part.
+    if (!root)
         throw EVuzuraError(InvalidFileMessage(fileName, GetMsg(Msg::ProjectNotOfType).arg(ownType)));
+    if (!fileInfo || !device)
+        throw EVuzuraError(InvalidFileMessage(
+            fileName, GetMsg(Msg::ProjectElementMissing)
+                          .arg(ownType, QLatin1String(!fileInfo ? "FileInfo" : "Device"))));
     const QString fileType = XmlAttr(device, "DeviceType");
     if (fileType != FileDeviceType()) {
         for (const TDeviceTypeInfo& row : DeviceTypes())

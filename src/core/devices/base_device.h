@@ -53,6 +53,11 @@ public:
     // The type's parameter block in project-file attribute order; empty for a type without one.
     virtual const TParamFields& ParamFields() const;
 
+    // After this model was read from a device: takes from the project what the device never
+    // stores, so that reading a device back loses nothing that lives in the project alone. The
+    // project is a model of the same type; most types keep everything on the device.
+    virtual void KeepProjectOnlyParts(const TBaseDevice& project) { (void)project; }
+
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool value) { FDataChanged = value; }
     const QString& SoftVersion() const { return FSoftVersion; }

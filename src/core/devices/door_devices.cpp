@@ -123,6 +123,41 @@ void TDevice_Vexa::ReadDevice(const pugi::xml_node& device) {
     });
 }
 
+void TDevice_Vexa::KeepProjectOnlyParts(const TBaseDevice& project) {
+    // The room number a button may call without a room of its own.
+    const QString reserved = QStringLiteral("FEFE");
+    const auto* vexa = dynamic_cast<const TDevice_Vexa*>(&project);
+    if (!vexa || vexa == this)
+        return;
+    const std::vector<TVexaNameListItem>& kept = vexa->FNameList;
+    std::vector<bool> taken(kept.size(), false);
+    const auto sameRoom = [](const QString& a, const QString& b) {
+        return !a.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    const auto find = [&](const TVexaNameListItem& item, bool samePosition) -> int {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            if (!taken[i] && sameRoom(kept[i].RoomNo(), item.RoomNo()) &&
+                (!samePosition || kept[i].BtnPos() == item.BtnPos()))
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (TVexaNameListItem& item : FNameList) {
+        int match = find(item, true);
+        // Many buttons may carry the reserved room: only its own position tells them apart.
+        if (match < 0 && item.RoomNo().compare(reserved, Qt::CaseInsensitive) != 0)
+            match = find(item, false);
+        if (match < 0)
+            continue;
+        const TVexaNameListItem& from = kept[static_cast<std::size_t>(match)];
+        taken[static_cast<std::size_t>(match)] = true;
+        item.SetOwnerName(from.OwnerName());
+        if (item.RoomNo().compare(reserved, Qt::CaseInsensitive) == 0) {
+            item.SetExtRoom1(from.ExtRoom1());
+            item.SetExtRoom2(from.ExtRoom2());
+        }
+    }
+}
+
 void TDevice_Vexa::WriteDevice(pugi::xml_node device) const {
     WriteParams(device);
     pugi::xml_node list = device.append_child("NameList");

@@ -153,6 +153,11 @@ public:
     const TVexaNameListItem& NameList(int i) const { return FNameList.at(static_cast<std::size_t>(i)); }
     TVexaNameListItem& NameList(int i) { return FNameList.at(static_cast<std::size_t>(i)); }
     const std::vector<TVexaNameListItem>& NameList() const { return FNameList; }
+    // The station keeps no names, and no extension rooms for the reserved room "FEFE" (its entries
+    // never travel in the floor-map frames). Each entry read from the station takes them from the
+    // project's entry of the same room: the one at the same map position, else the first one not
+    // yet taken. A room the station no longer has takes nothing.
+    void KeepProjectOnlyParts(const TBaseDevice& project) override;
 
 protected:
     void ReadDevice(const pugi::xml_node& device) override;

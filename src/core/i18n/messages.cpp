@@ -205,6 +205,18 @@ constexpr TDefault kDefaults[] = {
     {295, "The file holds a value longer than %1 characters."},
     {296, "not well-formed XML (%1 at offset %2)"},
     {297, "Cannot save %1\n%2"},
+    {340, "The station now holds %1 of the %2 cards; its earlier cards were cleared."},
+    {341, "The station's list now holds %1 of the %2 entries; its earlier entries were cleared."},
+    {342, "The station took %1 of the %2 frames; where the other frames would have written, it keeps "
+          "what it held before."},
+    {343, "The station holds %1 cards now. All of them will be erased and %2 cards written in their "
+          "place. Continue?"},
+    {344, "a map position from 0 to 103"},
+    {345, "An IP number is a whole number from 0 to 246; an empty cell (or 255) means the address has "
+          "none."},
+    {346, "The file is not a %1 project: its element <%2> is missing."},
+    {347, "The station took the panels and the button map; its extension rooms now hold %1 of the %2 "
+          "entries, the earlier ones were cleared."},
     {420, "Line %1, column %2: %3"},
     {421, "Line %1: %2"},
     {422, "%1 (%2)"},

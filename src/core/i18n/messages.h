@@ -211,6 +211,16 @@ enum : int {
     FileValueTooLong = 295,
     FileNotWellFormed = 296,   // %1 the parser's reason, %2 the byte offset
     ProjectFileSaveFail = 297, // %1 the file, %2 the system's reason
+    // What a device holds after a failed or partial write, card questions and values that cannot
+    // travel (340..369).
+    DeviceHoldsCards = 340,       // %1 cards written, %2 cards meant to be written
+    DeviceHoldsListEntries = 341, // %1 entries written, %2 entries meant to be written
+    DeviceHoldsFrames = 342,      // %1 frames taken, %2 frames of the download
+    ReplaceCardsAsk = 343,        // %1 cards on the station now, %2 cards to be written
+    NameListBtnPosValues = 344,   // the allowed values of a button position (after NameListEntryValue)
+    IpCellRule = 345,             // what an IP cell of the IP table takes
+    ProjectElementMissing = 346,  // %1 the editor's device type, %2 the element missing
+    DeviceHoldsExtRooms = 347,    // %1 extension-room entries written, %2 meant to be written
     // Lists in and out as CSV (420..439): "%1" the line, "%2" the column, "%3" what is wrong.
     CsvFault = 420,         // %1 the line, %2 the column, %3 the reason
     CsvLineFault = 421,     // %1 the line, %2 the reason

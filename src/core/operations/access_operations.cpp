@@ -21,12 +21,13 @@ void ExecuteCardCommand(TBaseDeviceCmd& cmd) {
     ExecuteCommand(cmd, result);
     auto* reply = dynamic_cast<TDeviceCmd_Ret*>(result.ReturnCmd.get());
     if (!result.ExecuteSucc || !reply || reply->CmdCode() != cmd.CmdCode())
-        ShowErrorAndAbort(GetMsg(Msg::DownloadFail));
+        ShowErrorAndAbort(WithDeviceHoldsNote(GetMsg(Msg::DownloadFail)));
     if (!reply->IsSuccess())
-        ShowErrorAndAbort(GetMsg(Msg::DownloadFail) + GetMsg(Msg::CardCodeSuffix) +
-                          QStringLiteral("%1")
-                              .arg(static_cast<uint8_t>(reply->SuccCode()), 2, 16, QLatin1Char('0'))
-                              .toUpper());
+        ShowErrorAndAbort(
+            WithDeviceHoldsNote(GetMsg(Msg::DownloadFail) + GetMsg(Msg::CardCodeSuffix) +
+                                QStringLiteral("%1")
+                                    .arg(static_cast<uint8_t>(reply->SuccCode()), 2, 16, QLatin1Char('0'))
+                                    .toUpper()));
 }
 
 QString MasterCardOnWire(const QString& card) {
@@ -115,11 +116,22 @@ void ReplaceDeviceCards(const TCardList& cards, IProgress& shown) {
     if (static_cast<int>(cards.size()) > kMaxCardCount)
         ShowErrorAndAbort(GetMsg(Msg::CardCountLimit));
     const auto pages = PackCardPages(cards);
+    const int total = static_cast<int>(cards.size());
+    // The clear cannot be undone: the question names what goes and what comes.
+    if (!AskYesNo(GetMsg(Msg::ReplaceCardsAsk).arg(ReadAccessInfo().CardCount).arg(total)))
+        throw EAbort();
     progress.SetMax(static_cast<int>(pages.size()) + 3);
     progress.Update(2);
     ClearDeviceCards();
     progress.Update(3);
-    SendCardPages(pages, progress);
+    int written = 0;
+    const TDeviceHoldsNote note([&] { return GetMsg(Msg::DeviceHoldsCards).arg(written).arg(total); });
+    progress.Update(-1);
+    for (const auto& page : pages) {
+        ExecuteCardCommand(*page);
+        written += page->CardCount();
+        progress.Update(-1);
+    }
 }
 
 bool ResetCardScan() {
@@ -166,6 +178,10 @@ void DeleteDeviceCard(const QString& cardNo) {
     TDeviceCmd_C3_S cmd;
     cmd.AddCard(cardNo);
     ExecuteCardCommand(cmd);
+}
+
+QString MasterCardShown(const QString& reported) {
+    return reported == kNoManagerCard ? QString() : reported;
 }
 
 void SetMasterCards(const QString& mcardAdd, const QString& mcardDel) {

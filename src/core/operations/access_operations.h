@@ -62,8 +62,10 @@ void SendCardPages(const std::vector<std::unique_ptr<TDeviceCmd_C4_S>>& pages, I
 // PackCardPages, then SendCardPages.
 void DownloadCardList(const TCardList& cards, IProgress& progress);
 // The device's cards replaced by the list, as "Download To Device" and "Restore From File" do:
-// every page packed first (and a list longer than the device holds refused), then progress maximum
-// pages + 3 at position 2, ClearDeviceCards, position 3, the pages.
+// every page packed first (and a list longer than the device holds refused); then 0xC0 for the
+// cards the device holds and the question whether they may all be erased (No ends the action,
+// nothing sent); then progress maximum pages + 3 at position 2, ClearDeviceCards, position 3, the
+// pages. A failure after the clear says how many of the cards the device now holds.
 void ReplaceDeviceCards(const TCardList& cards, IProgress& progress);
 
 // 0xC9, so the reader reports the next card afresh. False after the box "Communication error!",
@@ -76,6 +78,10 @@ QString PollScannedCard();
 void AddDeviceCard(const QString& cardNo, const QString& userCode);
 // 0xC3 with one card.
 void DeleteDeviceCard(const QString& cardNo);
+// What a master-card box shows for a card the device reports: nothing where it has none (it
+// reports the empty slot as "00000000"), so that an unchanged box sends the empty slot again
+// instead of making card 00000000 a master card.
+QString MasterCardShown(const QString& reported);
 // 0xC5 with the master card for adding, then 0xC6 with the one for deleting; an empty card is sent
 // as the empty slot 16777215, which clears that master card on the device.
 void SetMasterCards(const QString& mcardAdd, const QString& mcardDel);

@@ -25,12 +25,13 @@ const QSet<QString>& TagAttributes() {
 }
 
 // Project-file parts that a type's Upload never reads: the Tolu exchanges none of its parameter
-// pages with the station; the Vexa keeps ChannelExtend in the file only. "*params" stands for
-// every attribute of the parameter block.
+// pages with the station; the Vexa keeps ChannelExtend in the file only, and the station stores
+// no names of its name list. "*params" stands for every attribute of the parameter block,
+// "LIST/ATTR" for an attribute of every entry of a list.
 const QHash<QString, QStringList>& NotReadByUpload() {
     static const QHash<QString, QStringList> parts{
         {QStringLiteral("Tolu"), {QStringLiteral("*params")}},
-        {QStringLiteral("Vexa"), {QStringLiteral("ChannelExtend")}},
+        {QStringLiteral("Vexa"), {QStringLiteral("ChannelExtend"), QStringLiteral("NameList/OwnerName")}},
     };
     return parts;
 }
@@ -109,20 +110,22 @@ private:
 };
 
 void CompareAttrs(const TAttrs& file, const TAttrs& device, const QString& prefix, const QString& area,
-                  TCollector& out) {
+                  TCollector& out, const QStringList& skipped = {}) {
     for (const auto& [name, value] : file) {
+        if (skipped.contains(name))
+            continue;
         const auto other = device.find(name);
         const QString deviceValue = other == device.end() ? QString() : other->second;
         if (value != deviceValue)
             out.Add(area, GetMsg(Msg::DiffValue).arg(prefix + name, value, deviceValue));
     }
     for (const auto& [name, value] : device)
-        if (file.find(name) == file.end())
+        if (file.find(name) == file.end() && !skipped.contains(name))
             out.Add(area, GetMsg(Msg::DiffValue).arg(prefix + name, QString(), value));
 }
 
 void CompareList(const QString& name, const pugi::xml_node& file, const pugi::xml_node& device,
-                 const QString& area, TCollector& out) {
+                 const QString& area, TCollector& out, const QStringList& skippedEntryAttrs) {
     CompareAttrs(Attributes(file), Attributes(device), name + QLatin1Char(' '), area, out);
     const auto fileEntries = Entries(file);
     const auto deviceEntries = Entries(device);
@@ -136,7 +139,8 @@ void CompareList(const QString& name, const pugi::xml_node& file, const pugi::xm
         if (other == onDevice.constEnd())
             out.Add(area, GetMsg(Msg::DiffOnlyInFile).arg(name, key));
         else
-            CompareAttrs(attrs, other.value(), name + QLatin1Char(' ') + key + QLatin1Char(' '), area, out);
+            CompareAttrs(attrs, other.value(), name + QLatin1Char(' ') + key + QLatin1Char(' '), area, out,
+                         skippedEntryAttrs);
     }
     for (const auto& [key, attrs] : deviceEntries)
         if (!inFile.contains(key))
@@ -218,7 +222,13 @@ TComparison CompareModels(const TBaseDevice& file, const TBaseDevice& device) {
             notReadBack << name;
             continue;
         }
-        CompareList(name, list, deviceNode.child(list.name()), area, out);
+        QStringList skippedEntryAttrs;
+        for (const QString& part : notRead)
+            if (part.startsWith(name + QLatin1Char('/'))) {
+                skippedEntryAttrs << part.mid(name.size() + 1);
+                notReadBack << name + QLatin1Char(' ') + skippedEntryAttrs.last();
+            }
+        CompareList(name, list, deviceNode.child(list.name()), area, out, skippedEntryAttrs);
     }
     return out.Result(notReadBack);
 }
@@ -232,6 +242,7 @@ TComparison CompareWithDevice(const TBaseDevice& file, IProgress& progress,
         ShowErrorAndAbort(GetMsg(Msg::InvalidDeviceModel));
     progress.SetTip(GetMsg(Msg::DiffReading));
     RunUploadSequence(*sequence, *device, progress);
+    device->KeepProjectOnlyParts(file);
     TComparison result = CompareModels(file, *device);
     if (deviceOut)
         *deviceOut = std::move(device);

@@ -73,8 +73,18 @@ std::vector<typename TCommands::Write> BuildFDMapFrames(const TDevice& device) {
 
 template <class TCommands, class TDevice>
 void WriteFDMap(const TDevice& device) {
-    for (auto& frame : BuildFDMapFrames<TCommands>(device))
+    auto frames = BuildFDMapFrames<TCommands>(device);
+    const int total = device.FDMapCount();
+    // Frame 0 empties the device's map; the frames after it fill it again.
+    bool cleared = false;
+    int sent = 0;
+    const TDeviceHoldsNote note(
+        [&] { return cleared ? GetMsg(Msg::DeviceHoldsListEntries).arg(sent).arg(total) : QString(); });
+    for (auto& frame : frames) {
         ExecuteOrAbort(frame, Msg::DownloadFail);
+        cleared = true;
+        sent += frame.GetFDCount();
+    }
 }
 } // namespace
 

@@ -47,6 +47,8 @@ void WritePages(std::vector<TPage>& pages, int entryCount, int pageEntries, IPro
     SendWithTimeOut(clear, kGarvClearTimeOut);
     progress.Update(-1);
     int sent = 0;
+    const TDeviceHoldsNote note(
+        [&] { return GetMsg(Msg::DeviceHoldsListEntries).arg(sent).arg(entryCount); });
     for (TPage& page : pages) {
         SendWithTimeOut(page, kGarvPageTimeOut);
         const int entries = std::min(pageEntries, entryCount - sent);

@@ -102,6 +102,7 @@ QString LiftRoomNoProblem(const QString& text) {
 // ---- IP table
 constexpr int kDorAddrSize = 10;
 constexpr int kDorAddrDigits = 3;
+constexpr int kIPCellSize = 10;
 
 // ---- Vexa name list
 constexpr int kVexaRoomNoLimit = 10;
@@ -229,8 +230,10 @@ TListGrid LiftMapGrid(const TLiftDims& dims) {
 const TListGrid& IPTableGrid() {
     static const TListGrid grid = [] {
         TListGrid g = NamedGrid("Query_Mapping", "DorAddr", "NameListGridView");
-        g.Columns = {Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize), Text("IP", {}, 0)};
-        g.Columns.back().Type = TFieldType::Integer;
+        // The IP cell is text, so that it can be emptied (no IP number) and shows a file's value
+        // whole.
+        g.Columns = {Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
+                     Sized(Text("IP", {}, 0), kIPCellSize)};
         g.Buttons = {
             {"Btn_Print", "Print"},
             {"Btn_DownloadMap", "Download Mapping", TListAction::Download, QStringLiteral("iptable")}};
@@ -238,17 +241,15 @@ const TListGrid& IPTableGrid() {
             const auto* kla = static_cast<const TDevice_KLA*>(d);
             TListRows rows;
             for (int address = 1; address <= kIPTableRows; ++address) {
-                const int ip = kla ? kla->IPMap(address) : address;
                 rows.push_back(
-                    {ZeroPad(address, kDorAddrDigits), ip == kIPNoEntry ? QVariant() : QVariant(ip)});
+                    {ZeroPad(address, kDorAddrDigits), IPCellText(kla ? kla->IPMap(address) : address)});
             }
             return rows;
         };
         g.SetModelRows = [](TBaseDevice& d, const TListRows& rows) {
             auto& kla = static_cast<TDevice_KLA&>(d);
             for (const TListRow& row : rows)
-                kla.SetIPMap(row.at(0).toString().toInt(),
-                             row.at(1).isNull() ? kIPNoEntry : row.at(1).toInt());
+                kla.SetIPMap(row.at(0).toString().toInt(), IPCellValue(row.at(1).toString()));
         };
         return g;
     }();

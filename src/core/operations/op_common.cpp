@@ -19,6 +19,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The runs in force on the thread that runs the sequences.
 thread_local TCancellableRun* gInnermostRun = nullptr;
+thread_local TDeviceHoldsNote* gInnermostNote = nullptr;
 } // namespace
 
 void RequestCancel() {
@@ -33,9 +34,9 @@ void CancelPointOrAbort() {
     if (!gCancelRequested.exchange(false))
         return;
     if (gInnermostRun)
-        ShowInfo(gInnermostRun->CancelledText());
+        ShowInfo(WithDeviceHoldsNote(gInnermostRun->CancelledText()));
     else
-        ShowInfo(GetMsg(Msg::CancelledBeforeExchange));
+        ShowInfo(WithDeviceHoldsNote(GetMsg(Msg::CancelledBeforeExchange)));
     throw ECancelled();
 }
 
@@ -72,6 +73,24 @@ QString TCancellableRun::CancelledText() const {
     return GetMsg(FCancelledMsg).arg(shown).arg(FMax);
 }
 
+TDeviceHoldsNote::TDeviceHoldsNote(std::function<QString()> words)
+    : FWords(std::move(words)), FOuter(gInnermostNote) {
+    gInnermostNote = this;
+}
+
+TDeviceHoldsNote::~TDeviceHoldsNote() {
+    gInnermostNote = FOuter;
+}
+
+QString TDeviceHoldsNote::Words() const {
+    return FWords ? FWords() : QString();
+}
+
+QString WithDeviceHoldsNote(const QString& text) {
+    const QString note = gInnermostNote ? gInnermostNote->Words() : QString();
+    return note.isEmpty() ? text : text + QLatin1Char('\n') + note;
+}
+
 void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     try {
         cmd.DoPacking();
@@ -86,7 +105,7 @@ IProgress& NullProgress() {
 }
 
 void OpDetail::Fail(int failMsg) {
-    ShowErrorAndAbort(GetMsg(failMsg));
+    ShowErrorAndAbort(WithDeviceHoldsNote(GetMsg(failMsg)));
 }
 
 void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {

@@ -5,6 +5,7 @@
 #include "transport/comm_thread.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // How a bus sequence reports its progress: the GUI drives its progress bar and tip label, the
@@ -69,6 +70,29 @@ private:
     int FPosition = 0;
     TCancellableRun* FOuter;
 };
+
+// ---- What a multi-frame write has left on the device
+//
+// While a multi-frame write runs it keeps a note in force that words what the device holds after
+// the frames acknowledged so far ("The station now holds 135 of the 300 cards; ..."). A failure or
+// a cancel in that time adds the note as a second line to its message, so nobody is left to guess
+// what an interrupted write has erased or half replaced. Notes nest; the innermost one words it.
+class TDeviceHoldsNote {
+public:
+    explicit TDeviceHoldsNote(std::function<QString()> words);
+    ~TDeviceHoldsNote();
+    TDeviceHoldsNote(const TDeviceHoldsNote&) = delete;
+    TDeviceHoldsNote& operator=(const TDeviceHoldsNote&) = delete;
+    QString Words() const;
+
+private:
+    std::function<QString()> FWords;
+    TDeviceHoldsNote* FOuter;
+};
+
+// The text with the note in force as its second line (unchanged without one, or when the note
+// has nothing to say yet).
+QString WithDeviceHoldsNote(const QString& text);
 
 // Packs the command (its payload from its fields) without sending it; a value that cannot be
 // packed shows the step's message with the reason and ends the action. A multi-frame download

@@ -83,6 +83,28 @@ bool IsIPNumber(int value) {
     return value >= 0 && value <= kMaxIPNumber;
 }
 
+QString IPCellProblem(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    bool digits = t.size() <= 3;
+    for (QChar c : t)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (digits && (IsIPNumber(t.toInt()) || t.toInt() == kIPNoEntry))
+        return QString();
+    return GetMsg(Msg::InvalidIp) + QLatin1Char('\n') + GetMsg(Msg::IpCellRule);
+}
+
+int IPCellValue(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : kIPNoEntry;
+}
+
+QString IPCellText(int value) {
+    return value == kIPNoEntry ? QString() : QString::number(value);
+}
+
 int FirstIPMapOutsideRange(const TDevice_KLA& device) {
     for (int address = 1; address <= kIPTableRows; ++address) {
         const int value = device.IPMap(address);
@@ -203,8 +225,16 @@ void DownloadIPMapping(const TDevice_KLA& device, IProgress&) {
         }
         PackOrAbort(cmd, Msg::DownloadFail);
     }
-    for (TDeviceCmd_74_S& cmd : pages)
+    // Each page overwrites its own sixteen addresses: the pages not sent keep what they held.
+    int taken = 0;
+    const TDeviceHoldsNote note([&] {
+        return taken == 0 ? QString()
+                          : GetMsg(Msg::DeviceHoldsFrames).arg(taken).arg(static_cast<int>(pages.size()));
+    });
+    for (TDeviceCmd_74_S& cmd : pages) {
         ExecuteForSuccess(cmd, Msg::DownloadFail);
+        ++taken;
+    }
 }
 
 // ---- Sequence
@@ -240,11 +270,10 @@ TDeviceSequence KLASequence() {
          {},
          [](TBaseDevice& d, IProgress& p) { DownloadMapping(AsKLA(d), p); },
          DownloadSuccessText},
-        // The IP table's "Download Mapping" announces nothing when it went through.
+        // Announced as every other download is: a silent success cannot be told from no click.
         {QStringLiteral("iptable"), QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckIPMaps(AsKLA(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadIPMapping(AsKLA(d), p); },
-         [](const TBaseDevice&) { return QString(); }},
+         [](TBaseDevice& d, IProgress& p) { DownloadIPMapping(AsKLA(d), p); }, DownloadSuccessText},
     };
     return s;
 }

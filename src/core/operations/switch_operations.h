@@ -40,6 +40,14 @@ TSwitchAdvanceTexts SwitchAdvanceTexts(const TDevice_KLA& device);
 inline constexpr int kMaxIPNumber = 246;
 inline constexpr int kIPTableRows = 246;
 bool IsIPNumber(int value);
+// An IP cell of the IP table as text: empty means no IP number (255 on the wire), and so does
+// "255" typed; anything else must be a whole number 0..246. IPCellProblem gives the message for a
+// text that is neither ("Invalid IP address" and what a valid one is), or an empty text.
+// IPCellValue gives the entry for a cell: a number outside the range, as a file may hold one, is
+// kept whole for the download's check. IPCellText gives the cell for an entry.
+QString IPCellProblem(const QString& text);
+int IPCellValue(const QString& text);
+QString IPCellText(int value);
 // The first address (1..246) whose entry is neither an IP number nor 255, or -1.
 int FirstIPMapOutsideRange(const TDevice_KLA& device);
 // Returns when every entry of addresses 1..246 is an IP number or 255; otherwise shows "Invalid

@@ -95,16 +95,28 @@ void SendFDFrame(TDeviceCmd_56_S& frame) {
     ExecuteOrAbort(frame, Msg::DownloadFail);
 }
 
+[[noreturn]] void EntryValueFails(const TVexaNameListItem& item, const char* attribute, const QString& value,
+                                  int allowedMsg) {
+    ShowErrorAndAbort(GetMsg(Msg::NameListEntryValue)
+                          .arg(QLatin1String(attribute))
+                          .arg(item.BtnNo())
+                          .arg(value)
+                          .arg(GetMsg(allowedMsg)));
+}
+
 void CheckEntryValue(const TVexaNameListItem& item, const char* attribute, const QString& value,
                      bool reservedAllowed) {
     const bool fine = value.isEmpty() || IsFourDigits(value) || (reservedAllowed && value == kReservedRoomNo);
     if (!fine)
-        ShowErrorAndAbort(
-            GetMsg(Msg::NameListEntryValue)
-                .arg(QLatin1String(attribute))
-                .arg(item.BtnNo())
-                .arg(value)
-                .arg(GetMsg(reservedAllowed ? Msg::NameListRoomValues : Msg::NameListExtRoomValues)));
+        EntryValueFails(item, attribute, value,
+                        reservedAllowed ? Msg::NameListRoomValues : Msg::NameListExtRoomValues);
+}
+
+// A button's room goes into the map cell of its position; a position outside the map would
+// leave the button without its room while the download reports success.
+void CheckEntryPosition(const TVexaNameListItem& item) {
+    if (item.BtnIndex() >= 1 && (item.BtnPos() < 0 || item.BtnPos() >= kVexaNameListRows))
+        EntryValueFails(item, "BtnPos", QString::number(item.BtnPos()), Msg::NameListBtnPosValues);
 }
 } // namespace
 
@@ -259,6 +271,7 @@ void CheckButtons(const TDevice_Vexa& device) {
         CheckEntryValue(item, "RoomNo", item.RoomNo(), true);
         CheckEntryValue(item, "ExtRoom1", item.ExtRoom1(), false);
         CheckEntryValue(item, "ExtRoom2", item.ExtRoom2(), false);
+        CheckEntryPosition(item);
     }
 }
 
@@ -275,7 +288,8 @@ void DownloadButtons(const TDevice_Vexa& device, IProgress&) {
     for (int p = 0; p < kVexaNameListRows; ++p)
         map += QByteArray(kSlotLen, kFiller);
     for (const TVexaNameListItem& item : device.NameList()) {
-        if (item.BtnIndex() < 1 || item.BtnPos() < 0 || item.BtnPos() >= kVexaNameListRows)
+        CheckEntryPosition(item);
+        if (item.BtnIndex() < 1)
             continue;
         QByteArray slot;
         try {
@@ -314,11 +328,30 @@ void DownloadButtons(const TDevice_Vexa& device, IProgress&) {
     for (TDeviceCmd_56_S& frame : frames)
         PackOrAbort(frame, Msg::DownloadFail);
 
+    // Frame 0 of the extension rooms empties the station's list of them before the others fill it.
+    const int frameTotal = 1 + static_cast<int>(pages.size()) + static_cast<int>(frames.size());
+    int entryTotal = 0;
+    for (const TDeviceCmd_56_S& frame : frames)
+        entryTotal += frame.GetFDCount();
+    int framesTaken = 0;
+    int entriesTaken = 0;
+    bool extRoomsCleared = false;
+    const TDeviceHoldsNote note([&] {
+        if (extRoomsCleared)
+            return GetMsg(Msg::DeviceHoldsExtRooms).arg(entriesTaken).arg(entryTotal);
+        return framesTaken == 0 ? QString() : GetMsg(Msg::DeviceHoldsFrames).arg(framesTaken).arg(frameTotal);
+    });
     SendWrite(panels);
-    for (TDeviceCmd_52_S& page : pages)
+    ++framesTaken;
+    for (TDeviceCmd_52_S& page : pages) {
         SendWrite(page);
-    for (TDeviceCmd_56_S& frame : frames)
+        ++framesTaken;
+    }
+    for (TDeviceCmd_56_S& frame : frames) {
         SendFDFrame(frame);
+        extRoomsCleared = true;
+        entriesTaken += frame.GetFDCount();
+    }
 }
 
 void UploadButtons(TDevice_Vexa& device, IProgress&) {
@@ -373,12 +406,19 @@ void UploadButtons(TDevice_Vexa& device, IProgress&) {
             byIndex[static_cast<size_t>(index - 1)] = std::move(item);
     }
 
+    // The names (and a reserved room's extension rooms) live in the project alone: the rooms still
+    // on the station keep theirs.
+    TDevice_Vexa read;
+    for (auto& item : byIndex)
+        if (item)
+            read.AddNameList(std::move(*item));
+    read.KeepProjectOnlyParts(device);
+
     device.ClearNameList();
     // As the page keeps it: a station's text may carry the "#" filler and panels after a gap.
     device.SetPanelType(VexaPanelString(VexaApplyChainRule(choice)));
-    for (auto& item : byIndex)
-        if (item)
-            device.AddNameList(std::move(*item));
+    for (const TVexaNameListItem& item : read.NameList())
+        device.AddNameList(item);
 }
 
 TDeviceSequence WithVexaButtons(TDeviceSequence sequence) {

@@ -575,8 +575,8 @@ void TAccessFrame::Btn_SettingManangerCardClick() {
         const TAccessInfo info = CheckAccessSupport();
         TMCardSettingForm form(this);
         form.SetLinked([this] { return Linked(); });
-        form.Edit_CardAdd()->setText(info.MCard_Add);
-        form.Edit_CardDel()->setText(info.MCard_Del);
+        form.Edit_CardAdd()->setText(MasterCardShown(info.MCard_Add));
+        form.Edit_CardDel()->setText(MasterCardShown(info.MCard_Del));
         UserDialogs().ExecDialog(form);
     });
 }

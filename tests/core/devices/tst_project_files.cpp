@@ -599,8 +599,13 @@ private slots:
         QTest::newRow("device type in other letter case")
             << tolu << MutatedDevice(tolu, setAttr("DeviceType", "tolu")) << notTolu;
         QTest::newRow("no device type") << tolu << MutatedDevice(tolu, removeAttr("DeviceType")) << notTolu;
-        QTest::newRow("no FileInfo") << tolu << MutatedFile(tolu, removeChild("FileInfo")) << notTolu;
-        QTest::newRow("no Device") << tolu << MutatedFile(tolu, removeChild("Device")) << notTolu;
+        QTest::newRow("no FileInfo") << tolu << MutatedFile(tolu, removeChild("FileInfo"))
+                                     << "The file is not a Tolu project: its element <FileInfo> is missing.";
+        QTest::newRow("no Vexa FileInfo")
+            << QStringLiteral("Vexa") << MutatedFile(QStringLiteral("Vexa"), removeChild("FileInfo"))
+            << "The file is not a Vexa project: its element <FileInfo> is missing.";
+        QTest::newRow("no Device") << tolu << MutatedFile(tolu, removeChild("Device"))
+                                   << "The file is not a Tolu project: its element <Device> is missing.";
         QTest::newRow("no Root") << tolu
                                  << MutatedFile(tolu, [](pugi::xml_node root) { root.set_name("Project"); })
                                  << notTolu;

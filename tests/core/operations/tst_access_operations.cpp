@@ -128,10 +128,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("backup after the first page")
             << false << 15 << QList<uint8_t>{0xC0, 0xC1} << GetMsg(Msg::CancelledCardBackup).arg(15).arg(20);
+        // After the clear the message says what the station is left with.
         QTest::newRow("restore after the clear")
-            << true << 3 << QList<uint8_t>{0xC2} << GetMsg(Msg::CancelledCardRestore).arg(4).arg(6);
+            << true << 3 << QList<uint8_t>{0xC0, 0xC2}
+            << GetMsg(Msg::CancelledCardRestore).arg(4).arg(6) + QLatin1Char('\n') +
+                   GetMsg(Msg::DeviceHoldsCards).arg(0).arg(31);
         QTest::newRow("restore after the first page")
-            << true << 5 << QList<uint8_t>{0xC2, 0xC4} << GetMsg(Msg::CancelledCardRestore).arg(5).arg(6);
+            << true << 5 << QList<uint8_t>{0xC0, 0xC2, 0xC4}
+            << GetMsg(Msg::CancelledCardRestore).arg(5).arg(6) + QLatin1Char('\n') +
+                   GetMsg(Msg::DeviceHoldsCards).arg(15).arg(31);
     }
     void cancelEndsBetweenTwoPages() {
         QFETCH(bool, restore);
@@ -140,7 +145,10 @@ private slots:
         QFETCH(QString, message);
         TScriptedExecutor exec;
         TCmdRecorder rec;
+        TRecordingMessageUI ui;
         if (restore) {
+            ui.ExpectYes();
+            exec.QueueReply(0xC0, AccessState(7));
             exec.QueueReply(0xC2, "01");
             for (int i = 0; i < 3; ++i)
                 exec.QueueReply(0xC4, "01");
@@ -151,7 +159,6 @@ private slots:
         }
         TRecordingProgress progress;
         progress.CancelAt = cancelAt;
-        TRecordingMessageUI ui;
         QVERIFY(!RunAction([&] {
             if (restore)
                 ReplaceDeviceCards(Numbered(31), progress);
@@ -159,23 +166,26 @@ private slots:
                 UploadCardList(progress);
         }));
         QCOMPARE(rec.Codes(), sent);
-        QCOMPARE(ui.Texts(), QStringList{message});
+        QCOMPARE(ui.Texts().mid(restore ? 1 : 0), QStringList{message});
         QVERIFY(!CancelRequested());
     }
 
     void replaceSendsOneClearThenPagesOf15() {
         TScriptedExecutor exec;
         TCmdRecorder rec;
+        TRecordingMessageUI ui;
+        ui.ExpectYes();
+        exec.QueueReply(0xC0, AccessState(7));
         exec.QueueReply(0xC2, "01");
         for (int i = 0; i < 3; ++i)
             exec.QueueReply(0xC4, "01");
         TRecordingProgress progress;
         ReplaceDeviceCards(Numbered(31), progress);
-        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC2, 0xC4, 0xC4, 0xC4}));
-        QCOMPARE(rec.Sent[1].Payload.size(), 92);
-        QCOMPARE(rec.Sent[1].Payload.at(1), char(0x30 + 15));
-        QCOMPARE(rec.Sent[3].Payload, QByteArray("0") + char(0x31) + Card(31) + "\x31\x31");
-        for (const TSentCmd& s : rec.Sent) {
+        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC4, 0xC4}));
+        QCOMPARE(rec.Sent[2].Payload.size(), 92);
+        QCOMPARE(rec.Sent[2].Payload.at(1), char(0x30 + 15));
+        QCOMPARE(rec.Sent[4].Payload, QByteArray("0") + char(0x31) + Card(31) + "\x31\x31");
+        for (const TSentCmd& s : rec.Sent.mid(1)) {
             QCOMPARE(s.TimeOutLen, 10000);
             QVERIFY(s.WantReturnData);
         }
@@ -185,9 +195,62 @@ private slots:
 
     void emptyListOnlyClears() {
         TScriptedExecutor exec;
+        TRecordingMessageUI ui;
+        ui.ExpectYes(GetMsg(Msg::ReplaceCardsAsk).arg(12).arg(0));
+        exec.QueueReply(0xC0, AccessState(12));
         exec.QueueReply(0xC2, "01");
         ReplaceDeviceCards({}, NullProgress());
-        QCOMPARE(exec.SentFrames().size(), 1);
+        QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0, 0xC2}));
+    }
+
+    // The clear cannot be undone: the question names the cards there and the cards to come, and
+    // No (the default answer) ends the action with nothing but the state read.
+    void replaceAsksBeforeTheClear() {
+        TScriptedExecutor exec;
+        TRecordingMessageUI ui;
+        ui.ExpectNo(QStringLiteral("The station holds 37 cards now. All of them will be erased and 20 "
+                                   "cards written in their place. Continue?"));
+        exec.QueueReply(0xC0, AccessState(37));
+        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(20), NullProgress()); }));
+        QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0}));
+        QCOMPARE(ui.PendingAnswers(), 0);
+    }
+
+    // A restore that ends part-way keeps its message and says what the station now holds; a clear
+    // that failed says nothing more (whether it happened is unknown).
+    void partialReplaceSaysWhatTheStationHolds_data() {
+        QTest::addColumn<int>("pagesTaken"); // -1: the clear fails
+        QTest::addColumn<int>("failure");    // 0 time-out, 1 refused ("0" code)
+        QTest::addColumn<QString>("message");
+        const QString fail = GetMsg(Msg::DownloadFail);
+        QTest::newRow("silent after 9 of 20 pages")
+            << 9 << 0
+            << fail + "\nThe station now holds 135 of the 300 cards; its earlier cards were cleared.";
+        QTest::newRow("refused first page")
+            << 0 << 1 << fail + " Code:30\n" + GetMsg(Msg::DeviceHoldsCards).arg(0).arg(300);
+        QTest::newRow("last page refused")
+            << 19 << 1 << fail + " Code:30\n" + GetMsg(Msg::DeviceHoldsCards).arg(285).arg(300);
+        QTest::newRow("clear fails") << -1 << 0 << GetMsg(Msg::ClearAccessFail);
+    }
+    void partialReplaceSaysWhatTheStationHolds() {
+        QFETCH(int, pagesTaken);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        TScriptedExecutor exec;
+        TRecordingMessageUI ui;
+        ui.ExpectYes();
+        exec.QueueReply(0xC0, AccessState(40));
+        if (pagesTaken >= 0) {
+            exec.QueueReply(0xC2, "01");
+            for (int i = 0; i < pagesTaken; ++i)
+                exec.QueueReply(0xC4, "01");
+        }
+        if (failure == 0)
+            exec.QueueTimeOut();
+        else
+            exec.QueueReply(0xC4, "00");
+        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(300), NullProgress()); }));
+        QCOMPARE(ui.LastText(), message);
     }
 
     void cardThatCannotTravelStopsBeforeTheClear_data() {

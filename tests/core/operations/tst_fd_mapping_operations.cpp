@@ -175,7 +175,9 @@ private slots:
         QTest::addColumn<QString>("secondFrame"); // refused, noReply, timeout
         QTest::addColumn<int>("sentFrames");
         QTest::addColumn<QStringList>("boxes");
-        const QStringList fail{"Download failed,Please try again!"};
+        // Frame 0 emptied the device's map and nothing came after it.
+        const QStringList fail{"Download failed,Please try again!\nThe station's list now holds 0 of the 16 "
+                               "entries; its earlier entries were cleared."};
         AddPairRows([&](const char* pair) {
             const bool refusalSeen = QByteArray(pair) != "switch";
             QTest::addRow("%s/refused", pair)

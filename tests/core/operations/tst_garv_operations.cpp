@@ -241,7 +241,13 @@ private slots:
         QVERIFY(!RunAction([&] { Download(l, device, NullProgress()); }));
 
         QCOMPARE(bus.SentFrames().size(), failingCmd + 1);
-        QCOMPARE(ui.Texts(), QStringList{kDownloadFail});
+        // After the clear, what the device's list now holds: the pages acknowledged.
+        const QString held = failingCmd == 0
+                                 ? QString()
+                                 : QLatin1Char('\n') + GetMsg(Msg::DeviceHoldsListEntries)
+                                                           .arg((failingCmd - 1) * l.PageEntries())
+                                                           .arg(3 * l.PageEntries());
+        QCOMPARE(ui.Texts(), QStringList{kDownloadFail + held});
         QCOMPARE(ui.LastKind(), std::optional(TBoxKind::Error));
     }
 

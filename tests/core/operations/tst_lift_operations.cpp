@@ -300,7 +300,9 @@ private slots:
         TRecordingMessageUI ui;
         TDevice_DALIFT lift;
         QVERIFY(!RunAction([&] { DownloadLiftParams(lift, NullProgress()); }));
-        QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::DownloadDeviceParamsFail)});
+        // Two rows overwrote their places; the others keep what the device held.
+        QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::DownloadDeviceParamsFail) + QLatin1Char('\n') +
+                                         GetMsg(Msg::DeviceHoldsFrames).arg(2).arg(kDALIFTDims.Rows())});
         QCOMPARE(bus.SentFrames().size(), 1 + 3);
     }
 

@@ -229,7 +229,10 @@ private slots:
         bus.QueueReply(0x74, "01");
         bus.QueueReply(0x74, "00");
         QVERIFY(!RunAction([&] { DownloadIPMapping(kla, NullProgress()); }));
-        QCOMPARE(ui.Texts(), QStringList{"Download failed,Please try again!"});
+        QCOMPARE(ui.Texts(),
+                 QStringList{"Download failed,Please try again!\nThe station took 1 of the 16 frames; "
+                             "where the other frames would have written, it keeps what it held "
+                             "before."});
         QCOMPARE(bus.SentFrames().size(), 2);
     }
 
@@ -404,6 +407,38 @@ private slots:
                                      .arg(value)});
     }
 
+    // An IP cell as typed: empty or 255 is the address without an IP number (255 on the wire and
+    // an empty cell again); a refused text says what a valid one is.
+    void ipCellText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << "" << true << 255 << "";
+        QTest::newRow("blank") << " " << true << 255 << "";
+        QTest::newRow("255 is none") << "255" << true << 255 << "";
+        QTest::newRow("0") << "0" << true << 0 << "0";
+        QTest::newRow("246") << "246" << true << 246 << "246";
+        QTest::newRow("247") << "247" << false << 247 << "247";
+        QTest::newRow("dotted address") << "256.1.1.1" << false << 255 << "";
+        QTest::newRow("dotted small") << "1.2" << false << 255 << "";
+        QTest::newRow("letters") << "1a" << false << 255 << "";
+        QTest::newRow("negative") << "-1" << false << -1 << "-1";
+    }
+    void ipCellText() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(int, entry);
+        QFETCH(QString, shown);
+        const QString problem = IPCellProblem(typed);
+        QCOMPARE(problem.isEmpty(), accepted);
+        if (!accepted)
+            QCOMPARE(problem, QStringLiteral("Invalid IP address\nAn IP number is a whole number from 0 to "
+                                             "246; an empty cell (or 255) means the address has none."));
+        QCOMPARE(IPCellValue(typed), entry);
+        QCOMPARE(IPCellText(IPCellValue(typed)), shown);
+    }
+
     void sequenceOfTheSwitch() {
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
@@ -413,9 +448,8 @@ private slots:
         QVERIFY(s);
         QCOMPARE(s->AreaNames(), QStringList({"params", "tags", "mapping", "iptable"}));
         QVERIFY(s->UploadDeviceInfo);
-        // The IP table's download announces nothing.
-        QVERIFY(s->Area("iptable")->DoneText(kla).isEmpty());
-        QCOMPARE(s->Area("params")->DoneText(kla), QStringLiteral("Download success!"));
+        for (const char* area : {"params", "tags", "mapping", "iptable"})
+            QCOMPARE(s->Area(area)->DoneText(kla), QStringLiteral("Download success!"));
 
         bus.QueueReply(0x71, BasicReply());
         bus.QueueReply(0x73, RoutingReply());

@@ -4,8 +4,10 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operation_recorders.h"
+#include "operations/device_compare.h"
 #include "operations/vexa_name_list_operations.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/encodings.h"
 #include "recording_message_ui.h"
 #include "scripted_executor.h"
 #include "transport/comm_thread.h"
@@ -237,7 +239,9 @@ private slots:
         vexa.AddNameList(Entry(2, 5, "FEFE", "0121", "0122"));
         vexa.AddNameList(Entry(3, 6, "0203"));
         vexa.AddNameList(Entry(16, 103, "0999", "", "0998"));
-        vexa.AddNameList(Entry(17, 104, "0777", "0778", "")); // no position: not in the map
+        TVexaNameListItem noButton = Entry(17, -1, "0777", "0778", ""); // no button: not in the map
+        noButton.SetBtnIndex(-1);
+        vexa.AddNameList(noButton);
         TScriptedExecutor bus;
         bus.QueueSuccess(6);
         TCmdRecorder sent;
@@ -265,34 +269,133 @@ private slots:
     void checkRefusesWhatCannotBeSent_data() {
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("ext1");
+        QTest::addColumn<int>("position");
         QTest::addColumn<QString>("message");
         QTest::newRow("room")
             << "12a4"
-            << ""
-            << "RoomNo of the name-list entry 1 is \"12a4\"; allowed: four digits, FEFE or empty";
+            << "" << 4 << "RoomNo of the name-list entry 1 is \"12a4\"; allowed: four digits, FEFE or empty";
         QTest::newRow("ext")
             << "0101"
-            << "FEFE"
-            << "ExtRoom1 of the name-list entry 1 is \"FEFE\"; allowed: four digits or empty";
+            << "FEFE" << 4 << "ExtRoom1 of the name-list entry 1 is \"FEFE\"; allowed: four digits or empty";
+        QTest::newRow("position past the map")
+            << "0101"
+            << "" << 500
+            << "BtnPos of the name-list entry 1 is \"500\"; allowed: a map position from 0 to 103";
+        QTest::newRow("position 104") << "0101"
+                                      << "" << 104
+                                      << "BtnPos of the name-list entry 1 is \"104\"; allowed: a map "
+                                         "position from 0 to 103";
+        QTest::newRow("negative position")
+            << "0101"
+            << "" << -1 << "BtnPos of the name-list entry 1 is \"-1\"; allowed: a map position from 0 to 103";
         QTest::newRow("fine") << "FEFE"
-                              << ""
-                              << "";
+                              << "" << 103 << "";
     }
+    // The area's check and the download itself refuse alike, and the download sends nothing.
     void checkRefusesWhatCannotBeSent() {
         QFETCH(QString, room);
         QFETCH(QString, ext1);
+        QFETCH(int, position);
         QFETCH(QString, message);
         TDevice_Vexa vexa;
-        vexa.AddNameList(Entry(1, 4, room, ext1));
+        vexa.AddNameList(Entry(1, position, room, ext1));
         TRecordingMessageUI ui;
-        bool aborted = false;
-        try {
-            CheckButtons(vexa);
-        } catch (const EAbort&) {
-            aborted = true;
-        }
-        QCOMPARE(aborted, !message.isEmpty());
+        QCOMPARE(RunAction([&] { CheckButtons(vexa); }), message.isEmpty());
         QCOMPARE(ui.LastText(), message);
+        if (message.isEmpty() || !message.startsWith(QLatin1String("BtnPos")))
+            return;
+        TScriptedExecutor bus;
+        QVERIFY(!RunAction([&] { DownloadButtons(vexa, NullProgress()); }));
+        QCOMPARE(ui.LastText(), message);
+        QCOMPARE(bus.SentFrames().size(), 0);
+    }
+
+    // A download that ends part-way keeps its message and says what the station took: panels and
+    // map frames before the extension rooms' start frame, extension-room entries after it.
+    void partialDownloadSaysWhatTheStationTook_data() {
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("nothing taken") << 0 << QString();
+        QTest::newRow("panels and one map page")
+            << 2
+            << "The station took 2 of the 7 frames; where the other frames would have written, it keeps "
+               "what it held before.";
+        QTest::newRow("extension rooms cleared")
+            << 5
+            << "The station took the panels and the button map; its extension rooms now hold 0 of the "
+               "17 entries, the earlier ones were cleared.";
+        QTest::newRow("one extension frame")
+            << 6
+            << "The station took the panels and the button map; its extension rooms now hold 15 of "
+               "the 17 entries, the earlier ones were cleared.";
+    }
+    void partialDownloadSaysWhatTheStationTook() {
+        QFETCH(int, taken);
+        QFETCH(QString, note);
+        TDevice_Vexa vexa;
+        vexa.SetPanelType(QStringLiteral("5D08D24D24D24D24"));
+        const TVexaPanelChoice choice = VexaPanelChoiceOf(vexa.PanelType());
+        for (int i = 1; i <= 17; ++i)
+            vexa.AddNameList(Entry(i, VexaButtonPosition(choice, i), IntToZeroPadStr(100 + i, 4),
+                                   IntToZeroPadStr(500 + i, 4)));
+        TScriptedExecutor bus;
+        bus.QueueSuccess(taken);
+        bus.QueueTimeOut();
+        TRecordingMessageUI ui;
+        QVERIFY(!RunAction([&] { DownloadButtons(vexa, NullProgress()); }));
+        QCOMPARE(ui.Texts(), QStringList{note.isEmpty() ? QStringLiteral("Download failed,Please try again!")
+                                                        : "Download failed,Please try again!\n" + note});
+    }
+
+    // The station stores no names: an Upload keeps the name of every room still on it (a room
+    // that moved takes its name along), and a reserved room's extension rooms, which never travel;
+    // a room gone from the station takes its name with it.
+    void uploadKeepsWhatOnlyTheProjectHolds() {
+        TDevice_Vexa vexa;
+        vexa.SetPanelType(kVexaDefaultPanelString);
+        const auto named = [](TVexaNameListItem item, const QString& name) {
+            item.SetOwnerName(name);
+            return item;
+        };
+        vexa.AddNameList(named(Entry(1, 4, "0101", "0999"), "Ann Lee"));
+        vexa.AddNameList(named(Entry(2, 5, "FEFE", "0121", "0122"), "Lobby"));
+        vexa.AddNameList(named(Entry(3, 6, "0203"), "Bob"));
+        vexa.AddNameList(named(Entry(6, 13, "0102"), "Cid"));
+        TScriptedExecutor bus;
+        bus.QueueReply(0x53, TextReply('2', "2S04S12---------"));
+        QByteArray map(208, '\xFF');
+        map.replace(8, 2, "\x31\x31");  // position 4: button 1, room 0101
+        map.replace(10, 2, "\xFE\xFE"); // position 5: button 2, FEFE
+        map.replace(40, 2, "\x31\x32"); // position 20: button 9, room 0102 (moved)
+        bus.QueueReply(0x53, TextReply('3', map.mid(0, 70)));
+        bus.QueueReply(0x53, TextReply('4', map.mid(70, 70)));
+        bus.QueueReply(0x53, TextReply('5', map.mid(140, 68)));
+        bus.QueueReply(0x57, "001");
+        QByteArray frame = QByteArray("01") + QByteArray(90, '\xFF');
+        frame.replace(2, 2, "\x31\x31");          // 0101 ...
+        frame.replace(32, 4, "\x31\x41\xFF\xFF"); // ... with 0111 as the station holds it
+        bus.QueueReply(0x57, frame);
+        TRecordingMessageUI ui;
+        QVERIFY2(RunAction([&] { UploadButtons(vexa, NullProgress()); }), qPrintable(ui.LastText()));
+        QCOMPARE(vexa.NameListCount(), 3);
+        QCOMPARE(vexa.NameList(0), named(Entry(1, 4, "0101", "0111"), "Ann Lee"));
+        QCOMPARE(vexa.NameList(1), named(Entry(2, 5, "FEFE", "0121", "0122"), "Lobby"));
+        QCOMPARE(vexa.NameList(2), named(Entry(9, 20, "0102"), "Cid"));
+    }
+
+    // What the station never holds is not compared, and the report says so.
+    void namesAreNotCompared() {
+        TDevice_Vexa device;
+        device.AddNameList(Entry(1, 4, "0101"));
+        TDevice_Vexa file;
+        TVexaNameListItem item = Entry(1, 4, "0101");
+        item.SetOwnerName(QStringLiteral("Ann Lee"));
+        file.AddNameList(item);
+        const TComparison same = CompareModels(file, device);
+        QVERIFY2(same.Same(), qPrintable(same.ReportLines().join('\n')));
+        QVERIFY(same.NotReadBack.contains(QStringLiteral("NameList OwnerName")));
+        device.NameList(0).SetRoomNo(QStringLiteral("0102"));
+        QCOMPARE(CompareModels(file, device).AreaNames(), QStringList{"buttons"});
     }
 
     void uploadReadsPanelsMapAndExtensionRooms() {

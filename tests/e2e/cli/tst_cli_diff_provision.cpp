@@ -1,6 +1,8 @@
 // vuzura-cli diff and provision, and Ctrl+C in a running sequence: the built binary against
 // vuzura-devsim on a pty.
 #include "cli_process.h"
+#include "devices/access_card_file.h"
+#include "devices/door_devices.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,6 +40,9 @@ private slots:
     void diffOfNoDeviceUsageAndASilentDevice();
     void ctrlCStopsAReadBetweenTwoExchanges();
     void provisionEndsOnCtrlCAfterTheCurrentStation();
+    void vexaWithNamesIsTheSameRightAfterItsWrite();
+    void cardRestoreEndedPartWaySaysWhatTheStationHolds_data();
+    void cardRestoreEndedPartWaySaysWhatTheStationHolds();
 };
 
 void TstCliDiffProvision::diffExitCodes_data() {
@@ -160,6 +165,83 @@ void TstCliDiffProvision::provisionEndsOnCtrlCAfterTheCurrentStation() {
     QCOMPARE(rows.at(1).section(',', 1, 4), QStringLiteral("2301150042,Pirn,V1.20.06,ok"));
     // The project went to the station.
     QCOMPARE(RunCli({"--port", sim.Link(), "diff", file}).ExitCode, 0);
+}
+
+// A Vexa whose name list carries names (kept by the project alone) and a reserved room with
+// extension rooms (which never travel): right after its write, diff finds it the same and says
+// what it did not compare, and a provisioning run of it passes.
+void TstCliDiffProvision::vexaWithNamesIsTheSameRightAfterItsWrite() {
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("Vexa"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("door.vexa"));
+    TCliResult r = RunCli({"--port", sim.Link(), "--quiet", "read", file});
+    QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+    TDevice_Vexa project;
+    project.LoadFromFile(file);
+    project.SetPanelType(QStringLiteral("2S04S12---------"));
+    project.ClearNameList();
+    const auto entry = [](int button, int position, const QString& room, const QString& name,
+                          const QString& ext1 = {}, const QString& ext2 = {}) {
+        TVexaNameListItem item;
+        item.SetBtnNo(button);
+        item.SetBtnIndex(button);
+        item.SetBtnPos(position);
+        item.SetRoomNo(room);
+        item.SetOwnerName(name);
+        item.SetExtRoom1(ext1);
+        item.SetExtRoom2(ext2);
+        return item;
+    };
+    project.AddNameList(entry(1, 4, "0101", "Ann Lee", "0111"));
+    project.AddNameList(entry(2, 5, "FEFE", "Lobby", "0121", "0122"));
+    project.AddNameList(entry(3, 6, "0203", "Bob"));
+    project.SaveToFile(file);
+
+    r = RunCli({"--port", sim.Link(), "--quiet", "write", file});
+    QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+    r = RunCli({"--port", sim.Link(), "diff", file});
+    QVERIFY2(r.ExitCode == 0, qPrintable(r.Out + r.Err));
+    QVERIFY2(r.Out.startsWith(QStringLiteral("The project and the device are the same.\n")),
+             qPrintable(r.Out));
+    QVERIFY2(r.Out.contains(QStringLiteral("NameList OwnerName")), qPrintable(r.Out));
+
+    const QString csv = dir.filePath(QStringLiteral("provision.csv"));
+    r = RunCli({"--port", sim.Link(), "--quiet", "provision", file, "--count", "1", "--log", csv});
+    QVERIFY2(r.ExitCode == 0, qPrintable(r.Out + r.Err));
+    QVERIFY2(r.Out.contains(QStringLiteral("1 station(s) done, 0 failed.")), qPrintable(r.Out));
+}
+
+// A card restore whose station falls away part-way (hangs up, or falls silent, after some pages)
+// ends with exit 1, and says how many of the file's cards the station now holds.
+void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("pagesTaken");
+    QTest::newRow("hang-up after 9 pages") << "hang-up" << 9;
+    QTest::newRow("silent after 2 pages") << "silent" << 2;
+}
+void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds() {
+    QFETCH(QString, fault);
+    QFETCH(int, pagesTaken);
+    QTemporaryDir dir;
+    const QString acd = dir.filePath(QStringLiteral("cards.acd"));
+    TCardList cards;
+    for (int i = 0; i < 300; ++i)
+        cards.emplace_back(QStringLiteral("%1").arg(10000 + i, 8, 10, QLatin1Char('0')),
+                           QStringLiteral("0101"));
+    WriteAccessFile(cards, QStringLiteral("00000000"), acd, QStringLiteral("00000000"));
+
+    // The frames before the pages: the state twice (the support check and the question) and the
+    // clear; the link watch's model query is not counted.
+    TDevSimProcess sim;
+    START_DEVSIM(sim, QStringLiteral("Pirn"), QByteArray(),
+                 QStringList{"--fault", fault, "--fault-after", QString::number(3 + pagesTaken)});
+    const TCliResult r = RunCli({"--port", sim.Link(), "--yes", "cards", "restore", acd});
+    QCOMPARE(r.ExitCode, 1);
+    QVERIFY2(r.Err.contains(QStringLiteral("The station now holds %1 of the 300 cards; its earlier cards "
+                                           "were cleared.")
+                                .arg(15 * pagesTaken)),
+             qPrintable(r.Err));
 }
 
 QTEST_GUILESS_MAIN(TstCliDiffProvision)

@@ -99,9 +99,7 @@ private slots:
             r = RunCli({"--port", sim.Link(), "--log", log, "write", file, "--only", area});
             QVERIFY2(r.ExitCode == 0, qPrintable(area + QLatin1Char(' ') + r.Err));
             QCOMPARE(SentCodes(log), codes);
-            // The IP table's download announces nothing.
-            QCOMPARE(r.Out.trimmed(),
-                     area == QLatin1String("iptable") ? QString() : QStringLiteral("Download success!"));
+            QCOMPARE(r.Out.trimmed(), QStringLiteral("Download success!"));
         }
     }
 

@@ -82,7 +82,7 @@ void TstCompareCancelE2E::compareEqualProjectFindsNothing_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("notReadBack");
     QTest::newRow("Pirn") << "Pirn" << QStringList();
-    QTest::newRow("Vexa") << "Vexa" << QStringList{"ChannelExtend"};
+    QTest::newRow("Vexa") << "Vexa" << QStringList{"ChannelExtend", "NameList OwnerName"};
     QTest::newRow("QV-KLA") << "QV-KLA" << QStringList();
     QTest::newRow("DA-LIFT") << "DA-LIFT" << QStringList();
     QTest::newRow("Garv") << "Garv" << QStringList();
@@ -211,8 +211,11 @@ void TstCompareCancelE2E::cancelHalfWayThroughDownload() {
     const TDownloadArea* params = DeviceSequence(type)->Area(QStringLiteral("params"));
     TCancelAt cancel(3 + 10);
     QVERIFY(!RunAction([&] { RunDownloadArea(*params, *project, cancel); }));
-    QCOMPARE(ui.Texts(TBoxKind::Info),
-             QStringList{"Cancelled after 13 of 39 steps; the device holds what was sent so far."});
+    QCOMPARE(
+        ui.Texts(TBoxKind::Info),
+        QStringList{"Cancelled after 13 of 39 steps; the device holds what was sent so far.\nThe station "
+                    "took 10 of the 36 frames; where the other frames would have written, it keeps what "
+                    "it held before."});
     QCOMPARE(bus.Sim().Device().ReceivedFrames(0x60).size(), 1);
     QCOMPARE(bus.Sim().Device().ReceivedFrames(0x62).size(), 10);
 

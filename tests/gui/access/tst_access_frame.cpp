@@ -203,12 +203,20 @@ private slots:
         f.Btn_DownloadFileClick();
         QCOMPARE(ui.LastText(), QStringLiteral("The device not connected"));
         b.SetLinked(true);
+        // The station's cards are erased only after a Yes; No sends nothing after the state.
+        exec.QueueReply(0xC0, AccessStateReply(5));
+        ui.ExpectNo(GetMsg(Msg::ReplaceCardsAsk).arg(5).arg(16));
+        f.Btn_DownloadFileClick();
+        QCOMPARE(Codes(exec), (QList<uint8_t>{0xC0}));
+        exec.QueueReply(0xC0, AccessStateReply(5));
         exec.QueueReply(0xC2, "01");
         exec.QueueReply(0xC4, "01");
         exec.QueueReply(0xC4, "00");
+        ui.ExpectYes(GetMsg(Msg::ReplaceCardsAsk).arg(5).arg(16));
         f.Btn_DownloadFileClick();
-        QCOMPARE(Codes(exec), (QList<uint8_t>{0xC2, 0xC4, 0xC4}));
-        QCOMPARE(ui.LastText(), QStringLiteral("Download failed,Please try again! Code:30"));
+        QCOMPARE(Codes(exec), (QList<uint8_t>{0xC0, 0xC0, 0xC2, 0xC4, 0xC4}));
+        QCOMPARE(ui.LastText(), QStringLiteral("Download failed,Please try again! Code:30\nThe station now "
+                                               "holds 15 of the 16 cards; its earlier cards were cleared."));
         QVERIFY(f.ProgressBar()->isHidden());
         QVERIFY(f.TipLabel()->text().isEmpty());
     }

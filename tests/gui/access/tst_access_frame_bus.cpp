@@ -70,10 +70,15 @@ private slots:
         QCOMPARE(backup.MCard_Add, QStringLiteral("12121212"));
         QCOMPARE(backup.MCard_Del, QStringLiteral("00000000"));
 
-        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) { s.Cards = SimCards(50).mid(40); });
+        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) {
+            s.Cards = SimCards(50).mid(40);
+            s.CardCount = 10;
+        });
         b.Bus.Sim().ClearReceived();
         dialogs.OpenNames << first;
         dialogs.Exec = [](QDialog&) { return int(QDialog::Accepted); };
+        ui.ExpectYes(QStringLiteral("The station holds 10 cards now. All of them will be erased and 31 cards "
+                                    "written in their place. Continue?"));
         f.Btn_RestoreAccessClick();
         QCOMPARE(ui.LastText(), QStringLiteral("Restore access data successed"));
         QCOMPARE(b.Sim().ReceivedFrames(0xC2).size(), 1);
@@ -119,13 +124,29 @@ private slots:
         TRecordingMessageUI ui;
         TAccessScriptedDialogs dialogs;
         TAccessFrame& f = b.Editor.Access();
-        // The dialog shows the station's master cards; emptying both clears them.
-        dialogs.Exec = [](QDialog& d) {
+        // The dialog shows the station's master cards, an empty box where it has none; OK without
+        // a change leaves that one empty rather than making card 00000000 a master card.
+        const auto unchanged = [](QDialog& d) {
             auto& form = dynamic_cast<TMCardSettingForm&>(d);
             [&] {
                 QCOMPARE(form.Edit_CardAdd()->text(), QStringLiteral("00000011"));
-                QCOMPARE(form.Edit_CardDel()->text(), QStringLiteral("00000000"));
+                QCOMPARE(form.Edit_CardDel()->text(), QString());
             }();
+            form.Btn_OKClick();
+            return form.result();
+        };
+        dialogs.Exec = unchanged;
+        f.Btn_SettingManangerCardClick();
+        QCOMPARE(ui.LastText(), QStringLiteral("Successed set this manange card"));
+        QCOMPARE(b.Sim().State<TSimAccessState>().MCardAdd, QStringLiteral("00000011"));
+        QVERIFY(b.Sim().State<TSimAccessState>().MCardDel.isEmpty());
+        dialogs.Exec = unchanged;
+        f.Btn_SettingManangerCardClick();
+        QVERIFY(b.Sim().State<TSimAccessState>().MCardDel.isEmpty());
+
+        // Emptying both clears them.
+        dialogs.Exec = [](QDialog& d) {
+            auto& form = dynamic_cast<TMCardSettingForm&>(d);
             form.Edit_CardAdd()->clear();
             form.Edit_CardDel()->clear();
             form.Btn_OKClick();

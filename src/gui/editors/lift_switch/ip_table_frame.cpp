@@ -51,9 +51,11 @@ TKLAIPTableFrame::TKLAIPTableFrame(QWidget* parent) : TBaseFrame(parent) {
     Query_Mapping().BeforePost = [this](TRecordTable& table) {
         if (FList->Filling())
             return;
-        const QVariant ip = table.FieldValue(kIP);
-        if (!ip.isNull() && !IsIPNumber(ip.toInt()))
-            ShowErrorAndAbort(GetMsg(Msg::InvalidIp));
+        const QString ip = table.AsString(kIP);
+        if (const QString problem = IPCellProblem(ip); !problem.isEmpty())
+            ShowErrorAndAbort(problem);
+        // 255 typed is the address without an IP number: shown as such, empty.
+        table.SetFieldValue(kIP, IPCellText(IPCellValue(ip)));
     };
     FList->SetDownloadRunner([this](const QString&) {
         SaveMapping();

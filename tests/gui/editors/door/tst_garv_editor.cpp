@@ -316,6 +316,43 @@ private slots:
         QCOMPARE(ui.Count(), 0);
     }
 
+    // A value the grid would refuse to take from the keyboard opens and shows as the file holds it;
+    // the map's download refuses it with the list and the row named, before anything is sent.
+    void fileValueTheRulesRefuseOpensAndIsRefusedOnDownload_data() {
+        QTest::addColumn<QString>("ipIndex");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the empty mark") << "240"
+                                        << "Maps entry 2: " + kIp240;
+        QTest::newRow("beyond 254") << "300"
+                                    << "Maps entry 2: Invalid IP Index:300";
+        QTest::newRow("letters") << "1a"
+                                 << "Maps entry 2: Invalid IP Index:1a";
+    }
+    void fileValueTheRulesRefuseOpensAndIsRefusedOnDownload() {
+        QFETCH(QString, ipIndex);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("p.garv");
+        TDevice_Garv source;
+        source.AddMapItem(TGarvMapItem("GATE", "0101", "12"));
+        source.AddMapItem(TGarvMapItem("SIDE", "0102", ipIndex));
+        source.SaveToFile(file);
+        TEditor e("Garv");
+        TRecordingMessageUI ui;
+        TDoorScriptedDialogs dialogs;
+        TScriptedExecutor bus;
+
+        QVERIFY(RunUserAction([&] { e.Frame->OpenFile(file); }));
+        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(e.Frame->Device()->DeviceFile(), file);
+        QCOMPARE(Rows(e.Frame->Query_Mapping()),
+                 QList<QStringList>({{"GATE", "12", "0101"}, {"SIDE", ipIndex, "0102"}}));
+
+        e.Frame->Btn_DownloadMap()->click();
+        QCOMPARE(ui.Texts(), QStringList{message});
+        QCOMPARE(bus.SentFrames().size(), 0);
+    }
+
     void everyPageIsPictured() {
         QTemporaryDir temp;
         const QString wanted = qEnvironmentVariable("VUZURA_SCREENSHOT_DIR");

@@ -3,6 +3,7 @@
 // that keeps what the station does not (names) and what it needs back (panels, extension rooms).
 #include "app/user_action.h"
 #include "bus_fixture.h"
+#include "devices/door_devices.h"
 #include "door_test_util.h"
 #include "editors/door/vexa_name_list_frame.h"
 #include "i18n/messages.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 constexpr uint8_t kHostAckCode = 0xB1;
@@ -108,6 +110,46 @@ private slots:
             QCOMPARE(RowValues(g.Query_NameList(), i, false), expected);
         }
         QVERIFY(reader.Frame->DataChanged());
+    }
+
+    // The station stores no names: an opened project's Upload (clicked at the window) keeps the
+    // name of every room still on the station, and a save after it still holds them.
+    void uploadIntoAnOpenedProjectKeepsItsNames() {
+        TBusFixture bus(QStringLiteral("Vexa"));
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        QVERIFY(bus.WaitForNewDevice());
+        WaitUntil([&] { return !bus.Sim().Device().AwaitingHostAck(); });
+        TRecordingMessageUI ui;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("names.vexa"));
+        TDoorScriptedDialogs dialogs;
+        dialogs.SaveNames << file;
+        TDoorEditor<TVexaWorkFrame> writer(QStringLiteral("Vexa"));
+        TVexaNameListFrame& f = *writer.Frame->NameListFrame();
+        FillPage(f);
+        QTest::mouseClick(f.Btn_DownloadMap(), Qt::LeftButton);
+        QVERIFY(RunUserAction([&] { writer.Frame->Save(); }));
+        ui.Clear();
+
+        TDoorEditor<TVexaWorkFrame> opened(QStringLiteral("Vexa"));
+        QVERIFY(RunUserAction([&] { opened.Frame->OpenFile(file); }));
+        QWidget* top = &opened.Host;
+        top->resize(1000, 750);
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        QPushButton* upload = opened.Frame->Btn_Upload();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                          upload->mapTo(top, upload->rect().center()));
+        QTRY_COMPARE(ui.Texts(), QStringList{QStringLiteral("Upload success!")});
+        TVexaNameListFrame& g = *opened.Frame->NameListFrame();
+        for (int i = 1; i <= 28; ++i)
+            QCOMPARE(RowValues(g.Query_NameList(), i, true), RowValues(f.Query_NameList(), i, true));
+        QVERIFY(RunUserAction([&] { opened.Frame->Save(); }));
+        TDevice_Vexa saved;
+        saved.LoadFromFile(file);
+        QCOMPARE(saved.NameList(0).OwnerName(), QStringLiteral("Ann Lee"));
+        QCOMPARE(saved.NameList(8).OwnerName(), QStringLiteral("Dee Ray"));
     }
 
     void reopenedProjectKeepsNamesPanelsAndExtensionRooms() {

@@ -420,7 +420,9 @@ private slots:
         f.Frame.Btn_DownloadMapClick();
 
         QCOMPARE(bus.SentFrames().size(), 2);
-        QCOMPARE(ui.Texts(), QStringList{"Download failed,Please try again!"});
+        QCOMPARE(ui.Texts(),
+                 QStringList{"Download failed,Please try again!\nThe station's list now holds 0 of the "
+                             "1 entries; its earlier entries were cleared."});
         QCOMPARE(f.TableRows(), Rows({"0101/0102/"}));
     }
 

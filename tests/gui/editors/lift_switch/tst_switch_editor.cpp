@@ -20,8 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 QStringList TabCaptions(const QTabWidget* tabs) {
@@ -38,6 +41,10 @@ QString CaptionOf(QWidget* control) {
             return label->text();
     return QString();
 }
+
+const QString kInvalidIpCell = QStringLiteral(
+    "Invalid IP address\nAn IP number is a whole number from 0 to 246; an empty cell (or 255) means the "
+    "address has none.");
 
 struct TSwitchEditor : TDoorEditor<TKLAWorkFrame> {
     TSwitchEditor() : TDoorEditor<TKLAWorkFrame>(QStringLiteral("QV-KLA")) {}
@@ -203,7 +210,7 @@ private slots:
         QVERIFY(model->setData(e.IPCell(4), QString()));
         QVERIFY(model->setData(e.IPCell(5), QStringLiteral("0")));
         model->setData(e.IPCell(6), QStringLiteral("247"));
-        QCOMPARE(ui.Texts(), QStringList{"Invalid IP address"});
+        QCOMPARE(ui.Texts(), QStringList{kInvalidIpCell});
         QCOMPARE(ip.Query_Mapping().State(), TTableState::Edit);
         ip.Query_Mapping().Cancel();
         ip.SaveMapping();
@@ -214,16 +221,74 @@ private slots:
         QVERIFY(e.IPCell(4).data().toString().isEmpty());
         QCOMPARE(e.IPCell(5).data().toString(), QStringLiteral("0"));
 
-        // "Download Mapping": 16 pages, nothing announced.
+        // "Download Mapping": 16 pages, announced as every download is.
         ui.Clear();
         for (int i = 0; i < 16; ++i)
             bus.QueueReply(0x74, "01");
         QTest::mouseClick(ip.Btn_DownloadMap(), Qt::LeftButton);
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.Texts(), QStringList{"Download success!"});
         QCOMPARE(bus.SentFrames().size(), 16);
         QCOMPARE(FramePayload(bus.SentFrames().at(0)).mid(8, 4), QByteArray("\xFF\xFF"
                                                                             "00"));
         QCOMPARE(FramePayload(bus.SentFrames().at(15)).mid(14), QByteArray(20, '\xFF'));
+    }
+
+    // An IP cell typed as a person types it, keys delivered to the window: an emptied cell and 255
+    // are the address without an IP number (255 in the model, an empty cell); a dotted address is
+    // refused with what a valid IP number is, and the row stays in edit.
+    void ipCellTypedAtTheWindow_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("emptied") << "" << QString() << 255 << "";
+        QTest::newRow("255") << "255" << QString() << 255 << "";
+        QTest::newRow("17") << "17" << QString() << 17 << "17";
+        QTest::newRow("dotted address") << "256.1.1.1" << kInvalidIpCell << 4 << "256.1.1.1";
+    }
+    void ipCellTypedAtTheWindow() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(int, entry);
+        QFETCH(QString, shown);
+        TScriptedExecutor bus;
+        TRecordingMessageUI ui;
+        TSwitchEditor e;
+        QWidget* top = &e.Host;
+        QWidget* page = &e.IP();
+        while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
+            page = page->parentWidget();
+        auto* tabs =
+            qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+        QVERIFY(tabs);
+        tabs->setCurrentWidget(page);
+        top->resize(900, 700);
+        top->show();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        QTableView* grid = e.IP().NameListGridView();
+        grid->setFocus();
+        grid->setCurrentIndex(e.IPCell(4));
+        QWindow* window = top->windowHandle();
+        QTest::keyClick(window, Qt::Key_F2);
+        QTRY_VERIFY(grid->viewport()->findChild<QLineEdit*>());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (QChar c : typed)
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+        if (message.isEmpty()) {
+            QTRY_COMPARE(e.IPCell(4).data().toString(), shown);
+            QCOMPARE(ui.Count(), 0);
+            e.IP().SaveMapping();
+            QCOMPARE(e.Frame->KLA().IPMap(4), entry);
+            e.IP().LoadMapping();
+            QCOMPARE(e.IPCell(4).data().toString(), shown);
+        } else {
+            QTRY_COMPARE(ui.Texts(), QStringList{message});
+            QCOMPARE(e.IP().Query_Mapping().State(), TTableState::Edit);
+            QCOMPARE(e.Frame->KLA().IPMap(4), entry);
+        }
     }
 
     void aValueFromAFileIsShownWholeAndRefusedByTheDownload() {

@@ -145,14 +145,14 @@ private slots:
         QCOMPARE(s.GLIP[3], 254);
         QCOMPARE(s.AddrExtend, 1);
 
-        // The IP table's "Download Mapping": 16 pages, nothing announced.
+        // The IP table's "Download Mapping": 16 pages, announced as every download is.
         ui.Clear();
         b.Bus.Sim().ClearReceived();
         TKLAIPTableFrame& ip = *b.Frame().IPTableFrame();
         QVERIFY(ip.MappingModel()->setData(b.IPCell(100), QString()));
         QVERIFY(ip.MappingModel()->setData(b.IPCell(1), QStringLiteral("33")));
         QTest::mouseClick(ip.Btn_DownloadMap(), Qt::LeftButton);
-        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(ui.Texts(), QStringList{"Download success!"});
         QCOMPARE(CommandCodes(b.Bus.Sim()), QList<uint8_t>(16, 0x74));
         const TSimKLAState t = b.Sim().State<TSimKLAState>();
         QCOMPARE(t.IPMap[100], 255);
