@@ -260,6 +260,8 @@ void TMainForm::PlaceWorkFrame(std::unique_ptr<TBaseDeviceWorkFrame> frame) {
     FDeviceWorkFrame = std::move(frame);
     FBKPanel->layout()->addWidget(FDeviceWorkFrame.get());
     FDeviceWorkFrame->show();
+    if (DeviceLinked())
+        FDeviceWorkFrame->OnDeviceLink();
     WakeLinkMonitor(); // whether the device is linked depends on the editor's type
 }
 

@@ -115,8 +115,7 @@ private slots:
 
         QCOMPARE(bus.Form().DeviceWorkFrame()->DeviceType(), type);
         QVERIFY(bus.Form().DeviceLinked());
-        bus.Form().RS485MonTimerTimer();
-        // "Please connect device" is not said to a linked device.
+        // "Please connect device" is not said to a linked device, from the project's start.
         QVERIFY(bus.Form().DeviceWorkFrame()->Label_ConnectDevice()->isHidden());
         QCOMPARE(bus.Host.Device().ReceivedFrames(0xC0).isEmpty(), !accessSummary);
         QCOMPARE(bus.Form().DevicePanel()->Icon(), int(siDeviceLinked));
