@@ -65,6 +65,7 @@ struct TPirnBench {
         QString error;
         if (!Bus.Start(&error) || !Bus.WaitForNewDevice())
             return false;
+        Editor.Frame->OnDeviceLink();           // as the main window tells its editor
         Editor.Host.resize(kDefaultClientSize); // as a user first sees the editor
         Editor.Frame->setGeometry(QRect(QPoint(0, 0), kDefaultClientSize));
         Editor.Host.show();
