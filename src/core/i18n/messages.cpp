@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 #include <mutex>
@@ -237,6 +238,7 @@ constexpr TDefault kDefaults[] = {
     {436, "more than %1 rows"},
     {437, "the field is longer than %1 characters"},
     {438, "Cannot read %1\n%2"},
+    {370, "Connected: %1; this project is for %2."},
 };
 
 std::mutex tableLock;
@@ -271,4 +273,38 @@ void ResetMessages() {
         s.clear();
     for (const TDefault& d : kDefaults)
         Table()[d.Position] = QString::fromUtf8(d.Text);
+}
+
+namespace {
+// The questions whose Yes deletes or overwrites what cannot be had back.
+constexpr int kDestructiveQuestions[] = {
+    Msg::DeleteCardAsk,   Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk, Msg::ClearAccessAsk,
+    Msg::DeleteRecordAsk, Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,
+};
+} // namespace
+
+namespace {
+// The text is the entry with any values in place of its "%1", "%2".
+bool IsTextOfEntry(const QString& text, const QString& entry) {
+    static const QRegularExpression kArgument(QStringLiteral("%\\d"));
+    QString pattern;
+    qsizetype from = 0;
+    for (auto it = kArgument.globalMatch(entry); it.hasNext();) {
+        const QRegularExpressionMatch argument = it.next();
+        pattern += QRegularExpression::escape(entry.mid(from, argument.capturedStart() - from)) +
+                   QStringLiteral(".*");
+        from = argument.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(entry.mid(from));
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    return whole.match(text).hasMatch();
+}
+} // namespace
+
+bool IsDestructiveQuestion(const QString& text) {
+    for (const int position : kDestructiveQuestions)
+        if (IsTextOfEntry(text, GetMsg(position)))
+            return true;
+    return false;
 }

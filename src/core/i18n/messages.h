@@ -241,6 +241,9 @@ enum : int {
     CsvTooManyRows = 436,   // %1 the limit
     CsvFieldTooLong = 437,  // %1 the limit in characters
     CsvReadFail = 438,      // %1 the file, %2 the system's reason
+    // The window's own texts (370..399).
+    DeviceModelMismatch =
+        370, // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
@@ -258,3 +261,6 @@ QString GetMsg(int position);
 void SetMsg(int position, const QString& text);
 // Puts the English defaults back (start-up, and tests).
 void ResetMessages();
+// The text is one of the questions whose Yes deletes or overwrites what cannot be had back (the
+// entry as it stands, with any values in its places): their boxes offer No as the default.
+bool IsDestructiveQuestion(const QString& text);

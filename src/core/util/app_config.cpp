@@ -33,12 +33,24 @@ bool LoadConfigDocument(pugi::xml_document& doc) {
     return QFileInfo::exists(path) && LoadXmlFile(path, doc, nullptr);
 }
 
-bool WriteConfig(const TComSettings& settings, const QString& lastFolder, QString* error) {
+// Everything the file holds; each Save... replaces its own part and writes the rest as read.
+struct TConfigFile {
+    TComSettings Settings;
+    QString LastFolder;
+    std::optional<TWindowPlacement> Placement;
+};
+
+TConfigFile LoadConfigFile() {
+    return {LoadConfig(), LoadLastFolder(), LoadWindowPlacement()};
+}
+
+bool WriteConfig(const TConfigFile& file, QString* error) {
+    const TComSettings& settings = file.Settings;
     pugi::xml_document doc;
     NewXmlDocument(doc);
     pugi::xml_node root = doc.append_child("Root");
-    if (!lastFolder.isEmpty())
-        XmlSetAttr(root, "LastFolder", lastFolder);
+    if (!file.LastFolder.isEmpty())
+        XmlSetAttr(root, "LastFolder", file.LastFolder);
     pugi::xml_node comPort = root.append_child("ComPort");
     XmlSetAttr(comPort, "PortNum", static_cast<long long>(settings.PortNum));
     XmlSetAttr(comPort, "BaudRate", static_cast<long long>(settings.BaudRate));
@@ -47,6 +59,14 @@ bool WriteConfig(const TComSettings& settings, const QString& lastFolder, QStrin
     if (!settings.CodePage.isEmpty())
         XmlSetAttr(comPort, "CodePage", settings.CodePage);
 #endif
+    if (const std::optional<TWindowPlacement>& placement = file.Placement) {
+        pugi::xml_node window = root.append_child("Window");
+        XmlSetAttr(window, "X", static_cast<long long>(placement->Geometry.x()));
+        XmlSetAttr(window, "Y", static_cast<long long>(placement->Geometry.y()));
+        XmlSetAttr(window, "Width", static_cast<long long>(placement->Geometry.width()));
+        XmlSetAttr(window, "Height", static_cast<long long>(placement->Geometry.height()));
+        XmlSetAttr(window, "Maximized", static_cast<long long>(placement->Maximized ? 1 : 0));
+    }
     return SaveXmlFile(SettingsWritePath(ConfigFileName()), doc, error);
 }
 } // namespace
@@ -72,7 +92,9 @@ TComSettings LoadConfig() {
 }
 
 bool SaveConfig(const TComSettings& settings, QString* error) {
-    return WriteConfig(settings, LoadLastFolder(), error);
+    TConfigFile file = LoadConfigFile();
+    file.Settings = settings;
+    return WriteConfig(file, error);
 }
 
 QString LoadLastFolder() {
@@ -83,5 +105,31 @@ QString LoadLastFolder() {
 }
 
 bool SaveLastFolder(const QString& folder, QString* error) {
-    return WriteConfig(LoadConfig(), folder, error);
+    TConfigFile file = LoadConfigFile();
+    file.LastFolder = folder;
+    return WriteConfig(file, error);
+}
+
+std::optional<TWindowPlacement> LoadWindowPlacement() {
+    pugi::xml_document doc;
+    if (!LoadConfigDocument(doc))
+        return std::nullopt;
+    const pugi::xml_node window = doc.child("Root").child("Window");
+    if (!window)
+        return std::nullopt;
+    constexpr int kFar = 1 << 20; // beyond any desktop
+    const auto x = ReadInt(window, "X", -kFar, kFar);
+    const auto y = ReadInt(window, "Y", -kFar, kFar);
+    const auto width = ReadInt(window, "Width", 1, kFar);
+    const auto height = ReadInt(window, "Height", 1, kFar);
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return TWindowPlacement{QRect(*x, *y, *width, *height),
+                            ReadInt(window, "Maximized", 0, 1).value_or(0) == 1};
+}
+
+bool SaveWindowPlacement(const TWindowPlacement& placement, QString* error) {
+    TConfigFile file = LoadConfigFile();
+    file.Placement = placement;
+    return WriteConfig(file, error);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <optional>
 
 // The port settings, kept in "Config.xml":
-//   <Root><ComPort PortNum="1" BaudRate="38400" PortName="/dev/ttyUSB0" CodePage="windows-1252"/></Root>
+//   <Root><ComPort PortNum="1" BaudRate="38400" PortName="/dev/ttyUSB0" CodePage="windows-1252"/>
+//         <Window X="100" Y="80" Width="820" Height="647" Maximized="0"/></Root>
 // PortNum and BaudRate are the settings of every platform; PortName (a device path) and
 // CodePage (the bus text code page) are written elsewhere than on Windows, where the port is
 // always COM<PortNum> and the code page the system's.
@@ -36,3 +39,17 @@ QString LoadLastFolder();
 // Notes the folder last used, keeping the port settings as the file holds them; false with the
 // reason when the file cannot be written.
 bool SaveLastFolder(const QString& folder, QString* error);
+
+// The main window's place: its frame's top left corner, its client size, and whether it was
+// maximised (the geometry is then the one it returns to). Kept as Root's child Window.
+struct TWindowPlacement {
+    QRect Geometry;
+    bool Maximized = false;
+
+    bool operator==(const TWindowPlacement&) const = default;
+};
+// Nothing when the file holds no complete, readable placement.
+std::optional<TWindowPlacement> LoadWindowPlacement();
+// Notes the placement, keeping the rest of the file as it holds it; false with the reason when
+// the file cannot be written.
+bool SaveWindowPlacement(const TWindowPlacement& placement, QString* error);

@@ -505,6 +505,12 @@ void TAccessFrame::ShowCardView(const QString& mode, const TCardList& cards, con
     form.SetCardList(cards);
     form.SetMasterCards(mcardAdd, mcardDel);
     form.SetMode(mode);
+    // Cards deleted in the view are gone from the station: the information page counts them too,
+    // also when the dialog ends with a failure.
+    const auto showCount = qScopeGuard([&] {
+        if (FOwnerFrame && mode == QLatin1String("Delete"))
+            FOwnerFrame->ShowDeviceCardCount(form.Query_AccessView().RecordCount());
+    });
     const int result = UserDialogs().ExecDialog(form);
     if (mode == QLatin1String("Download") && result != QDialog::Accepted)
         throw EAbort();

@@ -77,13 +77,79 @@ QPixmap StatusIcon(int index) {
     return pixmap;
 }
 
-QPixmap DevicePicture(QSize size) {
+namespace {
+// A grey cabinet (the lift controller's and the switch's body).
+void DrawCabinet(QPainter& p, const QRectF& body) {
+    QLinearGradient metal(body.topLeft(), body.topRight());
+    metal.setColorAt(0.0, QColor(0x6b, 0x71, 0x78));
+    metal.setColorAt(0.5, QColor(0xd3, 0xd6, 0xda));
+    metal.setColorAt(1.0, QColor(0x6b, 0x71, 0x78));
+    p.setPen(QPen(QColor(0x37, 0x3b, 0x40), 1.5));
+    p.setBrush(metal);
+    p.drawRoundedRect(body, 4.0, 4.0);
+}
+
+void DrawLiftController(QPainter& p, qreal w, qreal h) {
+    const QRectF body(w * 0.1, h * 0.04, w * 0.8, h * 0.92);
+    DrawCabinet(p, body);
+    // the shaft with its car
+    const QRectF shaft(body.left() + body.width() * 0.3, body.top() + h * 0.08, body.width() * 0.4, h * 0.56);
+    p.setPen(QPen(QColor(0x30, 0x33, 0x38), 1.2));
+    p.setBrush(QColor(0x2a, 0x2e, 0x33));
+    p.drawRect(shaft);
+    const QRectF car(shaft.left() + shaft.width() * 0.12, shaft.top() + shaft.height() * 0.35,
+                     shaft.width() * 0.76, shaft.height() * 0.3);
+    p.setBrush(QColor(0xf2, 0xc1, 0x4e));
+    p.drawRect(car);
+    p.drawLine(QPointF(car.center().x(), shaft.top()), QPointF(car.center().x(), car.top()));
+    // up and down arrows
+    const qreal cx = body.center().x();
+    const qreal a = w * 0.09;
+    const qreal upY = body.top() + h * 0.72;
+    const qreal downY = body.top() + h * 0.84;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2e, 0x9d, 0x3a));
+    p.drawPolygon(QPolygonF({{cx, upY - a * 0.6}, {cx - a, upY + a * 0.6}, {cx + a, upY + a * 0.6}}));
+    p.setBrush(QColor(0xd3, 0x2f, 0x2f));
+    p.drawPolygon(QPolygonF({{cx, downY + a * 0.6}, {cx - a, downY - a * 0.6}, {cx + a, downY - a * 0.6}}));
+}
+
+void DrawNetworkSwitch(QPainter& p, qreal w, qreal h) {
+    const QRectF body(w * 0.04, h * 0.32, w * 0.92, h * 0.36);
+    DrawCabinet(p, body);
+    // two rows of ports with their link lights
+    const int ports = 6;
+    const qreal portW = body.width() / (ports * 1.45);
+    const qreal portH = body.height() * 0.26;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < ports; ++i) {
+            const QRectF port(body.left() + portW * 0.45 + i * portW * 1.45,
+                              body.top() + body.height() * (0.14 + row * 0.44), portW, portH);
+            p.setPen(QPen(QColor(0x20, 0x22, 0x25), 1.0));
+            p.setBrush(QColor(0x26, 0x28, 0x2c));
+            p.drawRect(port);
+            p.setPen(Qt::NoPen);
+            p.setBrush((i + row) % 3 == 0 ? QColor(0xf2, 0xc1, 0x4e) : QColor(0x2e, 0x9d, 0x3a));
+            p.drawEllipse(QPointF(port.center().x(), port.bottom() + portH * 0.3), 1.5, 1.5);
+        }
+}
+} // namespace
+
+QPixmap DevicePicture(QSize size, TDevicePictureKind kind) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width();
     const qreal h = size.height();
+    if (kind == TDevicePictureKind::LiftController) {
+        DrawLiftController(p, w, h);
+        return pixmap;
+    }
+    if (kind == TDevicePictureKind::NetworkSwitch) {
+        DrawNetworkSwitch(p, w, h);
+        return pixmap;
+    }
     const QRectF body(w * 0.12, h * 0.02, w * 0.76, h * 0.96);
 
     QLinearGradient metal(body.topLeft(), body.topRight());

@@ -11,8 +11,11 @@ enum TStatusIcon { siPortOpen = 0, siPortLost = 1, siDeviceLinked = 2, siDeviceU
 inline constexpr int kStatusIconSize = 16;
 QPixmap StatusIcon(int index);
 
-// A door-station panel (camera, display, keypad, speaker) for the information page.
-QPixmap DevicePicture(QSize size);
+// What the information page pictures: a door-station panel (camera, display, keypad, speaker), a
+// lift controller (a cabinet with a car between up and down arrows) or a network switch (a box
+// with rows of ports).
+enum class TDevicePictureKind { DoorStation, LiftController, NetworkSwitch };
+QPixmap DevicePicture(QSize size, TDevicePictureKind kind = TDevicePictureKind::DoorStation);
 
 // The splash window's artwork: the program name and version on a panel of its own size.
 QPixmap SplashPicture(QSize size, const QString& name, const QString& version);

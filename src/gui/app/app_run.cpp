@@ -151,6 +151,8 @@ int RunVuzura(int argc, char* argv[]) {
     {
         TMainForm form(options.PortPath);
         form.SetSplash(&splash);
+        // A demonstration leaves the settings file alone; pictures show the first-start size.
+        form.SetPlacementKept(options.DemoType.isEmpty() && options.ScreenshotScript.isEmpty());
         form.show();
         form.activateWindow();
         // For the start-up benchmark: says when the event loop first runs with the window shown,

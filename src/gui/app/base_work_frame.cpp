@@ -54,6 +54,25 @@ QPushButton* NewButton(const QString& caption, const char* name, QWidget* parent
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
+
+// Hides a companion with the watched widget: the Cancel button goes with the progress bar,
+// whoever hides the bar (the editor, a sub-frame's own clean-up).
+class THideWith : public QObject {
+public:
+    THideWith(QWidget* watched, QWidget* companion) : QObject(watched), FCompanion(companion) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::HideToParent && FCompanion)
+            FCompanion->hide();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FCompanion;
+};
 } // namespace
 
 QString TextOrUnknown(const QString& text) {
@@ -119,6 +138,7 @@ void TBaseDeviceWorkFrame::BuildControls() {
     FBtnCancel->setToolTip(GetMsg(Msg::CancelHint));
     FBtnCancel->hide();
     TInputBlocker::LetThrough(FBtnCancel);
+    new THideWith(FProgressBar, FBtnCancel);
     FBtnUpload = NewButton(QStringLiteral("Upload"), "Btn_Upload", this);
     FBtnUpload->setToolTip(QStringLiteral("To upload all informations from device and display"));
     FBtnUpload->setMinimumWidth(100);
@@ -137,7 +157,8 @@ void TBaseDeviceWorkFrame::BuildControls() {
     layout->addLayout(bottom);
 
     connect(FBtnUpload, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_UploadClick);
-    connect(FBtnCancel, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_CancelClick);
+    // Taken on the press: a button held down through a slow exchange still stops the sequence.
+    connect(FBtnCancel, &QPushButton::pressed, this, &TBaseDeviceWorkFrame::Btn_CancelClick);
     connect(FBtnDownloadTags, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_DownloadTagsClick);
     connect(FBtnClearTags, &QPushButton::clicked, this, &TBaseDeviceWorkFrame::Btn_ClearTagsClick);
     connect(FBtnWriteRegionCode, &QPushButton::clicked, this,
@@ -191,15 +212,16 @@ QWidget* TBaseDeviceWorkFrame::BuildInfoPage() {
 
     // Device identity
     FGroupDeviceInfo = new QGroupBox(QStringLiteral("Device Information"), page);
-    auto* picture = new QLabel(FGroupDeviceInfo);
-    picture->setObjectName(QStringLiteral("Image_Device"));
-    picture->setPixmap(DevicePicture(kDevicePictureSize));
-    picture->setAlignment(Qt::AlignCenter);
-    auto* connectNote = new QLabel(QStringLiteral("Please connect device"), FGroupDeviceInfo);
-    connectNote->setAlignment(Qt::AlignCenter);
+    FImageDevice = new QLabel(FGroupDeviceInfo);
+    FImageDevice->setObjectName(QStringLiteral("Image_Device"));
+    FImageDevice->setAlignment(Qt::AlignCenter);
+    SetDevicePicture(TDevicePictureKind::DoorStation);
+    FConnectNote = new QLabel(QStringLiteral("Please connect device"), FGroupDeviceInfo);
+    FConnectNote->setObjectName(QStringLiteral("Label_ConnectDevice"));
+    FConnectNote->setAlignment(Qt::AlignCenter);
     auto* pictureColumn = new QVBoxLayout;
-    pictureColumn->addWidget(picture);
-    pictureColumn->addWidget(connectNote);
+    pictureColumn->addWidget(FImageDevice);
+    pictureColumn->addWidget(FConnectNote);
     pictureColumn->addStretch();
 
     FDeviceInfoGrid = new QGridLayout;
@@ -390,6 +412,15 @@ QList<QLabel*> TBaseDeviceWorkFrame::ValueLabels() const {
 void TBaseDeviceWorkFrame::OnDeviceUnLink() {
     for (QLabel* label : ValueLabels())
         label->setText(GetMsg(Msg::Unknown));
+    FConnectNote->show();
+}
+
+void TBaseDeviceWorkFrame::OnDeviceLink() {
+    FConnectNote->hide();
+}
+
+void TBaseDeviceWorkFrame::SetDevicePicture(TDevicePictureKind kind) {
+    FImageDevice->setPixmap(DevicePicture(kDevicePictureSize, kind));
 }
 
 void TBaseDeviceWorkFrame::CheckNewDevice() {
@@ -604,6 +635,14 @@ void TBaseDeviceWorkFrame::ShowPart(TModelPart part) {
     case TModelPart::Lists:
         ShowLists();
         break;
+    }
+}
+
+void TBaseDeviceWorkFrame::ShowDeviceCardCount(int count) {
+    if (auto* door = dynamic_cast<TDevice_Dor*>(FDevice.get())) {
+        door->SetHaveAccess(true); // only a station with an access module holds cards
+        door->SetCardCount(count);
+        ShowAccessInfo();
     }
 }
 

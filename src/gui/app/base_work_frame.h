@@ -60,6 +60,7 @@
 //   (ignored while FInternalEdit is set or while ShowDevice runs); anything else calls
 //   MarkDataChanged(). An upload that changes the project raises it too.
 
+#include "app_pictures.h"
 #include "operations/device_sequences.h"
 #include "operations/op_common.h"
 
@@ -117,9 +118,16 @@ public:
     void SaveAs();
     // Offers to save unsaved changes.
     void QuerySave();
+    // The link state shown on the information page: "Please connect device" only while no
+    // device of this editor's type is linked.
     void OnDeviceUnLink();
+    void OnDeviceLink();
+    // The picture beside the device identity (set by the editor factory from the type).
+    void SetDevicePicture(TDevicePictureKind kind);
     // A device of this editor's type has appeared.
     virtual void CheckNewDevice();
+    // The station's card count after a card operation changed it, shown on the information page.
+    void ShowDeviceCardCount(int count);
 
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool value) { FDataChanged = value; }
@@ -182,6 +190,8 @@ public:
     QLabel* Label_AccessCardNumber() const { return FLabelAccessCardNumber; }
     QLabel* Label_RegionNo() const { return FLabelRegionNo; }
     QLabel* Label_LocationNo() const { return FLabelLocationNo; }
+    QLabel* Image_Device() const { return FImageDevice; }
+    QLabel* Label_ConnectDevice() const { return FConnectNote; }
     // The save dialog's filter and default suffix ("Pirn Project File(*.pirn)", "pirn").
     const QString& SaveDialogFilter() const { return FSaveFilter; }
     const QString& SaveDialogSuffix() const { return FSaveSuffix; }
@@ -304,6 +314,8 @@ private:
     QLabel* FLabelAccessCardNumber = nullptr;
     QLabel* FLabelRegionNo = nullptr;
     QLabel* FLabelLocationNo = nullptr;
+    QLabel* FImageDevice = nullptr;
+    QLabel* FConnectNote = nullptr;
     // Caption labels of the rows that editors hide.
     QLabel* FCaptionWorkVoltage = nullptr;
     QLabel* FCaptionStandbyVoltage = nullptr;

@@ -34,7 +34,6 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kAppTitle = QStringLiteral("VE-Vuzura");
-constexpr QSize kClientSize(820, 628);
 constexpr int kSpacePanelWidth = 200;
 constexpr std::chrono::milliseconds kLinkMonitorInterval{100};
 constexpr std::chrono::milliseconds kBlinkInterval{500};
@@ -45,6 +44,11 @@ QString ProjectTitle(const QString& text) {
     return kAppTitle + QStringLiteral(" - ") + text;
 }
 } // namespace
+
+QString InvalidDeviceModelText(const QString& modelText, const QString& projectType) {
+    return GetMsg(Msg::InvalidDeviceModel) + QLatin1Char('\n') +
+           GetMsg(Msg::DeviceModelMismatch).arg(TextOrUnknown(modelText.trimmed()), projectType);
+}
 
 // ---- Status panel
 
@@ -77,8 +81,6 @@ QString TStatusPanel::Text() const {
 
 TMainForm::TMainForm(const QString& portOverride, QWidget* parent)
     : QMainWindow(parent), FPortOverride(portOverride), FWorkFrameFactory(&CreateWorkFrame) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     FBKPanel = new QWidget(this);
     FBKPanel->setObjectName(QStringLiteral("BKPanel"));
     auto* panelLayout = new QVBoxLayout(FBKPanel);
@@ -87,10 +89,10 @@ TMainForm::TMainForm(const QString& portOverride, QWidget* parent)
     BuildMenus();
     BuildStatusBar();
 
-    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
-    setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The window opens where and as large as it was left; the first time at the editors' size,
+    // centred. The lists grow with it.
+    PlaceAtDefault();
+    RestorePlacement();
 
     FRS485MonTimer.setInterval(kLinkMonitorInterval);
     FComUnlinkTimer.setInterval(kBlinkInterval);
@@ -184,7 +186,7 @@ void TMainForm::BuildStatusBar() {
     FDevicePanel->setObjectName(QStringLiteral("DevicePanel"));
     FSpacePanel = new QLabel(this);
     FSpacePanel->setFixedWidth(kSpacePanelWidth);
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(FComPanel);
     statusBar()->addWidget(FDevicePanel);
     statusBar()->addWidget(FSpacePanel);
@@ -211,8 +213,10 @@ bool TMainForm::DeviceLinked() const {
         return false;
     if (!FDeviceWorkFrame)
         return F485CommThread->DeviceLinked();
-    const QString type = FDeviceWorkFrame->DeviceType();
-    return F485CommThread->DeviceLinked() && F485CommThread->DeviceType().left(type.size()) == type;
+    // Through the type table, which knows "DA-LIFT_V2" before "DA-LIFT": a second-generation lift
+    // begins with the first generation's text but is not its device.
+    return F485CommThread->DeviceLinked() &&
+           DeviceTypeForModel(F485CommThread->DeviceType()) == FDeviceWorkFrame->DeviceType();
 }
 
 void TMainForm::SetTracing(bool on) {
@@ -256,6 +260,8 @@ void TMainForm::PlaceWorkFrame(std::unique_ptr<TBaseDeviceWorkFrame> frame) {
     FDeviceWorkFrame = std::move(frame);
     FBKPanel->layout()->addWidget(FDeviceWorkFrame.get());
     FDeviceWorkFrame->show();
+    if (DeviceLinked())
+        FDeviceWorkFrame->OnDeviceLink();
     WakeLinkMonitor(); // whether the device is linked depends on the editor's type
 }
 
@@ -541,6 +547,8 @@ void TMainForm::MonitorLink() {
             FDevicePanel->SetIcon(siDeviceLinked);
         if (FDevicePanel->Text() != GetMsg(Msg::Device))
             FDevicePanel->SetText(GetMsg(Msg::Device));
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->OnDeviceLink();
         ChooseProjectByDeviceType();
     } else {
         if (FDevUnlinkTimer.isActive())
@@ -605,8 +613,8 @@ void TMainForm::HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
         if (!model)
             return;
         const QString type = FDeviceWorkFrame->DeviceType();
-        if (model->Modal().left(type.size()) != type)
-            ShowError(GetMsg(Msg::InvalidDeviceModel));
+        if (DeviceTypeForModel(model->Modal()) != type)
+            ShowError(InvalidDeviceModelText(model->Modal(), type));
         else
             CheckNewDeviceOfEditor(model->Modal());
     });
@@ -645,5 +653,52 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     FRS485MonTimer.stop();
     StopCommThread();
+    SavePlacement();
     event->accept();
+}
+
+void TMainForm::PlaceAtDefault() {
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    resize(kDefaultClientSize.width(), kDefaultClientSize.height() + menuHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::SetPlacementKept(bool kept) {
+    FPlacementKept = kept;
+    if (kept)
+        return;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    PlaceAtDefault();
+}
+
+void TMainForm::RestorePlacement() {
+    const std::optional<TWindowPlacement> placement = LoadWindowPlacement();
+    if (!placement)
+        return;
+    // A place on a screen that is no longer there (a second monitor unplugged) is not taken.
+    QRect geometry = placement->Geometry;
+    geometry.setSize(geometry.size().expandedTo(minimumSizeHint()));
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(geometry);
+    if (onScreen) {
+        resize(geometry.size());
+        move(geometry.topLeft());
+    }
+    if (placement->Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::SavePlacement() {
+    if (!FPlacementKept)
+        return;
+    // The size and place the window returns to from maximised, so that both are kept.
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    TWindowPlacement placement{QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size()),
+                               isMaximized()};
+    if (!placement.Geometry.isValid())
+        return;
+    // A settings file that cannot be written is no reason to keep the program from ending.
+    SaveWindowPlacement(placement, nullptr);
 }

@@ -17,6 +17,14 @@ class QMenu;
 class TBaseDeviceCmd;
 class TRS485CommThread;
 
+// The window's client area at a first start, before a size is kept in the settings file: the
+// size the editors are laid out for. The window can be resized and maximised from there.
+inline constexpr QSize kDefaultClientSize(820, 628);
+
+// "Invalid device model,Please connect valid device" with the model the device reported and the
+// type the open project is for on a second line.
+QString InvalidDeviceModelText(const QString& modelText, const QString& projectType);
+
 // One panel of the status bar: an icon (or none) and a text.
 class TStatusPanel : public QWidget {
     Q_OBJECT
@@ -66,6 +74,9 @@ public:
     void SetWorkFrameFactory(TWorkFrameFactory factory) { FWorkFrameFactory = std::move(factory); }
     // Hidden when the window is shown.
     void SetSplash(QWidget* splash) { FSplash = splash; }
+    // False: the window takes its first-start size and place and keeps nothing in the settings
+    // file (a demonstration, pictures for the documentation).
+    void SetPlacementKept(bool kept);
 
     // ---- Menu handlers, each a whole user action
     void NewProject(const QString& typeText);
@@ -147,11 +158,16 @@ private:
     // The port panel's text: "Com", with the reason when the port cannot be opened.
     QString PortPanelText() const;
     void MonitorLink();
+    // The window's size and place from the settings file, and back into it on close.
+    void PlaceAtDefault();
+    void RestorePlacement();
+    void SavePlacement();
 
     std::unique_ptr<TRS485CommThread> F485CommThread;
     std::unique_ptr<TBaseDeviceWorkFrame> FDeviceWorkFrame;
     TComSettings FSettings;
     QString FPortOverride;
+    bool FPlacementKept = true;
     TComSettingForm::TPortKind FPortKind = TComSettingForm::PlatformPortKind();
     QString FApplicationTitle;
     QPointer<QWidget> FSplash;

@@ -1,7 +1,11 @@
 #include "qt_message_ui.h"
 
+#include "i18n/messages.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 QWidget* BoxParent() {
@@ -12,7 +16,17 @@ QWidget* BoxParent() {
 
 QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                 QMessageBox::StandardButtons buttons) {
+    // The control that had the keyboard gets it back when the box goes, so that keys typed next
+    // reach it, not a window that lost its focus to the box.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const auto refocus = qScopeGuard([&focus] {
+        if (focus && focus->isVisible())
+            focus->setFocus(Qt::OtherFocusReason);
+    });
     QMessageBox box(icon, caption, text, buttons, BoxParent());
+    // Enter, or a hasty click on the focused button, keeps what a destructive Yes would lose.
+    if ((buttons & QMessageBox::No) && IsDestructiveQuestion(text))
+        box.setDefaultButton(QMessageBox::No);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 } // namespace

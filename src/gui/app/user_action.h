@@ -40,13 +40,16 @@ public:
 // filter.
 void ProcessPaintEventsOnly();
 
+class QWidget;
+
 // The filter ProcessPaintEventsOnly installs, exposed so tests can check what passes.
 class TInputBlocker : public QObject {
 public:
     static bool Blocks(const QEvent& event);
-    // A control that takes input while a device operation runs (the Cancel button): its own
-    // events pass the filter.
-    static void LetThrough(QObject* control);
+    // A control that takes input while a device operation runs (the Cancel button). Input reaches
+    // a widget through its window: a press on the control (and what follows while it is held)
+    // passes at the window and at the control; Escape pressed in its window clicks it.
+    static void LetThrough(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

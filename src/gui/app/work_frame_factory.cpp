@@ -36,35 +36,50 @@ std::unique_ptr<TBaseDeviceWorkFrame> Make(QWidget* parent) {
     return std::make_unique<T>(parent);
 }
 
-// The editor of each type that has one of its own.
+// The editor of each type that has one of its own, and the picture its information page shows.
 struct TEditorRow {
     QStringView Type;
     std::unique_ptr<TBaseDeviceWorkFrame> (*Create)(QWidget* parent);
+    TDevicePictureKind Picture;
 };
+constexpr auto kDoor = TDevicePictureKind::DoorStation;
+constexpr auto kLift = TDevicePictureKind::LiftController;
 constexpr TEditorRow kEditors[] = {
-    {u"Vexa", &Make<TVexaWorkFrame>},          {u"Tolu", &Make<TToluWorkFrame>},
-    {u"Pirn", &Make<TPirnWorkFrame>},          {u"Garv", &Make<TGarvWorkFrame>},
-    {u"QV-KLA", &Make<TKLAWorkFrame>},         {u"DA-LIFT", &Make<TDALIFTWorkFrame>},
-    {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>},
+    {u"Vexa", &Make<TVexaWorkFrame>, kDoor},
+    {u"Tolu", &Make<TToluWorkFrame>, kDoor},
+    {u"Pirn", &Make<TPirnWorkFrame>, kDoor},
+    {u"Garv", &Make<TGarvWorkFrame>, kDoor},
+    {u"QV-KLA", &Make<TKLAWorkFrame>, TDevicePictureKind::NetworkSwitch},
+    {u"DA-LIFT", &Make<TDALIFTWorkFrame>, kLift},
+    {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>, kLift},
 };
+
+const TEditorRow* EditorRow(const QString& typeText) {
+    for (const TEditorRow& row : kEditors)
+        if (row.Type == typeText)
+            return &row;
+    return nullptr;
+}
+
+std::unique_ptr<TBaseDeviceWorkFrame> Initialized(std::unique_ptr<TBaseDeviceWorkFrame> frame,
+                                                  const QString& typeText) {
+    frame->Initialize(typeText);
+    if (const TEditorRow* row = EditorRow(typeText))
+        frame->SetDevicePicture(row->Picture);
+    return frame;
+}
 } // namespace
 
 std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent) {
     if (!FindDeviceType(typeText))
         return nullptr;
-    for (const TEditorRow& row : kEditors)
-        if (row.Type == typeText) {
-            std::unique_ptr<TBaseDeviceWorkFrame> frame = row.Create(parent);
-            frame->Initialize(typeText);
-            return frame;
-        }
+    if (const TEditorRow* row = EditorRow(typeText))
+        return Initialized(row->Create(parent), typeText);
     return CreateBaseWorkFrame(typeText, parent);
 }
 
 std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent) {
     if (!FindDeviceType(typeText))
         return nullptr;
-    auto frame = std::make_unique<TGenericWorkFrame>(parent);
-    frame->Initialize(typeText);
-    return frame;
+    return Initialized(std::make_unique<TGenericWorkFrame>(parent), typeText);
 }

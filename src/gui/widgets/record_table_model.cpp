@@ -141,7 +141,7 @@ bool TRecordTableModel::setData(const QModelIndex& index, const QVariant& value,
     TRecordTable& table = *FTable;
     bool stored = false;
     // Any refusal ends here: a hook's own box has been shown, other errors get theirs now.
-    RunAction([&] {
+    const bool accepted = RunAction([&] {
         table.MoveTo(row);
         table.Edit();
         table.SetFieldValue(name, newValue);
@@ -149,7 +149,31 @@ bool TRecordTableModel::setData(const QModelIndex& index, const QVariant& value,
         if (FPostOnCommit && table.State() == TTableState::Edit)
             table.Post();
     });
+    if (!accepted)
+        KeepTypingInView();
     return stored;
+}
+
+void TRecordTableModel::KeepTypingInView() {
+    // The box took the focus from the in-place editor, which the view closes next: without a
+    // focus of its own the window would drop the keys typed after the box.
+    if (FView && FView->isVisible())
+        FView->setFocus(Qt::OtherFocusReason);
+}
+
+bool TRecordTableModel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != FView.data() || event->type() != QEvent::KeyPress || !FTable)
+        return QAbstractTableModel::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Escape in the grid itself (an open cell editor takes it first) gives up the row's pending
+    // change: a refused value or a row being inserted.
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier ||
+        FView->window()->focusWidget() != FView.data())
+        return false;
+    if (FTable->State() != TTableState::Edit && FTable->State() != TTableState::Insert)
+        return false;
+    RunAction([this] { FTable->Cancel(); });
+    return true;
 }
 
 // ---- Following the table
@@ -215,6 +239,7 @@ void TRecordTableModel::AttachView(QAbstractItemView* view) {
     FView = view;
     if (!view || !view->selectionModel())
         return;
+    view->installEventFilter(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { ViewCurrentChanged(current); });
     SyncView();

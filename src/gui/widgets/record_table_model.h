@@ -45,7 +45,8 @@ public:
 
     // Keeps the view's current row and the table's current row together: moving in the view
     // moves the table (settling a pending row; a refused post brings the view back to it), and
-    // the table's moves move the view. Call after view->setModel(this).
+    // the table's moves move the view. Escape in the view gives up the pending row's change, and
+    // after a refused edit the view keeps the keyboard. Call after view->setModel(this).
     void AttachView(QAbstractItemView* view);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -55,7 +56,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void KeepTypingInView();
     // IRecordTableListener
     void TableAboutToBeReset() override;
     void TableReset() override;

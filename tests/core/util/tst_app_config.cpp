@@ -53,6 +53,47 @@ private slots:
         SetAppPathOverride(QString());
     }
 
+    // The window's place is kept beside the port settings and the last folder; each of the three
+    // is written without losing the others, and a place that cannot be read wholly is none.
+    void windowPlacementLivesBesideThePortSettings_data() {
+        QTest::addColumn<QByteArray>("window");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("whole") << QByteArray("<Window X=\"-40\" Y=\"20\" Width=\"1000\" Height=\"700\"/>")
+                               << true;
+        QTest::newRow("no height") << QByteArray("<Window X=\"0\" Y=\"0\" Width=\"900\"/>") << false;
+        QTest::newRow("zero width") << QByteArray("<Window X=\"0\" Y=\"0\" Width=\"0\" Height=\"700\"/>")
+                                    << false;
+        QTest::newRow("not a number")
+            << QByteArray("<Window X=\"left\" Y=\"0\" Width=\"9\" Height=\"7\"/>") << false;
+    }
+    void windowPlacementLivesBesideThePortSettings() {
+        QFETCH(QByteArray, window);
+        QFETCH(bool, readable);
+        QTemporaryDir dir;
+        SetAppPathOverride(dir.path());
+        QFile file(dir.filePath(QStringLiteral("Config.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><Root><ComPort PortNum=\"4\" BaudRate=\"9600\"/>" + window +
+                   "</Root>");
+        file.close();
+        const std::optional<TWindowPlacement> read = LoadWindowPlacement();
+        QCOMPARE(read.has_value(), readable);
+        if (readable)
+            QCOMPARE(*read, (TWindowPlacement{QRect(-40, 20, 1000, 700), false}));
+
+        const TWindowPlacement maximised{QRect(10, 10, 1200, 800), true};
+        QVERIFY(SaveWindowPlacement(maximised, nullptr));
+        QVERIFY(SaveLastFolder(dir.path(), nullptr));
+        TComSettings settings = LoadConfig();
+        QCOMPARE(settings.PortNum, 4);
+        settings.BaudRate = 19200;
+        QVERIFY(SaveConfig(settings, nullptr));
+        QCOMPARE(LoadWindowPlacement(), std::optional<TWindowPlacement>(maximised));
+        QCOMPARE(LoadLastFolder(), dir.path());
+        QCOMPARE(LoadConfig().BaudRate, 19200);
+        SetAppPathOverride(QString());
+    }
+
     void unreadableValuesKeepTheirDefaults() {
         QTemporaryDir dir;
         SetAppPathOverride(dir.path());

@@ -9,7 +9,10 @@
 #include "sim/sim_access.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -89,6 +92,37 @@ private slots:
         f.Btn_BackupAccessClick();
         QCOMPARE(FileBytes(second), FileBytes(first));
         QCOMPARE(ui.Texts(TBoxKind::Error), QStringList());
+    }
+
+    // The editor's Cancel button goes with the progress bar when a card transfer ends, whether it
+    // ended well or with a failure.
+    void noCancelButtonIsLeftAfterACardTransfer() {
+        TBusBench b;
+        QVERIFY(b.Start());
+        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) {
+            s.Cards = SimCards(20);
+            s.CardCount = 20;
+        });
+        TRecordingMessageUI ui;
+        TAccessScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cards.acd"));
+        TAccessFrame& f = b.Editor.Access();
+        QPushButton* cancel = b.Editor.Editor.Frame->Btn_Cancel();
+
+        dialogs.SaveNames << file;
+        f.Btn_BackupAccessClick();
+        QCOMPARE(ui.Texts(), QStringList{"Backup access data completed"});
+        QVERIFY(cancel->isHidden());
+
+        ui.Clear();
+        b.Sim().EditFaults([](TSimFaults& faults) { faults.RefuseSuccess = 1; });
+        dialogs.OpenNames << file;
+        dialogs.Exec = [](QDialog&) { return int(QDialog::Accepted); };
+        f.Btn_RestoreAccessClick();
+        QCOMPARE(ui.Texts(TBoxKind::Error).size(), 1);
+        QVERIFY(cancel->isHidden());
+        QVERIFY(b.Editor.Editor.Frame->ProgressBar()->isHidden());
     }
 
     void presentedCardArrivesInTheQuickScanList() {
@@ -171,6 +205,8 @@ private slots:
         f.Btn_DeleteAccessClick();
         QCOMPARE(ui.LastText(), QStringLiteral("Successed delete selected cards from device"));
         QCOMPARE(b.Sim().State<TSimAccessState>().Cards, (QList<TSimCard>{SimCards(3)[0], SimCards(3)[2]}));
+        // The information page counts the station's cards as they now are.
+        QCOMPARE(b.Editor.Editor.Frame->Label_AccessCardNumber()->text(), QStringLiteral("2"));
     }
 };
 

@@ -2,6 +2,7 @@
 // (scripts/screenshots.sh) they are written there for the README; otherwise into a temporary
 // folder, so that the run still proves everything renders.
 #include "access_test_util.h"
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
@@ -15,7 +16,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QSize kWindowSize(1000, 640);
+const QSize kWindowSize = kDefaultClientSize; // as a user first sees the editor
 
 TCardList SomeCards() {
     TCardList cards;

@@ -2,6 +2,7 @@
 // through the real communication thread. With VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh)
 // the dialog and the button during a transfer are pictured there for the README.
 #include "app/compare_dialog.h"
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "bus_fixture.h"
 #include "editors/door/door_test_util.h"
@@ -9,7 +10,6 @@
 #include "recording_message_ui.h"
 #include "sim/sim_pirn.h"
 
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -65,8 +65,9 @@ struct TPirnBench {
         QString error;
         if (!Bus.Start(&error) || !Bus.WaitForNewDevice())
             return false;
-        Editor.Host.resize(900, 600);
-        Editor.Frame->setGeometry(0, 0, 900, 600);
+        Editor.Frame->OnDeviceLink();           // as the main window tells its editor
+        Editor.Host.resize(kDefaultClientSize); // as a user first sees the editor
+        Editor.Frame->setGeometry(QRect(QPoint(0, 0), kDefaultClientSize));
         Editor.Host.show();
         return QTest::qWaitForWindowExposed(&Editor.Host);
     }
@@ -74,15 +75,16 @@ struct TPirnBench {
     TPirnWorkFrame& Frame() { return *Editor.Frame; }
 };
 
-// A click on the button as the window system would deliver it: posted, so it waits for the
-// next time the progress routine lets events through.
-void PostClick(QPushButton* button) {
-    const QPointF at(button->width() / 2.0, button->height() / 2.0);
-    const QPointF global = button->mapToGlobal(at);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+// A click on the button as the window system delivers it: to its window, in the progress
+// routine's next pass.
+void ClickInNextPass(QPushButton* button) {
+    QMetaObject::invokeMethod(
+        button,
+        [button] {
+            QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(button->window(), button->rect().center()));
+        },
+        Qt::QueuedConnection);
 }
 } // namespace
 
@@ -155,7 +157,7 @@ void TstCompareCancelGuiBus::cancelButtonStopsTheUploadBetweenTwoSteps() {
             return;
         seen = cancel->isVisible() && cancel->isEnabled();
         b.Editor.Host.grab().toImage().save(shot);
-        PostClick(cancel);
+        ClickInNextPass(cancel);
     });
     b.Frame().Btn_UploadClick();
     QVERIFY(seen);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -160,6 +161,92 @@ private slots:
         QCOMPARE(chosen ? chosen->objectName() : QString(), item);
     }
 
+    // The window can be resized and maximised; its size, place and state come back at the next
+    // start from the settings file (the place it returns to from maximised, when maximised).
+    void theWindowKeepsItsSizeAndPlace_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void theWindowKeepsItsSizeAndPlace() {
+        QFETCH(bool, maximized);
+        TFormFixture f;
+        TMainForm& form = *f.Form;
+        QVERIFY(form.minimumSize() != form.maximumSize());
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!LoadWindowPlacement()); // a first start: the editors' size
+        QCOMPARE(form.width(), 820);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(1040, 780);
+        form.move(30, 20);
+        QTRY_COMPARE(form.size(), QSize(1040, 780));
+        if (maximized) {
+            form.showMaximized();
+            QTRY_VERIFY(form.isMaximized());
+        }
+        QVERIFY(form.close());
+
+        const std::optional<TWindowPlacement> kept = LoadWindowPlacement();
+        QVERIFY(kept);
+        QCOMPARE(kept->Geometry.size(), QSize(1040, 780));
+        QCOMPARE(kept->Maximized, maximized);
+        // The port settings beside it are untouched, and keep it when they are saved.
+        QVERIFY(SaveConfig(LoadConfig(), nullptr));
+        QCOMPARE(LoadWindowPlacement(), kept);
+
+        TMainForm again;
+        QCOMPARE(again.size(), QSize(1040, 780));
+        QCOMPARE(again.pos(), kept->Geometry.topLeft());
+        QCOMPARE(again.windowState().testFlag(Qt::WindowMaximized), maximized);
+    }
+
+    // The manual names the window's menu items and the port dialog's fields as the window shows
+    // them.
+    void theManualNamesWhatTheWindowShows() {
+        QFile manual(QStringLiteral(VUZURA_MANUAL_MD));
+        QVERIFY(manual.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(manual.readAll());
+        TFormFixture f;
+        QStringList names;
+        for (const QAction* item : f.Form->FileMenu()->actions())
+            if (item->isVisible() && !item->isSeparator())
+                names << QLatin1Char('"') +
+                             item->text().remove(QRegularExpression(QStringLiteral(" \\[&\\d\\]$"))) +
+                             QLatin1Char('"');
+        for (const auto kind :
+             {TComSettingForm::TPortKind::ComNumbers, TComSettingForm::TPortKind::DevicePaths}) {
+            TComSettingForm dialog(TComSettings(), kind);
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    names << QStringLiteral("**%1**").arg(label->text());
+        }
+        QVERIFY(names.size() >= 15);
+        for (const QString& name : names)
+            QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" is not in the manual")));
+    }
+
+    // The information page pictures the kind of device the editor is for.
+    void theInformationPagePicturesTheDeviceKind_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<TDevicePictureKind>("kind");
+        QTest::newRow("Vexa") << "Vexa" << TDevicePictureKind::DoorStation;
+        QTest::newRow("Garv") << "Garv" << TDevicePictureKind::DoorStation;
+        QTest::newRow("DA-LIFT") << "DA-LIFT" << TDevicePictureKind::LiftController;
+        QTest::newRow("DA-LIFT_V2") << "DA-LIFT_V2" << TDevicePictureKind::LiftController;
+        QTest::newRow("QV-KLA") << "QV-KLA" << TDevicePictureKind::NetworkSwitch;
+    }
+    void theInformationPagePicturesTheDeviceKind() {
+        QFETCH(QString, type);
+        QFETCH(TDevicePictureKind, kind);
+        QWidget host;
+        const std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host);
+        const QPixmap shown = frame->Image_Device()->pixmap();
+        QCOMPARE(shown.toImage(), DevicePicture(shown.size(), kind).toImage());
+        QVERIFY(shown.toImage() != DevicePicture(shown.size(), TDevicePictureKind::DoorStation).toImage() ||
+                kind == TDevicePictureKind::DoorStation);
+    }
+
     void aDeviceOfAnotherModelIsRefused() {
         TFormFixture f;
         f.Form->NewProjectItem("Vexa")->trigger();
@@ -169,7 +256,8 @@ private slots:
         QCoreApplication::postEvent(f.Form.get(), new TNewDeviceEvent(ModelReply("Pirn      ")));
         QTRY_COMPARE(f.Ui.Count(), 1);
 
-        QCOMPARE(f.Ui.LastText(), QStringLiteral("Invalid device model,Please connect valid device"));
+        QCOMPARE(f.Ui.LastText(), QStringLiteral("Invalid device model,Please connect valid device\n"
+                                                 "Connected: Pirn; this project is for Vexa."));
         QCOMPARE(f.Ui.LastCaption(), QStringLiteral("Error"));
         QCOMPARE(f.Form->DeviceWorkFrame(), editor);
         QCOMPARE(f.Form->Device()->ProjectName(), QStringLiteral("kept"));
@@ -204,7 +292,8 @@ private slots:
             QCOMPARE(f.Ui.Count(), 0);
         }
         f.Form->RS485MonTimerTimer();
-        QCOMPARE(f.Ui.Texts(), QStringList{"Invalid device model,Please connect valid device"});
+        QCOMPARE(f.Ui.Texts(), QStringList{"Invalid device model,Please connect valid device\n"
+                                           "Connected: Pirn; this project is for Vexa."});
         f.Form->RS485MonTimerTimer();
         QCOMPARE(f.Ui.Count(), 1); // handled once
     }

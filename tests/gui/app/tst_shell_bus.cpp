@@ -115,6 +115,8 @@ private slots:
 
         QCOMPARE(bus.Form().DeviceWorkFrame()->DeviceType(), type);
         QVERIFY(bus.Form().DeviceLinked());
+        // "Please connect device" is not said to a linked device, from the project's start.
+        QVERIFY(bus.Form().DeviceWorkFrame()->Label_ConnectDevice()->isHidden());
         QCOMPARE(bus.Host.Device().ReceivedFrames(0xC0).isEmpty(), !accessSummary);
         QCOMPARE(bus.Form().DevicePanel()->Icon(), int(siDeviceLinked));
         QCOMPARE(bus.Form().ComPanel()->Icon(), int(siPortOpen));
@@ -216,11 +218,14 @@ private slots:
         f.Dialogs.OpenNames << QString();
         form.MM_File_OpenClick(); // cancelled; its filter follows the linked station
         QCOMPARE(f.Dialogs.OpenStarts.at(0).SelectedFilter, QStringLiteral("Pirn Project File(*.pirn)"));
+        form.RS485MonTimerTimer();
+        QVERIFY(form.DeviceWorkFrame()->Label_ConnectDevice()->isHidden());
 
         pirn->Unplug();
         QTRY_VERIFY_WITH_TIMEOUT(!form.CommThread()->Connected(), kLinkTimeoutMs);
         form.RS485MonTimerTimer();
         QCOMPARE(form.DeviceWorkFrame()->Label_Model()->text(), QStringLiteral("Unknown"));
+        QVERIFY(!form.DeviceWorkFrame()->Label_ConnectDevice()->isHidden());
 
         f.Ui.ExpectNo(kFindNewDevice);
         QVERIFY2(pirn->Replug(&error), qPrintable(error));
@@ -239,13 +244,47 @@ private slots:
         TSimHost vexa("Vexa");
         vexa.SetLinkPath(link);
         QVERIFY2(vexa.Start(&error), qPrintable(error));
-        QTRY_VERIFY_WITH_TIMEOUT(f.Ui.Texts().contains("Invalid device model,Please connect valid device"),
-                                 kLinkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Ui.Texts(TBoxKind::Error).isEmpty(), kLinkTimeoutMs);
         form.RS485MonTimerTimer();
         QVERIFY(!form.DeviceLinked());
         QCOMPARE(form.DeviceWorkFrame()->DeviceType(), QStringLiteral("Pirn"));
-        QCOMPARE(f.Ui.Texts(TBoxKind::Error),
-                 QStringList{"Invalid device model,Please connect valid device"});
+        QCOMPARE(f.Ui.Texts(TBoxKind::Error), QStringList{"Invalid device model,Please connect valid device\n"
+                                                          "Connected: Vexa; this project is for Pirn."});
+    }
+
+    // The first-generation lift's text is the beginning of the second's: each project refuses the
+    // other generation's device, says which it found, and does not count it as linked.
+    void aLiftOfTheOtherGenerationIsRefused_data() {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("DA-LIFT project, DA-LIFT_V2 device") << "DA-LIFT"
+                                                            << "DA-LIFT_V2";
+        QTest::newRow("DA-LIFT_V2 project, DA-LIFT device") << "DA-LIFT_V2"
+                                                            << "DA-LIFT";
+    }
+    void aLiftOfTheOtherGenerationIsRefused() {
+        QFETCH(QString, project);
+        QFETCH(QString, device);
+        TLinkedForm bus(device);
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        TMainForm& form = bus.Form();
+        form.NewProject(project); // before the thread: nothing is linked yet
+        form.FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(!bus.Ui().Texts(TBoxKind::Error).isEmpty(), kLinkTimeoutMs);
+        form.RS485MonTimerTimer();
+
+        QCOMPARE(bus.Ui().Texts(),
+                 QStringList{QStringLiteral("Invalid device model,Please connect valid device\n"
+                                            "Connected: %1; this project is for %2.")
+                                 .arg(form.CommThread()->DeviceType().trimmed(), project)});
+        QVERIFY(form.CommThread()->DeviceLinked());
+        QVERIFY(!form.DeviceLinked());
+        QVERIFY(form.DevicePanel()->Icon() != int(siDeviceLinked));
+        QCOMPARE(form.DeviceWorkFrame()->DeviceType(), project);
+        QVERIFY(form.DeviceWorkFrame()->Label_ConnectDevice()->isVisibleTo(form.DeviceWorkFrame()));
+        // Nothing was read from the device of the other generation.
+        QVERIFY(bus.Host.Device().ReceivedFrames(0x61).isEmpty());
     }
 
     void exitingWhileLinkedStopsTheThread() {

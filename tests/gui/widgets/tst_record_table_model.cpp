@@ -1,4 +1,6 @@
+#include "app/qt_message_ui.h"
 #include "i18n/message_ui.h"
+#include "message_box_keys.h"
 #include "recording_message_ui.h"
 #include "tables/record_table.h"
 #include "widgets/record_table_model.h"
@@ -207,6 +209,60 @@ private slots:
                      QStringLiteral("typed"));
         QCOMPARE(f.Table.State(), TTableState::Browse);
         QCOMPARE(f.Log.join(','), QStringLiteral("BeforeEdit,BeforePost,AfterPost"));
+    }
+
+    // A refused cell edit typed at the window, its error box answered at the box's window: the
+    // keys typed next reach the grid, and Escape there gives up the refused value.
+    void afterARefusedEditTheGridKeepsTheKeyboard_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed"); // after the cell's text is erased
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("row rule, at the post") << "Name"
+                                               << ""
+                                               << "Please Input Name"
+                                               << "n1";
+        QTest::newRow("field rule, at the value") << "Key"
+                                                  << "0"
+                                                  << "Invalid Index"
+                                                  << "1";
+    }
+    void afterARefusedEditTheGridKeepsTheKeyboard() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, kept);
+        TFixture f;
+        TQtMessageUI boxes;
+        TMessageUIInstaller installed(boxes);
+        f.View.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.View));
+        QWindow* window = f.View.windowHandle();
+        const QModelIndex cell = f.Cell(0, field.toLatin1().constData());
+        f.View.setCurrentIndex(cell);
+
+        QTest::keyClick(window, Qt::Key_F2);
+        QTRY_VERIFY(f.View.viewport()->findChild<QLineEdit*>());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (const QChar c : typed)
+            QTest::keyClick(window, c.toLatin1());
+        {
+            TMessageBoxKeys answer(Qt::Key_Return);
+            QTest::keyClick(window, Qt::Key_Return);
+            QCOMPARE(answer.Text, message);
+        }
+        // The keys of the window go to the grid (the window gets them back when it is active again).
+        QCOMPARE(f.View.window()->focusWidget(), &f.View);
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(f.Table.State(), TTableState::Browse);
+        QCOMPARE(cell.data(Qt::EditRole).toString(), kept);
+        // A key typed now starts the next edit in the grid.
+        QTest::keyClick(window, Qt::Key_7);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = f.View.viewport()->findChild<QLineEdit*>()) != nullptr);
+        QCOMPARE(editor->text(), QStringLiteral("7"));
     }
 
     void comboBoxDelegate() {

@@ -2,6 +2,7 @@
 // opened from a file. With VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh) they are written
 // there for the README; otherwise into a temporary folder, so that the run still proves every
 // page renders.
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "door_test_util.h"
 #include "i18n/messages.h"
@@ -15,7 +16,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QSize kWindowSize(1000, 640);
+const QSize kWindowSize = kDefaultClientSize; // as a user first sees the editor
 
 void FillCommon(TDevice_Dor& d) {
     d.SetProjectName(QStringLiteral("Harbour View"));

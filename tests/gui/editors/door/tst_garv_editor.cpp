@@ -1,6 +1,7 @@
 // The Garv editor without a bus: its pages, the field and row rules of both grids, the 252-row
 // limit, the buttons that stay off the bus, the project file round trip, and a picture of each
 // page (with VUZURA_SCREENSHOT_DIR set, written there for the README).
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "devices/garv_device.h"
 #include "door_test_util.h"
@@ -370,7 +371,7 @@ private slots:
             g.AddNameListItem(TGarvNameListItem(IntToZeroPadStr(101 + i, 4), residents[i]));
         e.Frame->LoadInputTable();
         e.Frame->LoadNameTable();
-        const QSize size(1000, 640);
+        const QSize size = kDefaultClientSize; // as a user first sees the editor
         e.Host.resize(size);
         e.Frame->setGeometry(QRect(QPoint(0, 0), size));
         e.Host.show();

@@ -1,6 +1,7 @@
 // The Vexa editor's "NameList" page without a bus: the panel lists and the chain rule, the rows'
 // buttons and pictures, the row rules on post, storing and showing the model, and the text export
 // and import. With VUZURA_SCREENSHOT_DIR set it also writes the page's picture for the README.
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "door_test_util.h"
 #include "editors/door/vexa_name_list_frame.h"
@@ -321,7 +322,7 @@ private slots:
         for (int i = 0; i < names.size(); ++i)
             SetRow(f.Query_NameList(), i + 1, QStringLiteral("%1").arg(101 + i, 4, 10, QLatin1Char('0')),
                    names.at(i), i % 2 ? QString() : QStringLiteral("%1").arg(5101 + i));
-        const QSize size(1100, 760);
+        const QSize size = kDefaultClientSize; // as a user first sees the editor
         editor.Host.resize(size);
         editor.Frame->setGeometry(QRect(QPoint(0, 0), size));
         editor.Host.show();

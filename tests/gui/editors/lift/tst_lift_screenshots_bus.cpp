@@ -2,6 +2,7 @@
 // from a file, and the "Trace" page while a trace of the simulated interface runs. With
 // VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh) they are written there for the README;
 // otherwise into a temporary folder, so that the run still proves the pages render.
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "bus_fixture.h"
 #include "devices/device_types.h"
@@ -18,7 +19,7 @@
 #include <QtTest>
 
 namespace {
-const QSize kWindowSize(1100, 680);
+const QSize kWindowSize = kDefaultClientSize; // as a user first sees the editor
 
 QString OutDir(const QTemporaryDir& temp) {
     const QString wanted = qEnvironmentVariable("VUZURA_SCREENSHOT_DIR");

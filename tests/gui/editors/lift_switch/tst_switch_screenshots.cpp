@@ -1,6 +1,7 @@
 // Pictures of the switch editor's four parameter pages and its IP table, showing a project opened
 // from a file. With VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh) they are written there for
 // the README; otherwise into a temporary folder, so that the run still proves every page renders.
+#include "app/main_form.h"
 #include "app/user_action.h"
 #include "devices/switch_device.h"
 #include "editors/door/door_test_util.h"
@@ -15,7 +16,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QSize kWindowSize(1000, 640);
+const QSize kWindowSize = kDefaultClientSize; // as a user first sees the editor
 
 QString WriteProject(const QString& folder) {
     const QString file = folder + QStringLiteral("/shot.kla");

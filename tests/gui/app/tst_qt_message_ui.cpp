@@ -1,0 +1,72 @@
+// The program's real message boxes, answered with the keyboard at the box's window: the default
+// button of a question is No for one whose Yes destroys something.
+#include "app/qt_message_ui.h"
+#include "i18n/messages.h"
+#include "message_box_keys.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+QString Question(int position, const QString& value = {}) {
+    const QString text = GetMsg(position);
+    return value.isEmpty() ? text : text.arg(value);
+}
+} // namespace
+
+class TstQtMessageUI : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetMessages(); }
+
+    void enterTakesTheDefaultAnswer_data();
+    void enterTakesTheDefaultAnswer();
+    void destructiveQuestionsAreKnownByTheirText_data();
+    void destructiveQuestionsAreKnownByTheirText();
+};
+
+void TstQtMessageUI::enterTakesTheDefaultAnswer_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("clear the card list") << Question(Msg::ClearCardListAsk) << false;
+    QTest::newRow("delete a record") << Question(Msg::DeleteRecordAsk) << false;
+    QTest::newRow("restore cards") << Question(Msg::RestoreCardsAsk, "12") << false;
+    QTest::newRow("read the new device") << Question(Msg::FindNewDevice) << true;
+    QTest::newRow("save the changes") << Question(Msg::DataChangedSave) << true;
+}
+
+// Enter at the box's window answers with the box's default button.
+void TstQtMessageUI::enterTakesTheDefaultAnswer() {
+    QFETCH(QString, text);
+    QFETCH(bool, answer);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TQtMessageUI ui;
+    TMessageBoxKeys keys(Qt::Key_Return);
+    QCOMPARE(ui.AskYesNo(GetMsg(Msg::Confirm), text), answer);
+    QCOMPARE(keys.Text, text);
+}
+
+void TstQtMessageUI::destructiveQuestionsAreKnownByTheirText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("destructive");
+    QTest::newRow("delete this card") << Question(Msg::DeleteCardAsk) << true;
+    QTest::newRow("delete the selected cards") << Question(Msg::DeleteSelectedCardsAsk) << true;
+    QTest::newRow("clear the card list") << Question(Msg::ClearCardListAsk) << true;
+    QTest::newRow("clear the access data") << Question(Msg::ClearAccessAsk) << true;
+    QTest::newRow("delete this record") << Question(Msg::DeleteRecordAsk) << true;
+    QTest::newRow("restore cards, a count in its place") << Question(Msg::RestoreCardsAsk, "1000") << true;
+    QTest::newRow("save the changes") << Question(Msg::DataChangedSave) << false;
+    QTest::newRow("save the access data") << Question(Msg::AccessChangedSave) << false;
+    QTest::newRow("a longer text than the entry") << Question(Msg::DeleteRecordAsk) + "!" << false;
+}
+
+void TstQtMessageUI::destructiveQuestionsAreKnownByTheirText() {
+    QFETCH(QString, text);
+    QFETCH(bool, destructive);
+    QCOMPARE(IsDestructiveQuestion(text), destructive);
+}
+
+QTEST_MAIN(TstQtMessageUI)
+#include "tst_qt_message_ui.moc"

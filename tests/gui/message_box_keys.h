@@ -1,0 +1,32 @@
+#pragma once
+
+// Answers the program's real message boxes with the keyboard, at the box's own window, as an
+// installer does: the next modal box that is shown gets the key.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+class TMessageBoxKeys : public QObject {
+public:
+    explicit TMessageBoxKeys(Qt::Key key) : FKey(key) {
+        FTimer.setInterval(10);
+        connect(&FTimer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            FTimer.stop();
+            Text = box->text();
+            QTest::keyClick(box->windowHandle(), FKey);
+        });
+        FTimer.start();
+    }
+    // The text of the box that got the key; empty while none has come.
+    QString Text;
+
+private:
+    Qt::Key FKey;
+    QTimer FTimer;
+};
