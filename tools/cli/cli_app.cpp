@@ -310,12 +310,6 @@ int FailedOrInterrupted() {
     return gInterrupted ? kExitInterrupted : kExitFailed;
 }
 
-QString TrimRight(QString text) {
-    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QChar(0)))
-        text.chop(1);
-    return text;
-}
-
 int NoDevice(TBusSession& bus) {
     QString text = QStringLiteral("No device answered on the bus");
     if (!bus.PortError().isEmpty())
@@ -341,7 +335,7 @@ int CmdDetect(const TOptions& options) {
     if (!model)
         return NoDevice(bus);
     const QString type = DeviceTypeForModel(*model);
-    Print(stdout, TrimRight(*model));
+    Print(stdout, TrimRightPadding(*model));
     Print(stdout, type.isEmpty() ? GetMsg(Msg::Unknown) : type);
     return kExitOk;
 }

@@ -2,6 +2,7 @@
 
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "util/str_utils.h"
 #include "util/xml_file.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ void BuildAccessDocument(pugi::xml_document& doc, const TCardList& cards, const 
     }
 }
 
-bool AllDigits(const QString& text) {
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 } // namespace
 
 TAccessFileData ReadAccessFile(const QString& path) {
@@ -70,7 +65,7 @@ std::optional<int> CardNoFault(const QString& cardNo) {
         return Msg::InputCardNo;
     if (cardNo.size() != kMaxCardNoLength)
         return Msg::CardLength8;
-    if (!AllDigits(cardNo))
+    if (!IsDigitStr(cardNo))
         return Msg::CardDigits;
     if (cardNo >= kCardNoLimit)
         return Msg::CardRange;
@@ -82,7 +77,7 @@ std::optional<int> UserCodeFault(const QString& userCode) {
         return Msg::InputUserCode;
     if (userCode.size() != kUserCodeLength)
         return Msg::UserCodeLength4;
-    if (!AllDigits(userCode))
+    if (!IsDigitStr(userCode))
         return Msg::UserCodeDigits;
     return std::nullopt;
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "util/str_utils.h"
+#include "vexa_name_list_operations.h"
 namespace {
 
 // The nine general parameters travel in the same 13 bytes in 0x30/0x50 and come back at the
@@ -38,11 +40,8 @@ void TakeGeneralParams(const TReply& reply, TDevice_Dor& device) {
 }
 
 template <class TReply>
-void TakeIdentity(const TReply& reply, TDevice_Dor& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
+void TakeDoorIdentity(const TReply& reply, TDevice_Dor& device) {
+    TakeIdentity(reply, device);
     device.SetRegionNo(reply.RegionNo());
     device.SetLocationNo(reply.LocationNo());
 }
@@ -77,13 +76,6 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-bool IsAsciiDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // Unlock passwords starting with these collide with the station's service codes.
 bool HasForbiddenUnlockPrefix(const QString& text) {
     return text.startsWith(QLatin1String("80")) || text.startsWith(QLatin1String("90")) ||
@@ -106,13 +98,13 @@ void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
     device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Vexa& device) {
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceInfoFail);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
 }
 
 void UploadAdvanceParams(TDevice_Vexa& device) {
@@ -146,14 +138,14 @@ void UploadDeviceParams(TDevice_Pirn& device, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
     device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Pirn& device) {
     const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceInfoFail);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
 }
 
@@ -267,7 +259,7 @@ int FirstBrokenPasswordRule(TPasswordRules rules, const TDoorPasswordTexts& text
         if (all[i].Text.size() != all[i].Length)
             return all[i].LengthMsg;
     for (std::size_t i = first; i < all.size(); ++i)
-        if (!IsAsciiDigits(all[i].Text))
+        if (!IsDigitStr(all[i].Text))
             return all[i].DigitsMsg;
     for (std::size_t i = first; i < all.size(); ++i)
         if (all[i].PrefixMsg >= 0 && HasForbiddenUnlockPrefix(all[i].Text))

@@ -4,17 +4,11 @@
 #include "devices/garv_device.h"
 #include "i18n/messages.h"
 #include "protocol/garv_commands.h"
+#include "util/str_utils.h"
 
 #include <vector>
 
 namespace {
-
-bool IsDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 void SendWithTimeOut(TBaseDeviceCmd& cmd, std::chrono::milliseconds timeOut) {
     cmd.SetTimeOutLen(static_cast<int>(timeOut.count()));
@@ -81,13 +75,6 @@ std::unique_ptr<TDeviceCmd_81_R> ReadIdentity(int failMsg) {
     return ExecuteForReply<TDeviceCmd_81_R>(cmd, failMsg);
 }
 
-void TakeIdentity(const TDeviceCmd_81_R& reply, TDevice_Garv& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
-}
-
 [[noreturn]] void EntryFails(const char* list, int index, const QString& problem) {
     ShowErrorAndAbort(GetMsg(Msg::GarvListEntry).arg(QLatin1String(list)).arg(index + 1).arg(problem));
 }
@@ -120,7 +107,7 @@ QString GarvInputAddrProblem(const QString& value) {
 QString GarvIpIndexProblem(const QString& value) {
     if (value.isEmpty())
         return QString();
-    if (value.size() > 3 || !IsDigits(value) || value.toInt() > 254 || value.toInt() < 2)
+    if (value.size() > 3 || !IsDigitStr(value) || value.toInt() > 254 || value.toInt() < 2)
         return GetMsg(Msg::InvalidIpIndex) + value;
     if (value.toInt() == kGarvIpIndexReadsEmpty)
         return GetMsg(Msg::IpIndexReadsEmpty).arg(value);
@@ -128,7 +115,7 @@ QString GarvIpIndexProblem(const QString& value) {
 }
 
 QString GarvRoomNoProblem(const QString& value) {
-    if (value.isEmpty() || (value.size() == 4 && IsDigits(value)))
+    if (value.isEmpty() || (value.size() == 4 && IsDigitStr(value)))
         return QString();
     return GetMsg(Msg::GarvInvalidRoomNo);
 }

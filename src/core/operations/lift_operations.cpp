@@ -19,13 +19,6 @@ std::unique_ptr<TDeviceCmd_61_R> ReadLiftParams(int failMsg) {
     return ExecuteForReply<TDeviceCmd_61_R>(cmd, failMsg);
 }
 
-void TakeIdentity(const TDeviceCmd_61_R& reply, TDevice_LiftBase& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
-}
-
 TDeviceCmd_60_S TimersCmd(const TDevice_LiftBase& device) {
     TDeviceCmd_60_S cmd;
     cmd.SetF1_Timer(device.F1Timer());

@@ -6,6 +6,7 @@
 #include "devices/device_types.h"
 #include "i18n/messages.h"
 #include "util/errors.h"
+#include "util/str_utils.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,13 +55,6 @@ QString CsvField(QString text) {
         return QLatin1Char('"') + text + QLatin1Char('"');
     }
     return text;
-}
-
-QString Trimmed(const QString& text) {
-    QString t = text;
-    while (!t.isEmpty() && (t.back().isSpace() || t.back() == QChar(0)))
-        t.chop(1);
-    return t;
 }
 
 void CheckAllAreas(const TBaseDevice& project) {
@@ -157,7 +151,7 @@ void TProvisioner::Run(int count) {
 TStationResult TProvisioner::ServeStation(int number, const QString& model) {
     TStationResult result;
     result.Number = number;
-    result.Model = Trimmed(model);
+    result.Model = TrimRightPadding(model);
     const QString type = FProject.DeviceTypeText();
     if (DeviceTypeForModel(model) != type) {
         result.Result = QStringLiteral("wrong type");
@@ -193,10 +187,10 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         result.Differences << e.Message();
     }
     if (readBack) {
-        result.Serial = Trimmed(readBack->Serial());
-        result.SoftVersion = Trimmed(readBack->SoftVersion());
+        result.Serial = TrimRightPadding(readBack->Serial());
+        result.SoftVersion = TrimRightPadding(readBack->SoftVersion());
         if (!readBack->Model().trimmed().isEmpty())
-            result.Model = Trimmed(readBack->Model());
+            result.Model = TrimRightPadding(readBack->Model());
     }
     return result;
 }

@@ -30,12 +30,6 @@ std::unique_ptr<TDeviceCmd_71_R> ReadBasicParams(int failMsg) {
     return ExecuteForReply<TDeviceCmd_71_R>(cmd, failMsg);
 }
 
-void TakeIdentity(const TDeviceCmd_71_R& reply, TDevice_KLA& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
-}
 } // namespace
 
 // ---- Rules
