@@ -2,7 +2,6 @@
 
 #include "cli_cards.h"
 #include "devices/device_types.h"
-#include "devices/door_devices.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/device_compare.h"
@@ -392,26 +391,23 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     const QString fileType = DeviceTypeForFileName(file);
     if (fileType.isEmpty())
         throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
-    const TDeviceSequence* sequence = DeviceSequence(fileType);
-    QList<const TDownloadArea*> areas;
-    if (sequence)
-        for (const TDownloadArea& area : sequence->Areas)
-            if (options.Only.isEmpty() || options.Only.contains(area.Name))
-                areas << &area;
-    for (const QString& name : options.Only)
-        if (!sequence || !sequence->Area(name))
-            throw TUsageError(QStringLiteral("Unknown area \"%1\" for %2 (areas: %3)")
-                                  .arg(name, fileType,
-                                       sequence ? sequence->AreaNames().join(QLatin1Char(',')) : QString()));
-    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(fileType);
+    const TDeviceTypeInfo& row = *FindDeviceType(fileType);
+    QList<TDownloadAreaId> only;
+    for (const QString& name : options.Only) {
+        const std::optional<TDownloadAreaId> area = AreaFromName(name);
+        if (!area || !row.HasArea(*area))
+            throw TUsageError(
+                GetMsg(Msg::AreaUnknown).arg(name, fileType, row.AreaNames().join(QLatin1Char(','))));
+        only << *area;
+    }
+    const TDeviceSequence* sequence = DeviceSequence(row);
+    const QList<const TDownloadArea*> areas =
+        sequence ? sequence->Select(only) : QList<const TDownloadArea*>();
+    std::unique_ptr<TBaseDevice> device = row.CreateModel();
     if (!RunAction([&] { device->LoadFromFile(file); }))
         return kExitFailed;
     // Every chosen area's checks pass before the bus is touched.
-    if (!RunAction([&] {
-            for (const TDownloadArea* area : areas)
-                if (area->Check)
-                    area->Check(*device);
-        }))
+    if (!RunAction([&] { CheckDownloadAreas(areas, *device); }))
         return kExitFailed;
 
     TBusSession bus(options);
@@ -425,14 +421,10 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     TCliProgress progress(!options.Quiet);
     TInterruptScope interrupt;
     const bool done = RunAction([&] {
-        // One run around the areas, so a Ctrl+C between two areas stops the next one too.
-        TCancellableRun all(progress, Msg::CancelledDownload);
-        for (const TDownloadArea* area : areas) {
-            RunDownloadArea(*area, *device, all);
-            const QString done = area->DoneText(*device);
-            if (!done.isEmpty())
-                ShowInfo(done);
-        }
+        SendDownloadAreas(areas, *device, progress, [&device](const TDownloadArea& area) {
+            if (const QString text = area.DoneText(*device); !text.isEmpty())
+                ShowInfo(text);
+        });
     });
     if (!done)
         return FailedOrInterrupted();
@@ -516,8 +508,7 @@ int CmdCards(const TOptions& options, TCliMessageUI& ui) {
     QString type;
     if (const int rc = DetectType(bus, options, type))
         return rc;
-    // Only the door stations have the access-card module.
-    if (!dynamic_cast<TDevice_Dor*>(CreateDeviceModel(type).get())) {
+    if (!FindDeviceType(type)->AccessCards) {
         ShowError(GetMsg(Msg::AccessNotSupported));
         return kExitFailed;
     }
@@ -554,7 +545,7 @@ int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
     QString type;
     if (const int rc = DetectType(bus, options, type))
         return rc;
-    if (!type.startsWith(QLatin1String("DA-LIFT"))) {
+    if (!FindDeviceType(type)->Trace) {
         ShowError(GetMsg(Msg::NotALift).arg(type));
         return kExitFailed;
     }

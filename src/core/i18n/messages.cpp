@@ -207,6 +207,8 @@ constexpr TDefault kDefaults[] = {
     {297, "Cannot save %1\n%2"},
 };
 
+    {410, "Unknown area \"%1\" for %2 (areas: %3)"},
+    {411, "A %2 project has no download area \"%1\""},
 std::mutex tableLock;
 std::array<QString, Msg::Count>& Table() {
     static std::array<QString, Msg::Count> table = [] {

@@ -211,6 +211,9 @@ enum : int {
     FileValueTooLong = 295,
     FileNotWellFormed = 296,   // %1 the parser's reason, %2 the byte offset
     ProjectFileSaveFail = 297, // %1 the file, %2 the system's reason
+    // Download areas and type capabilities (410..419).
+    AreaUnknown = 410,   // %1 the name given, %2 the device type, %3 the type's areas
+    AreaNotOfType = 411, // %1 the area, %2 the device type
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial

@@ -1,14 +1,17 @@
 #include "door_operations.h"
 
+#include "device_sequences.h"
 #include "devices/door_devices.h"
+#include "fd_mapping_operations.h"
 #include "i18n/messages.h"
+#include "param_checks.h"
 #include "protocol/pirn_commands.h"
 #include "protocol/vexa_commands.h"
+#include "util/str_utils.h"
+#include "vexa_name_list_operations.h"
 
 #include <array>
 
-#include "util/str_utils.h"
-#include "vexa_name_list_operations.h"
 namespace {
 
 // The nine general parameters travel in the same 13 bytes in 0x30/0x50 and come back at the
@@ -286,4 +289,93 @@ void ValidateDoorProject(const TDevice_Pirn& device) {
 
 void ValidateDoorProject(const TDevice_Tolu& device) {
     CheckPassword(TPasswordRules::Tolu, PasswordTexts(device));
+}
+
+// ---- The sequences
+
+namespace {
+template <class TModel>
+TModel& As(TBaseDevice& device) {
+    return dynamic_cast<TModel&>(device);
+}
+template <class TModel>
+const TModel& As(const TBaseDevice& device) {
+    return dynamic_cast<const TModel&>(device);
+}
+
+TUploadStep MappingStep() {
+    return {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(As<TDevice_Dor>(d), p); }};
+}
+
+TDownloadArea MappingArea() {
+    return {TDownloadAreaId::Mapping, QStringLiteral("Download Mapping"),
+            [](const TBaseDevice& d) { CheckMappingDownload(As<TDevice_Dor>(d)); },
+            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TDevice_Dor>(d), p); },
+            DownloadSuccessText};
+}
+
+// "Download Parameter" of a door station: the pages' rules, then the model's commands.
+template <class TModel>
+TDownloadArea DoorParamsArea(bool sends = true) {
+    return {TDownloadAreaId::Params,
+            QStringLiteral("Download Parameter"),
+            [](const TBaseDevice& d) {
+                CheckParamFields(d);
+                ValidateDoorProject(As<TModel>(d));
+            },
+            [](TBaseDevice& d, IProgress& p) { DownloadDoorParams(As<TModel>(d), p); },
+            [](const TBaseDevice& d) { return DoorParamsDownloadedText(As<TModel>(d)); },
+            sends};
+}
+
+template <class TModel>
+TUploadStep DoorParamsStep() {
+    return {TModelPart::DeviceParams,
+            [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(As<TModel>(d), p); }};
+}
+
+template <class TModel>
+std::function<void(TBaseDevice&)> DoorDeviceInfo() {
+    return [](TBaseDevice& d) { UploadDeviceInfo(As<TModel>(d)); };
+}
+} // namespace
+
+TDeviceSequence VexaSequence() {
+    TDeviceSequence s;
+    s.Upload = {DoorParamsStep<TDevice_Vexa>(),
+                AccessInfoStep(),
+                {TModelPart::AdvanceParams,
+                 [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Vexa>(d)); }}};
+    s.Upload += TagSteps(TTagCommands::Vexa);
+    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Vexa>();
+    s.Areas = {DoorParamsArea<TDevice_Vexa>(), TagsArea(TTagCommands::Vexa)};
+    return WithVexaButtons(std::move(s));
+}
+
+// The Tolu exchanges none of its parameters with the station: its Upload reads the access summary,
+// the tags and the floor map.
+TDeviceSequence ToluSequence() {
+    TDeviceSequence s;
+    s.Upload = {AccessInfoStep()};
+    s.Upload += TagSteps(TTagCommands::Common);
+    s.Upload << MappingStep();
+    s.Areas = {DoorParamsArea<TDevice_Tolu>(false), TagsArea(TTagCommands::Common), MappingArea()};
+    return s;
+}
+
+TDeviceSequence PirnSequence() {
+    TDeviceSequence s;
+    s.Upload = {
+        DoorParamsStep<TDevice_Pirn>(),
+        AccessInfoStep(),
+        {TModelPart::Passwords, [](TBaseDevice& d, IProgress&) { UploadPasswords(As<TDevice_Pirn>(d)); }},
+        {TModelPart::AdvanceParams,
+         [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Pirn>(d)); }}};
+    s.Upload += TagSteps(TTagCommands::Common);
+    s.Upload << TUploadStep{TModelPart::UserInterface,
+                            [](TBaseDevice& d, IProgress&) { UploadUserInterface(As<TDevice_Pirn>(d)); }}
+             << MappingStep();
+    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Pirn>();
+    s.Areas = {DoorParamsArea<TDevice_Pirn>(), TagsArea(TTagCommands::Common), MappingArea()};
+    return s;
 }

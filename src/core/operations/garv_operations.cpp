@@ -210,7 +210,7 @@ void DownloadNameTable(const TDevice_Garv& device, IProgress& progress) {
 
 // ---- The sequence
 
-TDeviceSequence GarvSequence(TDownloadArea tagsArea) {
+TDeviceSequence GarvSequence() {
     // The bar's maximum grows by the pages of each list read; the steps of one Upload share it,
     // and its first step starts it afresh.
     auto progressMax = std::make_shared<int>(kGarvUploadProgressMax);
@@ -228,15 +228,14 @@ TDeviceSequence GarvSequence(TDownloadArea tagsArea) {
          [progressMax](TBaseDevice& d, IProgress& p) { UploadNameTable(AsGarv(d), p, *progressMax); }},
     };
     s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsGarv(d)); };
-    const auto downloadSuccess = [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); };
     s.Areas = {
-        std::move(tagsArea),
-        {QStringLiteral("map"), QStringLiteral("Download Mapping"),
+        TagsArea(TTagCommands::Common),
+        {TDownloadAreaId::Map, QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckGarvMapList(AsGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsGarv(d), p); }, downloadSuccess},
-        {QStringLiteral("names"), QStringLiteral("Download"),
+         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsGarv(d), p); }, DownloadSuccessText},
+        {TDownloadAreaId::Names, QStringLiteral("Download"),
          [](const TBaseDevice& d) { CheckGarvNameList(AsGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsGarv(d), p); }, downloadSuccess},
+         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsGarv(d), p); }, DownloadSuccessText},
     };
     return s;
 }

@@ -65,15 +65,14 @@ TDeviceSequence LiftSequence() {
     };
     s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(Lift(d)); };
     s.Areas = {
-        {QStringLiteral("params"), QStringLiteral("Download Parameter"),
+        {TDownloadAreaId::Params, QStringLiteral("Download Parameter"),
          [](const TBaseDevice& d) { CheckParamFields(d); },
-         [](TBaseDevice& d, IProgress& p) { DownloadLiftParams(Lift(d), p); },
-         [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }},
-        {QStringLiteral("tags"),
+         [](TBaseDevice& d, IProgress& p) { DownloadLiftParams(Lift(d), p); }, DownloadSuccessText},
+        {TDownloadAreaId::Tags,
          QStringLiteral("Download Tags"),
          {},
          [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
-         [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }},
+         DownloadSuccessText},
     };
     return s;
 }

@@ -57,13 +57,11 @@ QString CsvField(QString text) {
     return text;
 }
 
-void CheckAllAreas(const TBaseDevice& project) {
+const TDeviceSequence& SequenceOf(const TBaseDevice& project) {
     const TDeviceSequence* sequence = DeviceSequence(project.DeviceTypeText());
     if (!sequence)
         ShowErrorAndAbort(GetMsg(Msg::InvalidDeviceModel));
-    for (const TDownloadArea& area : sequence->Areas)
-        if (area.Check)
-            area.Check(project);
+    return *sequence;
 }
 } // namespace
 
@@ -119,7 +117,7 @@ int TProvisioner::Failed() const {
 
 void TProvisioner::Run(int count) {
     // A project that breaks an area's rule would fail on every station: refused before the first.
-    CheckAllAreas(FProject);
+    CheckDownloadAreas(SequenceOf(FProject).Select(), FProject);
     const QString type = FProject.DeviceTypeText();
     int number = 0;
     while (count <= 0 || number < count) {
@@ -163,12 +161,12 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         // The areas may put what they send into the model (the lift's rows): a copy takes it.
         std::unique_ptr<TBaseDevice> station = CreateDeviceModel(type);
         station->LoadFromBytes(FProject.SaveToBytes(), FProject.DeviceFile());
-        const TDeviceSequence* sequence = DeviceSequence(type);
-        // One run around the station, so a cancel between two areas holds.
+        // What only stays in the project file needs no station.
+        QList<const TDownloadArea*> areas = SequenceOf(FProject).Select();
+        areas.removeIf([](const TDownloadArea* area) { return !area->Sends; });
+        // One run around the station, so a cancel between two areas or before the read-back holds.
         TCancellableRun all(FProgress, Msg::CancelledDownload);
-        for (const TDownloadArea& area : sequence->Areas)
-            if (area.Sends)
-                RunDownloadArea(area, *station, all);
+        SendDownloadAreas(areas, *station, all);
         const TComparison comparison = CompareWithDevice(*station, all, &readBack);
         for (const TAreaDifferences& area : comparison.Areas)
             result.Differences += area.Lines;

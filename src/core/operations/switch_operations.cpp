@@ -21,10 +21,6 @@ const TDevice_KLA& AsKLA(const TBaseDevice& device) {
     return dynamic_cast<const TDevice_KLA&>(device);
 }
 
-QString DownloadSuccessText(const TBaseDevice&) {
-    return GetMsg(Msg::DownloadSuccess);
-}
-
 std::unique_ptr<TDeviceCmd_71_R> ReadBasicParams(int failMsg) {
     TDeviceCmd_71_S cmd;
     return ExecuteForReply<TDeviceCmd_71_R>(cmd, failMsg);
@@ -218,24 +214,24 @@ TDeviceSequence KLASequence() {
     s.UploadProgressMax = kUploadProgressMax;
     s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsKLA(d)); };
     s.Areas = {
-        {QStringLiteral("params"), QStringLiteral("Download Parameter"),
+        {TDownloadAreaId::Params, QStringLiteral("Download Parameter"),
          [](const TBaseDevice& d) {
              CheckParamFields(d);
              CheckSwitchAdvance(SwitchAdvanceTexts(AsKLA(d)));
          },
          [](TBaseDevice& d, IProgress& p) { DownloadSwitchParams(AsKLA(d), p); }, DownloadSuccessText},
-        {QStringLiteral("tags"),
+        {TDownloadAreaId::Tags,
          QStringLiteral("Download Tags"),
          {},
          [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
          DownloadSuccessText},
-        {QStringLiteral("mapping"),
+        {TDownloadAreaId::Mapping,
          QStringLiteral("Download Mapping"),
          {},
          [](TBaseDevice& d, IProgress& p) { DownloadMapping(AsKLA(d), p); },
          DownloadSuccessText},
         // The IP table's "Download Mapping" announces nothing when it went through.
-        {QStringLiteral("iptable"), QStringLiteral("Download Mapping"),
+        {TDownloadAreaId::IPTable, QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckIPMaps(AsKLA(d)); },
          [](TBaseDevice& d, IProgress& p) { DownloadIPMapping(AsKLA(d), p); },
          [](const TBaseDevice&) { return QString(); }},

@@ -376,9 +376,9 @@ TDeviceSequence WithVexaButtons(TDeviceSequence sequence) {
                                        UploadButtons(dynamic_cast<TDevice_Vexa&>(d), p);
                                    }};
     sequence.Areas << TDownloadArea{
-        QStringLiteral("buttons"), QStringLiteral("Download Buttons"),
+        TDownloadAreaId::Buttons, QStringLiteral("Download Buttons"),
         [](const TBaseDevice& d) { CheckButtons(dynamic_cast<const TDevice_Vexa&>(d)); },
         [](TBaseDevice& d, IProgress& p) { DownloadButtons(dynamic_cast<const TDevice_Vexa&>(d), p); },
-        [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }};
+        DownloadSuccessText};
     return sequence;
 }

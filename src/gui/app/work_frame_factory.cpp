@@ -8,8 +8,13 @@
 #include "editors/lift_switch/lift_editor.h"
 #include "editors/lift_switch/switch_editor.h"
 
+#include "devices/door_devices.h"
+#include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
+
 #include <QLineEdit>
-#include <QStringView>
+#include <typeindex>
 
 namespace {
 // The base frame on a type's model, for types whose editor does not exist yet: it shows and
@@ -36,24 +41,32 @@ std::unique_ptr<TBaseDeviceWorkFrame> Make(QWidget* parent) {
     return std::make_unique<T>(parent);
 }
 
-// The editor of each type that has one of its own.
+// The editor of each type, by the type's model class.
 struct TEditorRow {
-    QStringView Type;
+    std::type_index Model;
     std::unique_ptr<TBaseDeviceWorkFrame> (*Create)(QWidget* parent);
 };
-constexpr TEditorRow kEditors[] = {
-    {u"Vexa", &Make<TVexaWorkFrame>},          {u"Tolu", &Make<TToluWorkFrame>},
-    {u"Pirn", &Make<TPirnWorkFrame>},          {u"Garv", &Make<TGarvWorkFrame>},
-    {u"QV-KLA", &Make<TKLAWorkFrame>},         {u"DA-LIFT", &Make<TDALIFTWorkFrame>},
-    {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>},
+const TEditorRow kEditors[] = {
+    {typeid(TDevice_Vexa), &Make<TVexaWorkFrame>},       {typeid(TDevice_Tolu), &Make<TToluWorkFrame>},
+    {typeid(TDevice_Pirn), &Make<TPirnWorkFrame>},       {typeid(TDevice_Garv), &Make<TGarvWorkFrame>},
+    {typeid(TDevice_KLA), &Make<TKLAWorkFrame>},         {typeid(TDevice_DALIFT), &Make<TDALIFTWorkFrame>},
+    {typeid(TDevice_DALIFT2), &Make<TDALIFT2WorkFrame>},
 };
 } // namespace
 
+bool HasOwnEditor(const TDeviceTypeInfo& type) {
+    for (const TEditorRow& row : kEditors)
+        if (row.Model == type.ModelType)
+            return true;
+    return false;
+}
+
 std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent) {
-    if (!FindDeviceType(typeText))
+    const TDeviceTypeInfo* type = FindDeviceType(typeText);
+    if (!type)
         return nullptr;
     for (const TEditorRow& row : kEditors)
-        if (row.Type == typeText) {
+        if (row.Model == type->ModelType) {
             std::unique_ptr<TBaseDeviceWorkFrame> frame = row.Create(parent);
             frame->Initialize(typeText);
             return frame;

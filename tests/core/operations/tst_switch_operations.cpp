@@ -349,7 +349,8 @@ private slots:
         kla.SetEndRoom(end);
         for (int i = 0; i < 8; ++i)
             kla.SetGLIP(i, values[static_cast<std::size_t>(i)]);
-        const bool passed = RunAction([&] { DeviceSequence("QV-KLA")->Area("params")->Check(kla); });
+        const bool passed =
+            RunAction([&] { DeviceSequence("QV-KLA")->Area(TDownloadAreaId::Params)->Check(kla); });
         QCOMPARE(passed, message.isEmpty());
         QCOMPARE(ui.LastText(), message);
         QVERIFY(bus.SentFrames().isEmpty());
@@ -373,7 +374,7 @@ private slots:
         TRecordingMessageUI ui;
         TDevice_KLA kla;
         FindParamField(kla.ParamFields(), attr)->SetInt(kla, value);
-        QVERIFY(!RunAction([&] { DeviceSequence("QV-KLA")->Area("params")->Check(kla); }));
+        QVERIFY(!RunAction([&] { DeviceSequence("QV-KLA")->Area(TDownloadAreaId::Params)->Check(kla); }));
         QCOMPARE(ui.Texts(), QStringList{message});
     }
 
@@ -396,7 +397,7 @@ private slots:
         kla.SetIPMap(100, value);
         kla.SetIPMap(0, 999); // index 0 and the indexes past 246 never travel
         kla.SetIPMap(250, 999);
-        QCOMPARE(RunAction([&] { DeviceSequence("QV-KLA")->Area("iptable")->Check(kla); }), accepted);
+        QCOMPARE(RunAction([&] { DeviceSequence("QV-KLA")->Area(TDownloadAreaId::IPTable)->Check(kla); }), accepted);
         if (!accepted)
             QCOMPARE(ui.Texts(),
                      QStringList{QStringLiteral("Invalid IP address\nAddress 100 holds the IP number "
@@ -414,8 +415,8 @@ private slots:
         QCOMPARE(s->AreaNames(), QStringList({"params", "tags", "mapping", "iptable"}));
         QVERIFY(s->UploadDeviceInfo);
         // The IP table's download announces nothing.
-        QVERIFY(s->Area("iptable")->DoneText(kla).isEmpty());
-        QCOMPARE(s->Area("params")->DoneText(kla), QStringLiteral("Download success!"));
+        QVERIFY(s->Area(TDownloadAreaId::IPTable)->DoneText(kla).isEmpty());
+        QCOMPARE(s->Area(TDownloadAreaId::Params)->DoneText(kla), QStringLiteral("Download success!"));
 
         bus.QueueReply(0x71, BasicReply());
         bus.QueueReply(0x73, RoutingReply());

@@ -341,7 +341,7 @@ void TGarvWorkFrame::Btn_DownloadMapClick() {
         if (!DeviceLinked())
             ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         SaveInputTable();
-        DownloadArea(QStringLiteral("map"));
+        DownloadArea(TDownloadAreaId::Map);
     });
 }
 
@@ -374,6 +374,6 @@ void TGarvWorkFrame::Btn_DownloadNameListClick() {
         if (!DeviceLinked())
             ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         SaveNameTable();
-        DownloadArea(QStringLiteral("names"));
+        DownloadArea(TDownloadAreaId::Names);
     });
 }

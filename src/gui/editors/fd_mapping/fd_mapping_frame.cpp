@@ -245,7 +245,7 @@ void TFDMappingFrame::Btn_DownloadMapClick() {
         SaveMapping();
         // The owner's "mapping" area: the link check, the checks of the entries, then the frames.
         if (TBaseDeviceWorkFrame* owner = OwnerEditor()) {
-            owner->DownloadArea(QStringLiteral("mapping"));
+            owner->DownloadArea(TDownloadAreaId::Mapping);
             return;
         }
         TBusyCursor busy;

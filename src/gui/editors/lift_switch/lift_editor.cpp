@@ -327,7 +327,7 @@ void TLiftWorkFrame::Btn_ParameterDownloadClick() {
             ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         ReadDeviceParams();
         SaveMapTable();
-        DownloadArea(QStringLiteral("params"));
+        DownloadArea(TDownloadAreaId::Params);
     });
 }
 
