@@ -232,12 +232,17 @@ public:
         FThread.SetPortName(port);
         FThread.SetBaud(options.Baud > 0 ? options.Baud : config.BaudRate);
         FThread.SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
-            std::lock_guard guard(FLock);
-            if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
-                FModel = model->Modal();
-            FModelSeen = true;
-            ++FNewDevices;
+            {
+                std::lock_guard guard(FLock);
+                if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
+                    FModel = model->Modal();
+                FModelSeen = true;
+                ++FNewDevices;
+            }
+            FModelCame.notify_all();
+            Changed();
         });
+        FThread.SetStateChangedCallback([this] { Changed(); });
         FThread.Start();
     }
     ~TBusSession() {
@@ -246,17 +251,15 @@ public:
     }
     // The model text of the device, or nothing when none answered within the wait.
     std::optional<QString> Detect(int seconds) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < qint64(seconds) * 1000) {
-            {
-                std::lock_guard guard(FLock);
-                if (FModelSeen)
-                    return FModel;
-            }
-            QThread::msleep(20);
-        }
-        return std::nullopt;
+        std::unique_lock lock(FLock);
+        if (!FModelCame.wait_for(lock, std::chrono::seconds(seconds), [this] { return FModelSeen; }))
+            return std::nullopt;
+        return FModel;
+    }
+    // Called on the communication thread whenever a device came or the link changed.
+    void SetOnChange(std::function<void()> onChange) {
+        std::lock_guard guard(FLock);
+        FOnChange = std::move(onChange);
     }
     QString PortError() const { return FThread.PortError(); }
     void SetTracing(bool on) { FThread.SetTracing(on); }
@@ -271,11 +274,24 @@ public:
     bool Linked() const { return FThread.DeviceLinked(); }
 
 private:
-    TRS485CommThread FThread;
+    void Changed() {
+        std::function<void()> onChange;
+        {
+            std::lock_guard guard(FLock);
+            onChange = FOnChange;
+        }
+        if (onChange)
+            onChange();
+    }
+
     std::mutex FLock;
+    std::condition_variable FModelCame;
+    std::function<void()> FOnChange;
     bool FModelSeen = false;
     QString FModel;
     int FNewDevices = 0;
+    // Last: its callbacks use the members above until it has stopped.
+    TRS485CommThread FThread;
 };
 
 // Ctrl+C: a running sequence stops before its next exchange (exit 130); a provisioning run ends
@@ -479,6 +495,8 @@ int CmdProvision(const TOptions& options) {
     TBusSession bus(options);
     TLinkStationBus stations({[&bus] { return bus.NewDeviceCount(); }, [&bus] { return bus.LastModel(); },
                               [&bus] { return bus.Linked(); }, [] { return gInterrupted.load(); }});
+    bus.SetOnChange([&stations] { stations.Changed(); });
+    const auto unhook = qScopeGuard([&bus] { bus.SetOnChange({}); });
     TCliProgress progress(!options.Quiet);
     TProvisioner provisioner(*project, stations, progress, [](const QString& line) { Print(stdout, line); });
     if (!options.CsvLog.isEmpty() && !provisioner.SetLog(options.CsvLog)) {

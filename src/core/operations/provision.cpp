@@ -10,11 +10,12 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QThread>
 #include <chrono>
 
 namespace {
-constexpr std::chrono::milliseconds kBusPoll{10};
+// A stop request comes from a signal handler (Ctrl+C), which cannot wake a waiting thread: a wait
+// looks at it again after this long.
+constexpr std::chrono::milliseconds kStopRecheck{100};
 
 // Passes every box on and keeps the last error's text for the station's log line.
 class TErrorKeeper : public IMessageUI {
@@ -76,7 +77,7 @@ std::optional<QString> TLinkStationBus::WaitForDevice() {
             FServed = count;
             return FProbes.LastModel();
         }
-        QThread::msleep(kBusPoll.count());
+        WaitForChange();
     }
     return std::nullopt;
 }
@@ -86,9 +87,23 @@ bool TLinkStationBus::WaitUntilGone() {
     while (!FProbes.Stop()) {
         if (!FProbes.Linked() || FProbes.NewDeviceCount() > FServed)
             return true;
-        QThread::msleep(kBusPoll.count());
+        WaitForChange();
     }
     return false;
+}
+
+void TLinkStationBus::Changed() {
+    {
+        std::lock_guard guard(FLock);
+        FChanged = true;
+    }
+    FWake.notify_all();
+}
+
+void TLinkStationBus::WaitForChange() {
+    std::unique_lock lock(FLock);
+    FWake.wait_for(lock, kStopRecheck, [this] { return FChanged; });
+    FChanged = false;
 }
 
 // ---- The run
