@@ -30,8 +30,7 @@ TAccessFileData ReadAccessFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return data;
     pugi::xml_document doc;
-    QString error;
-    if (!LoadXmlFile(path, doc, &error))
+    if (!LoadXmlFile(path, doc, nullptr))
         ShowErrorAndAbort(GetMsg(Msg::InvalidFile));
     const pugi::xml_node access = XmlChild(XmlChild(doc, "Root"), "AccessControl");
     if (!access)

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "util/xml_file.h"
+
 #include <QStringList>
 #include <array>
 #include <mutex>
@@ -205,10 +207,10 @@ constexpr TDefault kDefaults[] = {
     {295, "The file holds a value longer than %1 characters."},
     {296, "not well-formed XML (%1 at offset %2)"},
     {297, "Cannot save %1\n%2"},
-};
-
     {410, "Unknown area \"%1\" for %2 (areas: %3)"},
     {411, "A %2 project has no download area \"%1\""},
+};
+
 std::mutex tableLock;
 std::array<QString, Msg::Count>& Table() {
     static std::array<QString, Msg::Count> table = [] {
@@ -241,4 +243,30 @@ void ResetMessages() {
         s.clear();
     for (const TDefault& d : kDefaults)
         Table()[d.Position] = QString::fromUtf8(d.Text);
+}
+
+QString XmlFaultText(const TXmlFault& fault) {
+    using TKind = TXmlFault::TKind;
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    switch (fault.Kind) {
+    case TKind::None:
+        return {};
+    case TKind::System:
+        return fault.Detail;
+    case TKind::TooLarge:
+        return GetMsg(Msg::FileTooLarge).arg(fault.Number / kMegabyte);
+    case TKind::DocType:
+        return GetMsg(Msg::FileHasDocType);
+    case TKind::OddUtf16:
+        return GetMsg(Msg::FileOddUtf16);
+    case TKind::BadCharacters:
+        return GetMsg(Msg::FileBadCharacters);
+    case TKind::NestedTooDeep:
+        return GetMsg(Msg::FileNestedTooDeep).arg(fault.Number);
+    case TKind::ValueTooLong:
+        return GetMsg(Msg::FileValueTooLong).arg(fault.Number);
+    case TKind::NotWellFormed:
+        return GetMsg(Msg::FileNotWellFormed).arg(fault.Detail).arg(fault.Number);
+    }
+    return {};
 }

@@ -231,3 +231,8 @@ QString GetMsg(int position);
 void SetMsg(int position, const QString& text);
 // Puts the English defaults back (start-up, and tests).
 void ResetMessages();
+
+// Why a file was not read, in the words of the message table (positions 290..296; a system
+// reason as the system gives it).
+struct TXmlFault;
+QString XmlFaultText(const TXmlFault& fault);

@@ -374,9 +374,9 @@ void TVexaNameListFrame::ImportNameList(const QString& fileName) {
     // The list has 104 lines of a few dozen characters: a larger file is not a name list.
     constexpr qint64 kMaxNameListFileBytes = 1024 * 1024;
     QByteArray bytes;
-    QString error;
-    if (!ReadWholeFile(fileName, kMaxNameListFileBytes, bytes, &error))
-        ShowErrorAndAbort(FileErrorText(fileName, error));
+    TXmlFault fault;
+    if (!ReadWholeFile(fileName, kMaxNameListFileBytes, bytes, &fault))
+        ShowErrorAndAbort(FileErrorText(fileName, XmlFaultText(fault)));
     const std::vector<TNameListTextRow> rows = ParseNameListText(bytes, kVexaNameListRows);
 
     const QScopedValueRollback<bool> internal(FInternalEdit, true);
