@@ -307,18 +307,23 @@ void TRecordTable::MoveTo(int row) {
     RunHook(AfterScroll);
 }
 
+std::optional<QVariant> TRecordTable::SearchValue(const TRecordField& field, const QVariant& value) const {
+    try {
+        return ConvertValue(field, value);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
 bool TRecordTable::Locate(const QString& field, const QVariant& value, Qt::CaseSensitivity cs) {
     CheckActive();
     const TRecordField& f = FieldByName(field);
-    QVariant wanted;
-    try {
-        wanted = ConvertValue(f, value);
-    } catch (const EConvertError&) {
+    const std::optional<QVariant> wanted = SearchValue(f, value);
+    if (!wanted)
         return false;
-    }
     CheckBrowseMode();
     for (int row = 0; row < RecordCount(); ++row)
-        if (SameValue(f.Type(), FRows[static_cast<size_t>(row)][f.Index()], wanted, cs)) {
+        if (SameValue(f.Type(), FRows[static_cast<size_t>(row)][f.Index()], *wanted, cs)) {
             SetPosition(row, false, false);
             NotifyCurrent();
             RunHook(AfterScroll);
@@ -330,12 +335,9 @@ bool TRecordTable::Locate(const QString& field, const QVariant& value, Qt::CaseS
 bool TRecordTable::ValueExists(const QString& field, const QVariant& value,
                                const std::optional<QVariant>& exceptKey, Qt::CaseSensitivity cs) const {
     const TRecordField& f = FieldByName(field);
-    QVariant wanted;
-    try {
-        wanted = ConvertValue(f, value);
-    } catch (const EConvertError&) {
+    const std::optional<QVariant> wanted = SearchValue(f, value);
+    if (!wanted)
         return false;
-    }
     const TRecordField* key = nullptr;
     QVariant keyValue;
     if (exceptKey) {
@@ -351,7 +353,7 @@ bool TRecordTable::ValueExists(const QString& field, const QVariant& value,
     for (const TRow& row : FRows) {
         if (key && SameValue(key->Type(), row[key->Index()], keyValue, Qt::CaseSensitive))
             continue;
-        if (SameValue(f.Type(), row[f.Index()], wanted, cs))
+        if (SameValue(f.Type(), row[f.Index()], *wanted, cs))
             return true;
     }
     return false;

@@ -198,6 +198,9 @@ private:
     void CheckNotEmpty() const;
     int FieldIndex(const QString& name) const;
     QVariant ConvertValue(const TRecordField& field, const QVariant& value) const;
+    // The value as the field holds it, for a search; nothing when the field cannot hold it (then
+    // no row matches).
+    std::optional<QVariant> SearchValue(const TRecordField& field, const QVariant& value) const;
     TRow EmptyRow() const;
     void SetPosition(int row, bool bof, bool eof);
     // First (last false) or Last; Next (by 1) or Prior (by -1).
