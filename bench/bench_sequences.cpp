@@ -125,7 +125,7 @@ bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
     for (const TDownloadArea& area : sequence->Areas) {
         if (!area.Sends)
             continue;
-        ok &= Measure(bus, row.TypeText + QStringLiteral(" download ") + area.Name, baud, 1, [&] {
+        ok &= Measure(bus, row.TypeText + QStringLiteral(" download ") + area.Name(), baud, 1, [&] {
             if (area.Check)
                 area.Check(*device);
             area.Run(*device, NullProgress());

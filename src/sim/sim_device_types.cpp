@@ -9,13 +9,21 @@
 #include "sim_pirn.h"
 #include "sim_vexa.h"
 
+#include "devices/device_types.h"
+#include "devices/door_devices.h"
+#include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
+
 #include <functional>
+#include <typeindex>
 
 namespace {
 using TSets = std::vector<std::unique_ptr<TSimCommandSet>>;
 
 struct TSimType {
-    const char* Name;
+    // The model class of the type's row in the device-type table, which gives its text.
+    std::type_index Model;
     // Adds the type's own command sets after the common one.
     std::function<void(TSets&)> AddSets;
 };
@@ -25,27 +33,27 @@ struct TSimType {
 // same floor map on its own codes 0x56/0x57.
 const std::vector<TSimType>& Types() {
     static const std::vector<TSimType> types = {
-        {"Vexa",
+        {typeid(TDevice_Vexa),
          [](TSets& s) {
              s.push_back(std::make_unique<TSimVexaCmds>());
              s.push_back(std::make_unique<TSimFloorMapCmds>(0x56, 0x57));
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
-        {"Tolu",
+        {typeid(TDevice_Tolu),
          [](TSets& s) {
              s.push_back(std::make_unique<TSimFloorMapCmds>());
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
-        {"Pirn",
+        {typeid(TDevice_Pirn),
          [](TSets& s) {
              s.push_back(std::make_unique<TSimPirnCmds>());
              s.push_back(std::make_unique<TSimFloorMapCmds>());
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
-        {"Garv", [](TSets& s) { s.push_back(std::make_unique<TSimGarvCmds>()); }},
-        {"DA-LIFT", [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(4, 9)); }},
-        {"DA-LIFT_V2", [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(8, 16)); }},
-        {"QV-KLA",
+        {typeid(TDevice_Garv), [](TSets& s) { s.push_back(std::make_unique<TSimGarvCmds>()); }},
+        {typeid(TDevice_DALIFT), [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(4, 9)); }},
+        {typeid(TDevice_DALIFT2), [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(8, 16)); }},
+        {typeid(TDevice_KLA),
          [](TSets& s) {
              s.push_back(std::make_unique<TSimKLACmds>());
              s.push_back(std::make_unique<TSimKLAFloorMapCmds>());
@@ -53,20 +61,38 @@ const std::vector<TSimType>& Types() {
     };
     return types;
 }
+
+const TSimType* SimTypeOf(const TDeviceTypeInfo& row) {
+    for (const TSimType& t : Types())
+        if (t.Model == row.ModelType)
+            return &t;
+    return nullptr;
+}
+
+// The row whose type text equals text without regard to letter case.
+const TDeviceTypeInfo* RowOf(const QString& text) {
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        if (text.compare(row.TypeText, Qt::CaseInsensitive) == 0)
+            return &row;
+    return nullptr;
+}
 } // namespace
+
+bool HasSimDevice(const TDeviceTypeInfo& type) {
+    return SimTypeOf(type) != nullptr;
+}
 
 QStringList SimDeviceTypes() {
     QStringList out;
-    for (const auto& t : Types())
-        out.append(QLatin1String(t.Name));
+    for (const TDeviceTypeInfo& row : DeviceTypes())
+        if (SimTypeOf(row))
+            out.append(row.TypeText);
     return out;
 }
 
 QString SimCanonicalType(const QString& text) {
-    for (const auto& t : Types())
-        if (text.compare(QLatin1String(t.Name), Qt::CaseInsensitive) == 0)
-            return QLatin1String(t.Name);
-    return {};
+    const TDeviceTypeInfo* row = RowOf(text);
+    return row && SimTypeOf(*row) ? row->TypeText : QString();
 }
 
 QByteArray SimDefaultModel(const QString& type) {
@@ -75,12 +101,10 @@ QByteArray SimDefaultModel(const QString& type) {
 
 std::vector<std::unique_ptr<TSimCommandSet>> CreateSimCommandSets(const QString& type) {
     TSets sets;
-    const QString canonical = SimCanonicalType(type);
-    for (const auto& t : Types()) {
-        if (canonical != QLatin1String(t.Name))
-            continue;
-        sets.push_back(std::make_unique<TSimCommonCmds>(SimDefaultModel(canonical)));
-        t.AddSets(sets);
+    const TDeviceTypeInfo* row = RowOf(type);
+    if (const TSimType* sim = row ? SimTypeOf(*row) : nullptr) {
+        sets.push_back(std::make_unique<TSimCommonCmds>(SimDefaultModel(row->TypeText)));
+        sim->AddSets(sets);
     }
     return sets;
 }

@@ -1,5 +1,7 @@
 #include "sim_door_params.h"
 
+#include "sim_common.h"
+#include "sim_device.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
 
@@ -36,6 +38,16 @@ QByteArray TSimDoorParams::EncodeParams() const {
            SimDigit(MonNum) + SimDigit(RingNum);
 }
 
+QByteArray TSimDoorParams::EncodeParamsAndIdentity(const TSimCommonState& id) const {
+    QByteArray r(1, Sim::kParamVer);
+    r += EncodeParams();
+    r += SimFixedText(id.HDVersion, 15);
+    r += SimFixedText(id.SoftVersion, 8);
+    r += SimFixedText(id.Model, 10);
+    r += SimSerialBytes(id.Serial);
+    return r;
+}
+
 void TSimDoorParams::SaveParams(QJsonObject& json) const {
     json.insert(QStringLiteral("MonTime"), MonTime);
     json.insert(QStringLiteral("WaitTime"), WaitTime);
@@ -58,4 +70,22 @@ void TSimDoorParams::LoadParams(const QJsonObject& json) {
     SimJsonRead(json, "UnlockMode", UnlockMode, 0, kMaxDigit);
     SimJsonRead(json, "MonNum", MonNum, 0, kMaxDigit);
     SimJsonRead(json, "RingNum", RingNum, 0, kMaxDigit);
+}
+
+void SimAddAdvancedParams(TSimDevice& device, uint8_t writeCode, const QList<int*>& fields) {
+    device.AddHandler(writeCode, [writeCode, fields](const QByteArray& p) -> std::optional<TSimReply> {
+        const QList<int> d = p.size() == 1 + fields.size() ? SimDigits(p.mid(1)) : QList<int>();
+        if (d.isEmpty())
+            return TSimReply::Success(writeCode, false);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            *fields.at(i) = d.at(i);
+        return TSimReply::Success(writeCode, true);
+    });
+    const uint8_t readCode = writeCode + 1;
+    device.AddHandler(readCode, [readCode, fields](const QByteArray&) -> std::optional<TSimReply> {
+        QByteArray reply(1, Sim::kParamVer);
+        for (const int* field : fields)
+            reply += SimDigit(*field);
+        return TSimReply::Data(readCode, reply);
+    });
 }

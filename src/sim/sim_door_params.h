@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <cstdint>
+
+class TSimDevice;
+struct TSimCommonState;
 
 // The nine parameters every door station keeps, as the Pirn and Tolu carry them in 0x30/0x31 and
 // the Vexa in 0x50/0x51.
@@ -28,8 +32,16 @@ struct TSimDoorParams {
     // short or a field does not decode: the station refuses such a block whole.
     bool DecodeParams(const QByteArray& block);
     QByteArray EncodeParams() const;
+    // The start of the parameter read's reply (0x31, 0x51): the version, the block, then the
+    // identity (hardware version, software version, model text, serial number).
+    QByteArray EncodeParamsAndIdentity(const TSimCommonState& id) const;
     // The nine values under their own names in the device's JSON state.
     void SaveParams(QJsonObject& json) const;
     // Throws EVuzuraError on a value out of range; keys that are missing keep their values.
     void LoadParams(const QJsonObject& json);
 };
+
+// The advanced parameters of a door station on writeCode and writeCode + 1 (Pirn 0x3A/0x3B, Vexa
+// 0x54/0x55): one digit byte each after the version, in the order of fields (pointers into the
+// set's state). A write of any other length, or with a byte that is no digit, is refused whole.
+void SimAddAdvancedParams(TSimDevice& device, uint8_t writeCode, const QList<int*>& fields);

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr int kPasswordsLen = 1 + 8 + 8 + 4 + 4;
-constexpr int kAdvancedLen = 6;
 constexpr int kMaxDigit = 207;
 // Slots of a floor-map frame: floor addresses at 2 + 2i, extension addresses at 32 + 4i and
 // 34 + 4i; 92 bytes in all.
@@ -51,12 +50,7 @@ void TSimPirnCmds::Register(TSimDevice& device) {
     });
     device.AddHandler(0x31, [this, &device](const QByteArray&) -> std::optional<TSimReply> {
         const TSimCommonState& id = device.StateRef<TSimCommonState>();
-        QByteArray r(1, Sim::kParamVer);
-        r += FState.EncodeParams();
-        r += SimFixedText(id.HDVersion, 15);
-        r += SimFixedText(id.SoftVersion, 8);
-        r += SimFixedText(id.Model, 10);
-        r += SimSerialBytes(id.Serial);
+        QByteArray r = FState.EncodeParamsAndIdentity(id);
         r += SimVoltageBytes(id.StandbyVoltage);
         r += SimVoltageBytes(id.WorkVoltage);
         r += SimBcdBytes(id.RegionNo, 2);
@@ -79,22 +73,9 @@ void TSimPirnCmds::Register(TSimDevice& device) {
              SimFixedText(FState.UnLockPass1, 4) + SimFixedText(FState.UnLockPass2, 4);
         return TSimReply::Data(0x39, r);
     });
-    device.AddHandler(0x3A, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        const QList<int> d = p.size() == kAdvancedLen ? SimDigits(p.mid(1)) : QList<int>();
-        if (d.isEmpty())
-            return TSimReply::Success(0x3A, false);
-        FState.CameraPower = d[0];
-        FState.AddrExtend = d[1];
-        FState.CallMode = d[2];
-        FState.SDorAddr = d[3];
-        FState.InterCom = d[4];
-        return TSimReply::Success(0x3A, true);
-    });
-    device.AddHandler(0x3B, [this](const QByteArray&) -> std::optional<TSimReply> {
-        return TSimReply::Data(0x3B, QByteArray(1, Sim::kParamVer) + SimDigit(FState.CameraPower) +
-                                         SimDigit(FState.AddrExtend) + SimDigit(FState.CallMode) +
-                                         SimDigit(FState.SDorAddr) + SimDigit(FState.InterCom));
-    });
+    SimAddAdvancedParams(
+        device, 0x3A,
+        {&FState.CameraPower, &FState.AddrExtend, &FState.CallMode, &FState.SDorAddr, &FState.InterCom});
     device.AddHandler(0x3C, [this](const QByteArray& p) -> std::optional<TSimReply> {
         const QList<int> d = p.size() == 2 ? SimDigits(p.mid(1)) : QList<int>();
         if (d.isEmpty())

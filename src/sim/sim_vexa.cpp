@@ -3,11 +3,11 @@
 #include "sim_common.h"
 #include "sim_frames.h"
 #include "sim_state_json.h"
+#include "util/str_utils.h"
 
 #include <QJsonArray>
 
 namespace {
-constexpr int kAdvancedLen = 5;
 constexpr int kMaxDigit = 207;
 constexpr int kPanelTypeMax = 250; // what fits in one reply after version and frame type
 constexpr char kReservedSlotByte = '\xFE';
@@ -30,14 +30,6 @@ std::optional<TPage> ButtonPage(char frameType) {
     }
 }
 
-bool IsFourDigits(const QString& text) {
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 } // namespace
 
 QByteArray SimButtonSlotBytes(const QString& slot) {
@@ -77,12 +69,7 @@ void TSimVexaCmds::Register(TSimDevice& device) {
     device.AddHandler(0x51, [this, &device](const QByteArray&) -> std::optional<TSimReply> {
         // The Pirn's identity layout up to the serial, then region and location: no voltages.
         const TSimCommonState& id = device.StateRef<TSimCommonState>();
-        QByteArray r(1, Sim::kParamVer);
-        r += FState.EncodeParams();
-        r += SimFixedText(id.HDVersion, 15);
-        r += SimFixedText(id.SoftVersion, 8);
-        r += SimFixedText(id.Model, 10);
-        r += SimSerialBytes(id.Serial);
+        QByteArray r = FState.EncodeParamsAndIdentity(id);
         r += SimBcdBytes(id.RegionNo, 2);
         r += SimBcdBytes(id.LocationNo, 2);
         return TSimReply::Data(0x51, r);
@@ -124,21 +111,8 @@ void TSimVexaCmds::Register(TSimDevice& device) {
             reply.append(FState.ButtonMap.mid(2 * page->FirstSlot, 2 * page->Slots));
         return TSimReply::Data(0x53, reply);
     });
-    device.AddHandler(0x54, [this](const QByteArray& p) -> std::optional<TSimReply> {
-        const QList<int> d = p.size() == kAdvancedLen ? SimDigits(p.mid(1)) : QList<int>();
-        if (d.isEmpty())
-            return TSimReply::Success(0x54, false);
-        FState.CameraPower = d[0];
-        FState.AddrExtend = d[1];
-        FState.CallMode = d[2];
-        FState.InterCom = d[3];
-        return TSimReply::Success(0x54, true);
-    });
-    device.AddHandler(0x55, [this](const QByteArray&) -> std::optional<TSimReply> {
-        return TSimReply::Data(0x55, QByteArray(1, Sim::kParamVer) + SimDigit(FState.CameraPower) +
-                                         SimDigit(FState.AddrExtend) + SimDigit(FState.CallMode) +
-                                         SimDigit(FState.InterCom));
-    });
+    SimAddAdvancedParams(device, 0x54,
+                         {&FState.CameraPower, &FState.AddrExtend, &FState.CallMode, &FState.InterCom});
 }
 
 QJsonObject TSimVexaCmds::SaveState() const {

@@ -1,4 +1,5 @@
 #include "sim_wire.h"
+#include "util/str_utils.h"
 
 uint8_t SimChecksum(const QByteArray& bytes) {
     unsigned sum = 0;
@@ -119,14 +120,6 @@ char SwapThirdDigit(char c) {
     return c == '3' ? '0' : c == '0' ? '3' : c;
 }
 
-bool IsFourDigits(const QString& text) {
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 } // namespace
 
 QByteArray SimRoomCodeBytes(const QString& roomNo) {

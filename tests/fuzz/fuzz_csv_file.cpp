@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a list's CSV file, as the list import does, with a cell check that
 // refuses one value. Either a fault and no rows, or rows within the limits, each line after the
 // one before; and the rows, written by the export, read back as they were.
-#include "util/csv_file.h"
+#include "tables/csv_file.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -2,7 +2,6 @@
 
 #include "cli_cards.h"
 #include "devices/device_types.h"
-#include "devices/door_devices.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/device_compare.h"
@@ -233,12 +232,17 @@ public:
         FThread.SetPortName(port);
         FThread.SetBaud(options.Baud > 0 ? options.Baud : config.BaudRate);
         FThread.SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
-            std::lock_guard guard(FLock);
-            if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
-                FModel = model->Modal();
-            FModelSeen = true;
-            ++FNewDevices;
+            {
+                std::lock_guard guard(FLock);
+                if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
+                    FModel = model->Modal();
+                FModelSeen = true;
+                ++FNewDevices;
+            }
+            FModelCame.notify_all();
+            Changed();
         });
+        FThread.SetStateChangedCallback([this] { Changed(); });
         FThread.Start();
     }
     ~TBusSession() {
@@ -247,17 +251,15 @@ public:
     }
     // The model text of the device, or nothing when none answered within the wait.
     std::optional<QString> Detect(int seconds) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < qint64(seconds) * 1000) {
-            {
-                std::lock_guard guard(FLock);
-                if (FModelSeen)
-                    return FModel;
-            }
-            QThread::msleep(20);
-        }
-        return std::nullopt;
+        std::unique_lock lock(FLock);
+        if (!FModelCame.wait_for(lock, std::chrono::seconds(seconds), [this] { return FModelSeen; }))
+            return std::nullopt;
+        return FModel;
+    }
+    // Called on the communication thread whenever a device came or the link changed.
+    void SetOnChange(std::function<void()> onChange) {
+        std::lock_guard guard(FLock);
+        FOnChange = std::move(onChange);
     }
     QString PortError() const { return FThread.PortError(); }
     void SetTracing(bool on) { FThread.SetTracing(on); }
@@ -272,11 +274,24 @@ public:
     bool Linked() const { return FThread.DeviceLinked(); }
 
 private:
-    TRS485CommThread FThread;
+    void Changed() {
+        std::function<void()> onChange;
+        {
+            std::lock_guard guard(FLock);
+            onChange = FOnChange;
+        }
+        if (onChange)
+            onChange();
+    }
+
     std::mutex FLock;
+    std::condition_variable FModelCame;
+    std::function<void()> FOnChange;
     bool FModelSeen = false;
     QString FModel;
     int FNewDevices = 0;
+    // Last: its callbacks use the members above until it has stopped.
+    TRS485CommThread FThread;
 };
 
 // Ctrl+C: a running sequence stops before its next exchange (exit 130); a provisioning run ends
@@ -310,12 +325,6 @@ int FailedOrInterrupted() {
     return gInterrupted ? kExitInterrupted : kExitFailed;
 }
 
-QString TrimRight(QString text) {
-    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QChar(0)))
-        text.chop(1);
-    return text;
-}
-
 int NoDevice(TBusSession& bus) {
     QString text = QStringLiteral("No device answered on the bus");
     if (!bus.PortError().isEmpty())
@@ -341,7 +350,7 @@ int CmdDetect(const TOptions& options) {
     if (!model)
         return NoDevice(bus);
     const QString type = DeviceTypeForModel(*model);
-    Print(stdout, TrimRight(*model));
+    Print(stdout, TrimRightPadding(*model));
     Print(stdout, type.isEmpty() ? GetMsg(Msg::Unknown) : type);
     return kExitOk;
 }
@@ -398,26 +407,23 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     const QString fileType = DeviceTypeForFileName(file);
     if (fileType.isEmpty())
         throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
-    const TDeviceSequence* sequence = DeviceSequence(fileType);
-    QList<const TDownloadArea*> areas;
-    if (sequence)
-        for (const TDownloadArea& area : sequence->Areas)
-            if (options.Only.isEmpty() || options.Only.contains(area.Name))
-                areas << &area;
-    for (const QString& name : options.Only)
-        if (!sequence || !sequence->Area(name))
-            throw TUsageError(QStringLiteral("Unknown area \"%1\" for %2 (areas: %3)")
-                                  .arg(name, fileType,
-                                       sequence ? sequence->AreaNames().join(QLatin1Char(',')) : QString()));
-    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(fileType);
+    const TDeviceTypeInfo& row = *FindDeviceType(fileType);
+    QList<TDownloadAreaId> only;
+    for (const QString& name : options.Only) {
+        const std::optional<TDownloadAreaId> area = AreaFromName(name);
+        if (!area || !row.HasArea(*area))
+            throw TUsageError(
+                GetMsg(Msg::AreaUnknown).arg(name, fileType, row.AreaNames().join(QLatin1Char(','))));
+        only << *area;
+    }
+    const TDeviceSequence* sequence = DeviceSequence(row);
+    const QList<const TDownloadArea*> areas =
+        sequence ? sequence->Select(only) : QList<const TDownloadArea*>();
+    std::unique_ptr<TBaseDevice> device = row.CreateModel();
     if (!RunAction([&] { device->LoadFromFile(file); }))
         return kExitFailed;
     // Every chosen area's checks pass before the bus is touched.
-    if (!RunAction([&] {
-            for (const TDownloadArea* area : areas)
-                if (area->Check)
-                    area->Check(*device);
-        }))
+    if (!RunAction([&] { CheckDownloadAreas(areas, *device); }))
         return kExitFailed;
 
     TBusSession bus(options);
@@ -431,14 +437,10 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     TCliProgress progress(!options.Quiet);
     TInterruptScope interrupt;
     const bool done = RunAction([&] {
-        // One run around the areas, so a Ctrl+C between two areas stops the next one too.
-        TCancellableRun all(progress, Msg::CancelledDownload);
-        for (const TDownloadArea* area : areas) {
-            RunDownloadArea(*area, *device, all);
-            const QString done = area->DoneText(*device);
-            if (!done.isEmpty())
-                ShowInfo(done);
-        }
+        SendDownloadAreas(areas, *device, progress, [&device](const TDownloadArea& area) {
+            if (const QString text = area.DoneText(*device); !text.isEmpty())
+                ShowInfo(text);
+        });
     });
     if (!done)
         return FailedOrInterrupted();
@@ -493,6 +495,8 @@ int CmdProvision(const TOptions& options) {
     TBusSession bus(options);
     TLinkStationBus stations({[&bus] { return bus.NewDeviceCount(); }, [&bus] { return bus.LastModel(); },
                               [&bus] { return bus.Linked(); }, [] { return gInterrupted.load(); }});
+    bus.SetOnChange([&stations] { stations.Changed(); });
+    const auto unhook = qScopeGuard([&bus] { bus.SetOnChange({}); });
     TCliProgress progress(!options.Quiet);
     TProvisioner provisioner(*project, stations, progress, [](const QString& line) { Print(stdout, line); });
     if (!options.CsvLog.isEmpty() && !provisioner.SetLog(options.CsvLog)) {
@@ -522,8 +526,7 @@ int CmdCards(const TOptions& options, TCliMessageUI& ui) {
     QString type;
     if (const int rc = DetectType(bus, options, type))
         return rc;
-    // Only the door stations have the access-card module.
-    if (!dynamic_cast<TDevice_Dor*>(CreateDeviceModel(type).get())) {
+    if (!FindDeviceType(type)->AccessCards) {
         ShowError(GetMsg(Msg::AccessNotSupported));
         return kExitFailed;
     }
@@ -560,7 +563,7 @@ int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
     QString type;
     if (const int rc = DetectType(bus, options, type))
         return rc;
-    if (!type.startsWith(QLatin1String("DA-LIFT"))) {
+    if (!FindDeviceType(type)->Trace) {
         ShowError(GetMsg(Msg::NotALift).arg(type));
         return kExitFailed;
     }

@@ -2,6 +2,7 @@
 
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "util/str_utils.h"
 #include "util/xml_file.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ void BuildAccessDocument(pugi::xml_document& doc, const TCardList& cards, const 
     }
 }
 
-bool AllDigits(const QString& text) {
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 } // namespace
 
 TAccessFileData ReadAccessFile(const QString& path) {
@@ -35,8 +30,7 @@ TAccessFileData ReadAccessFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return data;
     pugi::xml_document doc;
-    QString error;
-    if (!LoadXmlFile(path, doc, &error))
+    if (!LoadXmlFile(path, doc, nullptr))
         ShowErrorAndAbort(GetMsg(Msg::InvalidFile));
     const pugi::xml_node access = XmlChild(XmlChild(doc, "Root"), "AccessControl");
     if (!access)
@@ -70,7 +64,7 @@ std::optional<int> CardNoFault(const QString& cardNo) {
         return Msg::InputCardNo;
     if (cardNo.size() != kMaxCardNoLength)
         return Msg::CardLength8;
-    if (!AllDigits(cardNo))
+    if (!IsDigitStr(cardNo))
         return Msg::CardDigits;
     if (cardNo >= kCardNoLimit)
         return Msg::CardRange;
@@ -82,7 +76,7 @@ std::optional<int> UserCodeFault(const QString& userCode) {
         return Msg::InputUserCode;
     if (userCode.size() != kUserCodeLength)
         return Msg::UserCodeLength4;
-    if (!AllDigits(userCode))
+    if (!IsDigitStr(userCode))
         return Msg::UserCodeDigits;
     return std::nullopt;
 }

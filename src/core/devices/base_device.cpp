@@ -48,17 +48,17 @@ void TBaseDevice::LoadFromFile(const QString& fileName) {
     if (!file.exists())
         throw EVuzuraError(InvalidFileMessage(fileName, GetMsg(Msg::FileDoesNotExist)));
     QByteArray bytes;
-    QString error;
-    if (!ReadWholeFile(fileName, kMaxXmlFileBytes, bytes, &error))
-        throw EVuzuraError(InvalidFileMessage(fileName, error));
+    TXmlFault fault;
+    if (!ReadWholeFile(fileName, kMaxXmlFileBytes, bytes, &fault))
+        throw EVuzuraError(InvalidFileMessage(fileName, XmlFaultText(fault)));
     LoadFromBytes(bytes, fileName);
 }
 
 void TBaseDevice::ReadDocument(const QByteArray& bytes, const QString& fileName) {
     pugi::xml_document doc;
-    QString error;
-    if (!LoadXmlBuffer(bytes, doc, &error))
-        throw EVuzuraError(InvalidFileMessage(fileName, error));
+    TXmlFault fault;
+    if (!LoadXmlBuffer(bytes, doc, &fault))
+        throw EVuzuraError(InvalidFileMessage(fileName, XmlFaultText(fault)));
     const pugi::xml_node root = doc.child("Root");
     const pugi::xml_node fileInfo = root.child("FileInfo");
     const pugi::xml_node device = root.child("Device");

@@ -8,11 +8,19 @@
 #include <algorithm>
 
 namespace {
+using enum TDownloadAreaId;
+
+constexpr std::pair<TDownloadAreaId, const char*> kAreaNames[] = {
+    {Params, "params"}, {Tags, "tags"},   {Mapping, "mapping"}, {Buttons, "buttons"},
+    {Map, "map"},       {Names, "names"}, {IPTable, "iptable"},
+};
+
 template <class T>
 TDeviceTypeInfo Row(const char* type, const char* fileType, const char* extension, const char* filterTitle,
                     const char* menuCaption, const char* menuName, bool offered, int menuRank,
-                    int openFilterRank, int prefixRank) {
-    return {QString::fromLatin1(type),
+                    int openFilterRank, int prefixRank, TDeviceCapabilities capabilities) {
+    return {std::move(capabilities),
+            QString::fromLatin1(type),
             QString::fromLatin1(fileType),
             QString::fromLatin1(extension),
             QString::fromLatin1(filterTitle),
@@ -26,17 +34,42 @@ TDeviceTypeInfo Row(const char* type, const char* fileType, const char* extensio
             []() -> std::unique_ptr<TBaseDevice> { return std::make_unique<T>(); }};
 }
 
+TListInfo List(const char* name, const char* element, TDownloadAreaId area) {
+    return {QString::fromLatin1(name), QString::fromLatin1(element), area};
+}
+
+// The door stations' floor map, the switch's too.
+TListInfo FloorMap() {
+    return List("mapping", "FDMaps", Mapping);
+}
+
+TDeviceCapabilities Lift() {
+    // The lift room map travels with the parameters.
+    return {.Trace = true, .Areas = {Params, Tags}, .Lists = {List("map", "Maps", Params)}};
+}
+
 QList<TDeviceTypeInfo> MakeTypes() {
+    // The Tolu exchanges none of its parameter pages with the station; the Vexa keeps its channel
+    // extension in the project file only.
     // clang-format off
     return {
         //                     type          file     ext      filter title               "New" item                        menu item name        offered menu open prefix
-        Row<TDevice_Vexa>   ("Vexa",       "Vexa",  ".vexa", "Vexa Project File",       "New Vexa Project [&1]",        "MM_File_NewVexa",    true,  1, 1, 1),
-        Row<TDevice_Tolu>   ("Tolu",       "Tolu",  ".tolu", "Tolu Project File",       "New Tolu Project [&2]",        "MM_File_NewTolu",    false, 2, 0, 2),
-        Row<TDevice_Pirn>   ("Pirn",       "Pirn",  ".pirn", "Pirn Project File",       "New Pirn Project [&3]",        "MM_File_NewPirn",    true,  3, 2, 3),
-        Row<TDevice_Garv>   ("Garv",       "Garv",  ".garv", "Garv Project File",       "New Garv [&7]",                "MM_File_NewGarv",    true,  7, 6, 4),
-        Row<TDevice_DALIFT> ("DA-LIFT",    "DA-LIFT", ".dal", "DA-LIFE V1 Project File", "New DA-LIFE V1 Project [&4]",  "MM_File_NewDALIFE",  true,  4, 3, 6),
-        Row<TDevice_DALIFT2>("DA-LIFT_V2", "DA-LIFT_V2", ".da2", "DA-LIFE V2 Project File", "New DA-LIFE V2 Project [&5]", "MM_File_NewDALIFE2", true,  5, 4, 5),
-        Row<TDevice_KLA>    ("QV-KLA",     "KLA",   ".kla",  "KLA Project File",        "New KLA Project [&6]",         "MM_File_NewKLA",     true,  6, 5, 7),
+        Row<TDevice_Vexa>   ("Vexa",       "Vexa",  ".vexa", "Vexa Project File",       "New Vexa Project [&1]",        "MM_File_NewVexa",    true,  1, 1, 1,
+                             {.AccessCards = true, .Areas = {Params, Tags, Buttons},
+                              .Lists = {List("buttons", "NameList", Buttons)}, .NotReadBack = {"ChannelExtend", "NameList/OwnerName"}}),
+        Row<TDevice_Tolu>   ("Tolu",       "Tolu",  ".tolu", "Tolu Project File",       "New Tolu Project [&2]",        "MM_File_NewTolu",    false, 2, 0, 2,
+                             {.AccessCards = true, .Areas = {Params, Tags, Mapping}, .Lists = {FloorMap()},
+                              .ParamsReadBack = false}),
+        Row<TDevice_Pirn>   ("Pirn",       "Pirn",  ".pirn", "Pirn Project File",       "New Pirn Project [&3]",        "MM_File_NewPirn",    true,  3, 2, 3,
+                             {.AccessCards = true, .Areas = {Params, Tags, Mapping}, .Lists = {FloorMap()}}),
+        Row<TDevice_Garv>   ("Garv",       "Garv",  ".garv", "Garv Project File",       "New Garv [&7]",                "MM_File_NewGarv",    true,  7, 6, 4,
+                             {.Areas = {Tags, Map, Names},
+                              .Lists = {List("map", "Maps", Map), List("names", "NameList", Names)}}),
+        Row<TDevice_DALIFT> ("DA-LIFT",    "DA-LIFT", ".dal", "DA-LIFE V1 Project File", "New DA-LIFE V1 Project [&4]",  "MM_File_NewDALIFE",  true,  4, 3, 6, Lift()),
+        Row<TDevice_DALIFT2>("DA-LIFT_V2", "DA-LIFT_V2", ".da2", "DA-LIFE V2 Project File", "New DA-LIFE V2 Project [&5]", "MM_File_NewDALIFE2", true,  5, 4, 5, Lift()),
+        Row<TDevice_KLA>    ("QV-KLA",     "KLA",   ".kla",  "KLA Project File",        "New KLA Project [&6]",         "MM_File_NewKLA",     true,  6, 5, 7,
+                             {.Areas = {Params, Tags, Mapping, IPTable},
+                              .Lists = {FloorMap(), List("iptable", "IPMaps", IPTable)}}),
     };
     // clang-format on
 }
@@ -65,10 +98,41 @@ const TDeviceTypeInfo* FindDeviceType(const QString& deviceType) {
 }
 
 const TDeviceTypeInfo* FindDeviceType(const TBaseDevice& device) {
-    const std::type_index type(typeid(device));
+    return FindDeviceType(std::type_index(typeid(device)));
+}
+
+const TDeviceTypeInfo* FindDeviceType(std::type_index modelType) {
     for (const TDeviceTypeInfo& row : DeviceTypes())
-        if (row.ModelType == type)
+        if (row.ModelType == modelType)
             return &row;
+    return nullptr;
+}
+
+QString AreaName(TDownloadAreaId area) {
+    for (const auto& [id, name] : kAreaNames)
+        if (id == area)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+std::optional<TDownloadAreaId> AreaFromName(const QString& name) {
+    for (const auto& [id, text] : kAreaNames)
+        if (name == QLatin1String(text))
+            return id;
+    return std::nullopt;
+}
+
+QStringList TDeviceCapabilities::AreaNames() const {
+    QStringList names;
+    for (TDownloadAreaId area : Areas)
+        names << AreaName(area);
+    return names;
+}
+
+const TListInfo* TDeviceCapabilities::ListByElement(const QString& element) const {
+    for (const TListInfo& list : Lists)
+        if (list.FileElement == element)
+            return &list;
     return nullptr;
 }
 

@@ -6,12 +6,50 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <typeindex>
+
+// One part of a project that a download button of the type's editor sends. The command line names
+// it with AreaName ("params", "tags", "mapping", "buttons", "map", "names", "iptable").
+enum class TDownloadAreaId { Params, Tags, Mapping, Buttons, Map, Names, IPTable };
+
+QString AreaName(TDownloadAreaId area);
+// The area of a name as the command line takes it (compared exactly); nothing for another text.
+std::optional<TDownloadAreaId> AreaFromName(const QString& name);
+
+// A list of a project: its short name (import and export), its element in the project file and
+// the area whose button sends it.
+struct TListInfo {
+    QString Name;
+    QString FileElement;
+    TDownloadAreaId Area;
+};
+
+// What a type can do beyond its parameters; everyone who needs to know asks these columns.
+struct TDeviceCapabilities {
+    // The access-card module of the door stations (card list, backup and restore, manager cards).
+    bool AccessCards = false;
+    // The lifts' trace of floor calls.
+    bool Trace = false;
+    // The download areas, in the order of the editor's buttons (and of a whole write).
+    QList<TDownloadAreaId> Areas = {};
+    QList<TListInfo> Lists = {};
+    // What the Upload never reads, so a comparison cannot read it back: with ParamsReadBack false
+    // every attribute of the parameter block, and these attributes and lists by name ("LIST/ATTR"
+    // for an attribute of every entry of a list, such as the Vexa names the station never stores).
+    bool ParamsReadBack = true;
+    QStringList NotReadBack = {};
+
+    bool HasArea(TDownloadAreaId area) const { return Areas.contains(area); }
+    QStringList AreaNames() const;
+    // The list stored under a project-file element; nullptr for an element that is no list.
+    const TListInfo* ListByElement(const QString& element) const;
+};
 
 // One row per device type: everything the program knows of a type apart from its model's fields,
 // its editor and its bus sequence. The window's "New" menu, the open and save dialogs, the
 // project files, the model-text detection and the command-line tool all read these rows.
-struct TDeviceTypeInfo {
+struct TDeviceTypeInfo : TDeviceCapabilities {
     // The editor's type text and the prefix by which a device's model text is recognised.
     QString TypeText;
     // The DeviceType attribute written into the project file ("KLA" for the switch).
@@ -44,6 +82,7 @@ QList<const TDeviceTypeInfo*> DeviceTypesBy(int TDeviceTypeInfo::*rank);
 // The row of a type text (compared exactly) / of a model's class; nullptr for none.
 const TDeviceTypeInfo* FindDeviceType(const QString& deviceType);
 const TDeviceTypeInfo* FindDeviceType(const TBaseDevice& device);
+const TDeviceTypeInfo* FindDeviceType(std::type_index modelType);
 
 // The seven type texts in table order.
 QStringList DeviceTypeTexts();

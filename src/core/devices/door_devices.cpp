@@ -80,23 +80,42 @@ void TDevice_Dor::WriteParams(pugi::xml_node device) const {
     WriteParamFields(*this, device, fields.subspan(kDorFieldCount));
 }
 
+void TDevice_Dor::ReadDevice(const pugi::xml_node& device) {
+    ReadParams(device);
+    FFDMapList = ReadFDMaps(device);
+}
+
+void TDevice_Dor::WriteDevice(pugi::xml_node device) const {
+    WriteParams(device);
+    WriteFDMaps(device, FFDMapList);
+}
+
+namespace {
+// The first three rows of the Vexa's and the Pirn's advanced page (the members are the model's own).
+template <class T>
+TParamFields AdvanceFields(int T::*addrExtend, int T::*callMode, int T::*cameraPower) {
+    return {
+        IntParam<T>("AddrExtend", addrExtend, 0)
+            .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
+                   kAddressExtendItems),
+        IntParam<T>("CallMode", callMode, 0)
+            .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems),
+        IntParam<T>("CameraPower", cameraPower, 0)
+            .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"), kCameraPowerItems),
+    };
+}
+} // namespace
+
 // ---- TDevice_Vexa
 
 const TParamFields& TDevice_Vexa::ParamFields() const {
     using T = TDevice_Vexa;
     static const TParamFields fields = [] {
         TParamFields f = DorFields(1, std::nullopt);
+        // Kept in the file only: no control, and no command carries it.
+        f.push_back(IntParam<T>("ChannelExtend", &T::FChannelExtend, 0));
+        Append(f, AdvanceFields<T>(&T::FAddrExtend, &T::FCallMode, &T::FCameraPower));
         Append(f, TParamFields{
-                      // Kept in the file only: no control, and no command carries it.
-                      IntParam<T>("ChannelExtend", &T::FChannelExtend, 0),
-                      IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
-                          .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
-                                 kAddressExtendItems),
-                      IntParam<T>("CallMode", &T::FCallMode, 0)
-                          .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems),
-                      IntParam<T>("CameraPower", &T::FCameraPower, 0)
-                          .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
-                                 kCameraPowerItems),
                       IntParam<T>("InterCom", &T::FInterCom, 0)
                           .Combo(kAdvanced, 3, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
                                  kDisabledEnabled),
@@ -236,15 +255,6 @@ const TParamFields& TDevice_Tolu::ParamFields() const {
     }();
     return fields;
 }
-void TDevice_Tolu::ReadDevice(const pugi::xml_node& device) {
-    ReadParams(device);
-    FFDMapList = ReadFDMaps(device);
-}
-
-void TDevice_Tolu::WriteDevice(pugi::xml_node device) const {
-    WriteParams(device);
-    WriteFDMaps(device, FFDMapList);
-}
 
 // ---- TDevice_Pirn
 
@@ -252,15 +262,8 @@ const TParamFields& TDevice_Pirn::ParamFields() const {
     using T = TDevice_Pirn;
     static const TParamFields fields = [] {
         TParamFields f = DorFields(1, std::nullopt);
+        Append(f, AdvanceFields<T>(&T::FAddrExtend, &T::FCallMode, &T::FCameraPower));
         Append(f, TParamFields{
-                      IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
-                          .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
-                                 kAddressExtendItems),
-                      IntParam<T>("CallMode", &T::FCallMode, 0)
-                          .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems),
-                      IntParam<T>("CameraPower", &T::FCameraPower, 0)
-                          .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
-                                 kCameraPowerItems),
                       // The station's own address.
                       IntParam<T>("SDorAddr", &T::FSDorAddr, 0)
                           .Combo(kAdvanced, 3, 0, "CB_SDorAddr", QStringLiteral("Address"),
@@ -279,13 +282,4 @@ const TParamFields& TDevice_Pirn::ParamFields() const {
         return f;
     }();
     return fields;
-}
-void TDevice_Pirn::ReadDevice(const pugi::xml_node& device) {
-    ReadParams(device);
-    FFDMapList = ReadFDMaps(device);
-}
-
-void TDevice_Pirn::WriteDevice(pugi::xml_node device) const {
-    WriteParams(device);
-    WriteFDMaps(device, FFDMapList);
 }

@@ -45,6 +45,11 @@ public:
     void SetRingNum(int value) { FRingNum = value; }
 
 protected:
+    // The project file of a door station: the parameters, then the floor map (the Vexa keeps its
+    // name list instead).
+    void ReadDevice(const pugi::xml_node& device) override;
+    void WriteDevice(pugi::xml_node device) const override;
+
     TDevice_Dor() = default;
 
     // The run of attributes every door station starts with (MonTime .. MonNum) on the
@@ -205,9 +210,6 @@ public:
     void SetInterCom(int value) { FInterCom = value; }
 
 protected:
-    void ReadDevice(const pugi::xml_node& device) override;
-    void WriteDevice(pugi::xml_node device) const override;
-
     int FPasswordmode = 0;
     int FPasswordErrorAlarm = 0;
     int FChannelExtend = 0;
@@ -246,9 +248,6 @@ public:
     void SetInterCom(int value) { FInterCom = value; }
 
 protected:
-    void ReadDevice(const pugi::xml_node& device) override;
-    void WriteDevice(pugi::xml_node device) const override;
-
     int FDoorInput = 0;
     int FCallMode = 0;
     int FCameraPower = 0;

@@ -54,8 +54,11 @@ namespace {
 // Reads the whole file into entries; on a fault gives the reason and no entries.
 bool ReadLanguageEntries(const QString& path, TMyObjectList& entries, QString& fault) {
     pugi::xml_document doc;
-    if (!LoadXmlFile(path, doc, &fault))
+    TXmlFault why;
+    if (!LoadXmlFile(path, doc, &why)) {
+        fault = XmlFaultText(why);
         return false;
+    }
     const pugi::xml_node root = XmlChild(doc, "Root");
     if (!root) {
         fault = QStringLiteral("it has no Root element");

@@ -1,6 +1,8 @@
 #include "messages.h"
 
+#include "util/xml_file.h"
 #include <QRegularExpression>
+
 #include <QStringList>
 #include <array>
 #include <mutex>
@@ -239,6 +241,8 @@ constexpr TDefault kDefaults[] = {
     {437, "the field is longer than %1 characters"},
     {438, "Cannot read %1\n%2"},
     {370, "Connected: %1; this project is for %2."},
+    {410, "Unknown area \"%1\" for %2 (areas: %3)"},
+    {411, "A %2 project has no download area \"%1\""},
 };
 
 std::mutex tableLock;
@@ -307,4 +311,30 @@ bool IsDestructiveQuestion(const QString& text) {
         if (IsTextOfEntry(text, GetMsg(position)))
             return true;
     return false;
+}
+
+QString XmlFaultText(const TXmlFault& fault) {
+    using TKind = TXmlFault::TKind;
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    switch (fault.Kind) {
+    case TKind::None:
+        return {};
+    case TKind::System:
+        return fault.Detail;
+    case TKind::TooLarge:
+        return GetMsg(Msg::FileTooLarge).arg(fault.Number / kMegabyte);
+    case TKind::DocType:
+        return GetMsg(Msg::FileHasDocType);
+    case TKind::OddUtf16:
+        return GetMsg(Msg::FileOddUtf16);
+    case TKind::BadCharacters:
+        return GetMsg(Msg::FileBadCharacters);
+    case TKind::NestedTooDeep:
+        return GetMsg(Msg::FileNestedTooDeep).arg(fault.Number);
+    case TKind::ValueTooLong:
+        return GetMsg(Msg::FileValueTooLong).arg(fault.Number);
+    case TKind::NotWellFormed:
+        return GetMsg(Msg::FileNotWellFormed).arg(fault.Detail).arg(fault.Number);
+    }
+    return {};
 }

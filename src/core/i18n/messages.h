@@ -244,6 +244,9 @@ enum : int {
     // The window's own texts (370..399).
     DeviceModelMismatch =
         370, // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type
+    // Download areas and type capabilities (410..419).
+    AreaUnknown = 410,   // %1 the name given, %2 the device type, %3 the type's areas
+    AreaNotOfType = 411, // %1 the area, %2 the device type
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
@@ -264,3 +267,8 @@ void ResetMessages();
 // The text is one of the questions whose Yes deletes or overwrites what cannot be had back (the
 // entry as it stands, with any values in its places): their boxes offer No as the default.
 bool IsDestructiveQuestion(const QString& text);
+
+// Why a file was not read, in the words of the message table (positions 290..296; a system
+// reason as the system gives it).
+struct TXmlFault;
+QString XmlFaultText(const TXmlFault& fault);

@@ -1,6 +1,7 @@
 #include "base_operations.h"
 
 #include "devices/base_device.h"
+#include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "i18n/messages.h"
 #include "protocol/access_commands.h"
@@ -57,19 +58,21 @@ void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands com
 }
 
 bool HasAccessModule(const TBaseDevice& device) {
-    return dynamic_cast<const TDevice_Dor*>(&device) != nullptr;
+    const TDeviceTypeInfo* type = FindDeviceType(device);
+    return type && type->AccessCards;
 }
 
 void UploadAccessInfo(TBaseDevice& device) {
-    auto* door = dynamic_cast<TDevice_Dor*>(&device);
-    if (!door)
+    if (!HasAccessModule(device))
         return;
+    // The types with the module are the door stations, whose model keeps the summary.
+    auto& door = dynamic_cast<TDevice_Dor&>(device);
     TDeviceCmd_C0_S cmd;
     const std::unique_ptr<TDeviceCmd_C0_R> reply = ExecuteForReply<TDeviceCmd_C0_R>(cmd, Msg::CommFailure);
-    door->SetCardCount(reply->CardCount());
-    door->SetHaveAccess(reply->HavAccess());
-    door->SetMCard_Add(reply->MCard_Add());
-    door->SetMCard_Del(reply->MCard_Del());
+    door.SetCardCount(reply->CardCount());
+    door.SetHaveAccess(reply->HavAccess());
+    door.SetMCard_Add(reply->MCard_Add());
+    door.SetMCard_Del(reply->MCard_Del());
 }
 
 void CheckTags(const TBaseDevice& device) {

@@ -19,7 +19,7 @@ void UploadProjectName(TBaseDevice& device, IProgress& progress, TTagCommands co
 // Tip "Uploading device name".
 void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands commands);
 
-// True for the door-station models, the only ones with an access-card module.
+// True for the types with an access-card module (a column of the type table).
 bool HasAccessModule(const TBaseDevice& device);
 // 0xC0: card count, access support and the two manager cards into a door-station model. Does
 // nothing for other models.

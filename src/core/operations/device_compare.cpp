@@ -24,32 +24,6 @@ const QSet<QString>& TagAttributes() {
     return names;
 }
 
-// Project-file parts that a type's Upload never reads: the Tolu exchanges none of its parameter
-// pages with the station; the Vexa keeps ChannelExtend in the file only, and the station stores
-// no names of its name list. "*params" stands for every attribute of the parameter block,
-// "LIST/ATTR" for an attribute of every entry of a list.
-const QHash<QString, QStringList>& NotReadByUpload() {
-    static const QHash<QString, QStringList> parts{
-        {QStringLiteral("Tolu"), {QStringLiteral("*params")}},
-        {QStringLiteral("Vexa"), {QStringLiteral("ChannelExtend"), QStringLiteral("NameList/OwnerName")}},
-    };
-    return parts;
-}
-
-// The download area that sends a list of the project file, per type where the same element
-// means different lists.
-QString ListArea(const QString& type, const QString& list) {
-    if (list == QLatin1String("FDMaps"))
-        return QStringLiteral("mapping");
-    if (list == QLatin1String("IPMaps"))
-        return QStringLiteral("iptable");
-    if (list == QLatin1String("Maps"))
-        return type == QLatin1String("Garv") ? QStringLiteral("map") : QStringLiteral("params");
-    if (list == QLatin1String("NameList"))
-        return type == QLatin1String("Garv") ? QStringLiteral("names") : QStringLiteral("buttons");
-    return {};
-}
-
 // The attribute that names a list entry, in order of preference; entries without one are
 // numbered.
 QString EntryKey(const pugi::xml_node& entry) {
@@ -92,24 +66,24 @@ QList<std::pair<QString, TAttrs>> Entries(const pugi::xml_node& list) {
 class TCollector {
 public:
     explicit TCollector(const TDeviceSequence* sequence) : FSequence(sequence) {}
-    void Add(const QString& area, const QString& line) { FLines[area] << line; }
+    void Add(TDownloadAreaId area, const QString& line) { FLines[area] << line; }
     TComparison Result(QStringList notReadBack) const {
         TComparison result;
         result.NotReadBack = std::move(notReadBack);
         if (!FSequence)
             return result;
         for (const TDownloadArea& area : FSequence->Areas)
-            if (FLines.contains(area.Name))
-                result.Areas.append({area.Name, area.Caption, FLines.value(area.Name)});
+            if (const auto lines = FLines.find(area.Id); lines != FLines.end())
+                result.Areas.append({area.Id, area.Caption, lines->second});
         return result;
     }
 
 private:
     const TDeviceSequence* FSequence;
-    QHash<QString, QStringList> FLines;
+    std::map<TDownloadAreaId, QStringList> FLines;
 };
 
-void CompareAttrs(const TAttrs& file, const TAttrs& device, const QString& prefix, const QString& area,
+void CompareAttrs(const TAttrs& file, const TAttrs& device, const QString& prefix, TDownloadAreaId area,
                   TCollector& out, const QStringList& skipped = {}) {
     for (const auto& [name, value] : file) {
         if (skipped.contains(name))
@@ -125,7 +99,7 @@ void CompareAttrs(const TAttrs& file, const TAttrs& device, const QString& prefi
 }
 
 void CompareList(const QString& name, const pugi::xml_node& file, const pugi::xml_node& device,
-                 const QString& area, TCollector& out, const QStringList& skippedEntryAttrs) {
+                 TDownloadAreaId area, TCollector& out, const QStringList& skippedEntryAttrs) {
     CompareAttrs(Attributes(file), Attributes(device), name + QLatin1Char(' '), area, out);
     const auto fileEntries = Entries(file);
     const auto deviceEntries = Entries(device);
@@ -161,10 +135,17 @@ int TComparison::Count() const {
     return count;
 }
 
+QList<TDownloadAreaId> TComparison::AreaIds() const {
+    QList<TDownloadAreaId> ids;
+    for (const TAreaDifferences& area : Areas)
+        ids << area.Area;
+    return ids;
+}
+
 QStringList TComparison::AreaNames() const {
     QStringList names;
     for (const TAreaDifferences& area : Areas)
-        names << area.Area;
+        names << AreaName(area.Area);
     return names;
 }
 
@@ -173,7 +154,7 @@ QStringList TComparison::ReportLines() const {
     if (Same())
         lines << GetMsg(Msg::DiffSame);
     for (const TAreaDifferences& area : Areas) {
-        lines << GetMsg(Msg::DiffAreaHeading).arg(area.Area, area.Caption).arg(area.Lines.size());
+        lines << GetMsg(Msg::DiffAreaHeading).arg(AreaName(area.Area), area.Caption).arg(area.Lines.size());
         for (const QString& line : area.Lines)
             lines << QStringLiteral("  ") + line;
     }
@@ -183,27 +164,29 @@ QStringList TComparison::ReportLines() const {
 }
 
 TComparison CompareModels(const TBaseDevice& file, const TBaseDevice& device) {
-    const QString type = file.DeviceTypeText();
-    const TDeviceSequence* sequence = DeviceSequence(type);
+    const TDeviceTypeInfo* type = FindDeviceType(file);
+    const TDeviceSequence* sequence = type ? DeviceSequence(*type) : nullptr;
     TCollector out(sequence);
     pugi::xml_document fileDoc;
     pugi::xml_document deviceDoc;
     const pugi::xml_node fileNode = DeviceNode(file, fileDoc);
     const pugi::xml_node deviceNode = DeviceNode(device, deviceDoc);
 
-    const QStringList notRead = NotReadByUpload().value(type);
-    const bool paramsNotRead = notRead.contains(QStringLiteral("*params"));
+    // Compared is what an area of the type sends and its Upload reads back.
     QStringList notReadBack;
-    const auto hasArea = [sequence](const QString& area) { return sequence && sequence->Area(area); };
+    const auto readBack = [type](const QString& name, TDownloadAreaId area) {
+        return type && type->HasArea(area) && !type->NotReadBack.contains(name) &&
+               (area != TDownloadAreaId::Params || type->ParamsReadBack);
+    };
 
     TAttrs fileAttrs = Attributes(fileNode);
     TAttrs deviceAttrs = Attributes(deviceNode);
     for (const auto& [name, value] : fileAttrs) {
         if (name == QLatin1String("DeviceType") || Measurements().contains(name))
             continue;
-        const QString area =
-            TagAttributes().contains(name) ? QStringLiteral("tags") : QStringLiteral("params");
-        if (notRead.contains(name) || (area == QLatin1String("params") && paramsNotRead) || !hasArea(area)) {
+        const TDownloadAreaId area =
+            TagAttributes().contains(name) ? TDownloadAreaId::Tags : TDownloadAreaId::Params;
+        if (!readBack(name, area)) {
             notReadBack << name;
             continue;
         }
@@ -216,19 +199,18 @@ TComparison CompareModels(const TBaseDevice& file, const TBaseDevice& device) {
         if (list.type() != pugi::node_element)
             continue;
         const QString name = QString::fromUtf8(list.name());
-        const QString area = ListArea(type, name);
-        if (area.isEmpty() || notRead.contains(name) || !hasArea(area) ||
-            (area == QLatin1String("params") && paramsNotRead)) {
+        const TListInfo* info = type ? type->ListByElement(name) : nullptr;
+        if (!info || !readBack(name, info->Area)) {
             notReadBack << name;
             continue;
         }
         QStringList skippedEntryAttrs;
-        for (const QString& part : notRead)
+        for (const QString& part : type->NotReadBack)
             if (part.startsWith(name + QLatin1Char('/'))) {
                 skippedEntryAttrs << part.mid(name.size() + 1);
                 notReadBack << name + QLatin1Char(' ') + skippedEntryAttrs.last();
             }
-        CompareList(name, list, deviceNode.child(list.name()), area, out, skippedEntryAttrs);
+        CompareList(name, list, deviceNode.child(list.name()), info->Area, out, skippedEntryAttrs);
     }
     return out.Result(notReadBack);
 }

@@ -5,6 +5,7 @@
 // memory and compared attribute by attribute, list entries by their key. Every difference is
 // filed under the download area that would send it, so a caller can send only those areas.
 
+#include "devices/device_types.h"
 #include "op_common.h"
 
 #include <QList>
@@ -15,7 +16,7 @@ class TBaseDevice;
 struct TDeviceSequence;
 
 struct TAreaDifferences {
-    QString Area;      // the area's name ("params", "mapping"...)
+    TDownloadAreaId Area;
     QString Caption;   // its button ("Download Parameter")
     QStringList Lines; // "MonTime: file 45, device 60"
 };
@@ -28,6 +29,7 @@ struct TComparison {
 
     bool Same() const { return Areas.isEmpty(); }
     int Count() const;
+    QList<TDownloadAreaId> AreaIds() const;
     QStringList AreaNames() const;
     // The report as printed and shown: per area a heading and its lines, then what was not
     // compared; the "same" sentence when nothing differs.

@@ -1,33 +1,48 @@
 #include "device_sequences.h"
 
-#include "base_operations.h"
 #include "devices/door_devices.h"
+#include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "door_operations.h"
-#include "fd_mapping_operations.h"
 #include "garv_operations.h"
 #include "i18n/messages.h"
 #include "lift_operations.h"
-#include "param_checks.h"
 #include "switch_operations.h"
-#include "vexa_name_list_operations.h"
 
-#include <QHash>
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
-template <class TModel>
-TModel& As(TBaseDevice& device) {
-    return dynamic_cast<TModel&>(device);
+// The sequence of each model class; the areas are put in the order of the type's row.
+std::unordered_map<std::type_index, TDeviceSequence> MakeSequences() {
+    const std::pair<std::type_index, TDeviceSequence (*)()> makers[] = {
+        {typeid(TDevice_Vexa), &VexaSequence},     {typeid(TDevice_Tolu), &ToluSequence},
+        {typeid(TDevice_Pirn), &PirnSequence},     {typeid(TDevice_Garv), &GarvSequence},
+        {typeid(TDevice_DALIFT), &DALIFTSequence}, {typeid(TDevice_DALIFT2), &DALIFT2Sequence},
+        {typeid(TDevice_KLA), &KLASequence},
+    };
+    std::unordered_map<std::type_index, TDeviceSequence> sequences;
+    for (const auto& [model, make] : makers) {
+        TDeviceSequence sequence = make();
+        if (const TDeviceTypeInfo* row = FindDeviceType(model)) {
+            const auto rank = [row](const TDownloadArea& area) {
+                const qsizetype at = row->Areas.indexOf(area.Id);
+                return at < 0 ? row->Areas.size() : at;
+            };
+            std::stable_sort(
+                sequence.Areas.begin(), sequence.Areas.end(),
+                [&rank](const TDownloadArea& a, const TDownloadArea& b) { return rank(a) < rank(b); });
+        }
+        sequences.emplace(model, std::move(sequence));
+    }
+    return sequences;
 }
-template <class TModel>
-const TModel& As(const TBaseDevice& device) {
-    return dynamic_cast<const TModel&>(device);
-}
+} // namespace
 
 QString DownloadSuccessText(const TBaseDevice&) {
     return GetMsg(Msg::DownloadSuccess);
 }
-
-// ---- Steps every type takes from the same table
 
 TUploadStep AccessInfoStep() {
     return {TModelPart::AccessInfo, [](TBaseDevice& d, IProgress&) { UploadAccessInfo(d); }};
@@ -41,115 +56,41 @@ QList<TUploadStep> TagSteps(TTagCommands commands) {
 }
 
 TDownloadArea TagsArea(TTagCommands commands) {
-    return {QStringLiteral("tags"), QStringLiteral("Download Tags"), CheckTags,
+    return {TDownloadAreaId::Tags, QStringLiteral("Download Tags"), CheckTags,
             [commands](TBaseDevice& d, IProgress&) { DownloadTags(d, commands); }, DownloadSuccessText};
 }
 
-template <class TModel>
-TUploadStep MappingStep() {
-    return {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(As<TModel>(d), p); }};
-}
-
-template <class TModel>
-TDownloadArea MappingArea() {
-    return {QStringLiteral("mapping"), QStringLiteral("Download Mapping"),
-            [](const TBaseDevice& d) { CheckMappingDownload(As<TModel>(d)); },
-            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TModel>(d), p); }, DownloadSuccessText};
-}
-
-// "Download Parameter" of a door station: the pages' rules, then the model's commands.
-template <class TModel>
-TDownloadArea DoorParamsArea(bool sends = true) {
-    return {QStringLiteral("params"),
-            QStringLiteral("Download Parameter"),
-            [](const TBaseDevice& d) {
-                CheckParamFields(d);
-                ValidateDoorProject(As<TModel>(d));
-            },
-            [](TBaseDevice& d, IProgress& p) { DownloadDoorParams(As<TModel>(d), p); },
-            [](const TBaseDevice& d) { return DoorParamsDownloadedText(As<TModel>(d)); },
-            sends};
-}
-
-template <class TModel>
-TUploadStep DoorParamsStep() {
-    return {TModelPart::DeviceParams,
-            [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(As<TModel>(d), p); }};
-}
-
-template <class TModel>
-std::function<void(TBaseDevice&)> DoorDeviceInfo() {
-    return [](TBaseDevice& d) { UploadDeviceInfo(As<TModel>(d)); };
-}
-
-// ---- The types
-
-TDeviceSequence VexaSequence() {
-    TDeviceSequence s;
-    s.Upload = {DoorParamsStep<TDevice_Vexa>(),
-                AccessInfoStep(),
-                {TModelPart::AdvanceParams,
-                 [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Vexa>(d)); }}};
-    s.Upload += TagSteps(TTagCommands::Vexa);
-    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Vexa>();
-    s.Areas = {DoorParamsArea<TDevice_Vexa>(), TagsArea(TTagCommands::Vexa)};
-    return s;
-}
-
-// The Tolu exchanges none of its parameters with the station: its Upload reads the access summary,
-// the tags and the floor map.
-TDeviceSequence ToluSequence() {
-    TDeviceSequence s;
-    s.Upload = {AccessInfoStep()};
-    s.Upload += TagSteps(TTagCommands::Common);
-    s.Upload << MappingStep<TDevice_Dor>();
-    s.Areas = {DoorParamsArea<TDevice_Tolu>(false), TagsArea(TTagCommands::Common),
-               MappingArea<TDevice_Dor>()};
-    return s;
-}
-
-TDeviceSequence PirnSequence() {
-    TDeviceSequence s;
-    s.Upload = {
-        DoorParamsStep<TDevice_Pirn>(),
-        AccessInfoStep(),
-        {TModelPart::Passwords, [](TBaseDevice& d, IProgress&) { UploadPasswords(As<TDevice_Pirn>(d)); }},
-        {TModelPart::AdvanceParams,
-         [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Pirn>(d)); }}};
-    s.Upload += TagSteps(TTagCommands::Common);
-    s.Upload << TUploadStep{TModelPart::UserInterface,
-                            [](TBaseDevice& d, IProgress&) { UploadUserInterface(As<TDevice_Pirn>(d)); }}
-             << MappingStep<TDevice_Dor>();
-    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Pirn>();
-    s.Areas = {DoorParamsArea<TDevice_Pirn>(), TagsArea(TTagCommands::Common), MappingArea<TDevice_Dor>()};
-    return s;
-}
-
-QHash<QString, TDeviceSequence> MakeSequences() {
-    return {
-        {QStringLiteral("Vexa"), WithVexaButtons(VexaSequence())},
-        {QStringLiteral("Tolu"), ToluSequence()},
-        {QStringLiteral("Pirn"), PirnSequence()},
-        {QStringLiteral("Garv"), GarvSequence(TagsArea(TTagCommands::Common))},
-        {QStringLiteral("DA-LIFT"), DALIFTSequence()},
-        {QStringLiteral("DA-LIFT_V2"), DALIFT2Sequence()},
-        {QStringLiteral("QV-KLA"), KLASequence()},
-    };
-}
-} // namespace
-
-const TDownloadArea* TDeviceSequence::Area(const QString& name) const {
+const TDownloadArea* TDeviceSequence::Area(TDownloadAreaId id) const {
     for (const TDownloadArea& area : Areas)
-        if (area.Name == name)
+        if (area.Id == id)
             return &area;
     return nullptr;
+}
+
+QList<const TDownloadArea*> TDeviceSequence::Select(const QList<TDownloadAreaId>& ids) const {
+    QList<const TDownloadArea*> chosen;
+    for (const TDownloadArea& area : Areas)
+        if (ids.isEmpty() || ids.contains(area.Id))
+            chosen << &area;
+    return chosen;
 }
 
 QStringList TDeviceSequence::AreaNames() const {
     QStringList names;
     for (const TDownloadArea& area : Areas)
-        names << area.Name;
+        names << area.Name();
     return names;
+}
+
+const TDeviceSequence* DeviceSequence(const TDeviceTypeInfo& type) {
+    static const std::unordered_map<std::type_index, TDeviceSequence> sequences = MakeSequences();
+    const auto it = sequences.find(type.ModelType);
+    return it == sequences.end() ? nullptr : &it->second;
+}
+
+const TDeviceSequence* DeviceSequence(const QString& deviceType) {
+    const TDeviceTypeInfo* type = FindDeviceType(deviceType);
+    return type ? DeviceSequence(*type) : nullptr;
 }
 
 void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, IProgress& shown) {
@@ -157,10 +98,20 @@ void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, IProgress& 
     area.Run(device, progress);
 }
 
-const TDeviceSequence* DeviceSequence(const QString& deviceType) {
-    static const QHash<QString, TDeviceSequence> sequences = MakeSequences();
-    auto it = sequences.constFind(deviceType);
-    return it == sequences.constEnd() ? nullptr : &it.value();
+void CheckDownloadAreas(const QList<const TDownloadArea*>& areas, const TBaseDevice& device) {
+    for (const TDownloadArea* area : areas)
+        if (area->Check)
+            area->Check(device);
+}
+
+void SendDownloadAreas(const QList<const TDownloadArea*>& areas, TBaseDevice& device, IProgress& progress,
+                       const std::function<void(const TDownloadArea&)>& onDone) {
+    TCancellableRun all(progress, Msg::CancelledDownload);
+    for (const TDownloadArea* area : areas) {
+        RunDownloadArea(*area, device, all);
+        if (onDone)
+            onDone(*area);
+    }
 }
 
 void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& shown,

@@ -1,9 +1,14 @@
 #include "door_operations.h"
 
+#include "device_sequences.h"
 #include "devices/door_devices.h"
+#include "fd_mapping_operations.h"
 #include "i18n/messages.h"
+#include "param_checks.h"
 #include "protocol/pirn_commands.h"
 #include "protocol/vexa_commands.h"
+#include "util/str_utils.h"
+#include "vexa_name_list_operations.h"
 
 #include <array>
 
@@ -38,11 +43,8 @@ void TakeGeneralParams(const TReply& reply, TDevice_Dor& device) {
 }
 
 template <class TReply>
-void TakeIdentity(const TReply& reply, TDevice_Dor& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
+void TakeDoorIdentity(const TReply& reply, TDevice_Dor& device) {
+    TakeIdentity(reply, device);
     device.SetRegionNo(reply.RegionNo());
     device.SetLocationNo(reply.LocationNo());
 }
@@ -77,13 +79,6 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-bool IsAsciiDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // Unlock passwords starting with these collide with the station's service codes.
 bool HasForbiddenUnlockPrefix(const QString& text) {
     return text.startsWith(QLatin1String("80")) || text.startsWith(QLatin1String("90")) ||
@@ -106,13 +101,13 @@ void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
     device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Vexa& device) {
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceInfoFail);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
 }
 
 void UploadAdvanceParams(TDevice_Vexa& device) {
@@ -146,14 +141,14 @@ void UploadDeviceParams(TDevice_Pirn& device, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
     device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Pirn& device) {
     const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceInfoFail);
-    TakeIdentity(*reply, device);
+    TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
 }
 
@@ -267,7 +262,7 @@ int FirstBrokenPasswordRule(TPasswordRules rules, const TDoorPasswordTexts& text
         if (all[i].Text.size() != all[i].Length)
             return all[i].LengthMsg;
     for (std::size_t i = first; i < all.size(); ++i)
-        if (!IsAsciiDigits(all[i].Text))
+        if (!IsDigitStr(all[i].Text))
             return all[i].DigitsMsg;
     for (std::size_t i = first; i < all.size(); ++i)
         if (all[i].PrefixMsg >= 0 && HasForbiddenUnlockPrefix(all[i].Text))
@@ -294,4 +289,93 @@ void ValidateDoorProject(const TDevice_Pirn& device) {
 
 void ValidateDoorProject(const TDevice_Tolu& device) {
     CheckPassword(TPasswordRules::Tolu, PasswordTexts(device));
+}
+
+// ---- The sequences
+
+namespace {
+template <class TModel>
+TModel& As(TBaseDevice& device) {
+    return dynamic_cast<TModel&>(device);
+}
+template <class TModel>
+const TModel& As(const TBaseDevice& device) {
+    return dynamic_cast<const TModel&>(device);
+}
+
+TUploadStep MappingStep() {
+    return {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(As<TDevice_Dor>(d), p); }};
+}
+
+TDownloadArea MappingArea() {
+    return {TDownloadAreaId::Mapping, QStringLiteral("Download Mapping"),
+            [](const TBaseDevice& d) { CheckMappingDownload(As<TDevice_Dor>(d)); },
+            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TDevice_Dor>(d), p); },
+            DownloadSuccessText};
+}
+
+// "Download Parameter" of a door station: the pages' rules, then the model's commands.
+template <class TModel>
+TDownloadArea DoorParamsArea(bool sends = true) {
+    return {TDownloadAreaId::Params,
+            QStringLiteral("Download Parameter"),
+            [](const TBaseDevice& d) {
+                CheckParamFields(d);
+                ValidateDoorProject(As<TModel>(d));
+            },
+            [](TBaseDevice& d, IProgress& p) { DownloadDoorParams(As<TModel>(d), p); },
+            [](const TBaseDevice& d) { return DoorParamsDownloadedText(As<TModel>(d)); },
+            sends};
+}
+
+template <class TModel>
+TUploadStep DoorParamsStep() {
+    return {TModelPart::DeviceParams,
+            [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(As<TModel>(d), p); }};
+}
+
+template <class TModel>
+std::function<void(TBaseDevice&)> DoorDeviceInfo() {
+    return [](TBaseDevice& d) { UploadDeviceInfo(As<TModel>(d)); };
+}
+} // namespace
+
+TDeviceSequence VexaSequence() {
+    TDeviceSequence s;
+    s.Upload = {DoorParamsStep<TDevice_Vexa>(),
+                AccessInfoStep(),
+                {TModelPart::AdvanceParams,
+                 [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Vexa>(d)); }}};
+    s.Upload += TagSteps(TTagCommands::Vexa);
+    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Vexa>();
+    s.Areas = {DoorParamsArea<TDevice_Vexa>(), TagsArea(TTagCommands::Vexa)};
+    return WithVexaButtons(std::move(s));
+}
+
+// The Tolu exchanges none of its parameters with the station: its Upload reads the access summary,
+// the tags and the floor map.
+TDeviceSequence ToluSequence() {
+    TDeviceSequence s;
+    s.Upload = {AccessInfoStep()};
+    s.Upload += TagSteps(TTagCommands::Common);
+    s.Upload << MappingStep();
+    s.Areas = {DoorParamsArea<TDevice_Tolu>(false), TagsArea(TTagCommands::Common), MappingArea()};
+    return s;
+}
+
+TDeviceSequence PirnSequence() {
+    TDeviceSequence s;
+    s.Upload = {
+        DoorParamsStep<TDevice_Pirn>(),
+        AccessInfoStep(),
+        {TModelPart::Passwords, [](TBaseDevice& d, IProgress&) { UploadPasswords(As<TDevice_Pirn>(d)); }},
+        {TModelPart::AdvanceParams,
+         [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Pirn>(d)); }}};
+    s.Upload += TagSteps(TTagCommands::Common);
+    s.Upload << TUploadStep{TModelPart::UserInterface,
+                            [](TBaseDevice& d, IProgress&) { UploadUserInterface(As<TDevice_Pirn>(d)); }}
+             << MappingStep();
+    s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Pirn>();
+    s.Areas = {DoorParamsArea<TDevice_Pirn>(), TagsArea(TTagCommands::Common), MappingArea()};
+    return s;
 }

@@ -5,8 +5,8 @@
 // same messages. Every step shows its own failure message and ends the user action (EAbort);
 // what it stored before the failure stays stored.
 //
-// The functions are overloads on the model type; the sequences of device_sequences.cpp say which
-// of them a type's editor runs.
+// The functions are overloads on the model type; the three sequences at the end say which of them
+// a type's editor runs.
 //
 // The Tolu exchanges none of its parameters with the station (which commands would carry them
 // is not settled): it has no upload or download steps here, only its password rules.
@@ -15,6 +15,7 @@
 
 #include <QString>
 
+struct TDeviceSequence;
 class TDevice_Vexa;
 class TDevice_Tolu;
 class TDevice_Pirn;
@@ -103,3 +104,15 @@ TDoorPasswordTexts PasswordTexts(const TDoorPasswords& device);
 void ValidateDoorProject(const TDevice_Vexa& device);
 void ValidateDoorProject(const TDevice_Pirn& device);
 void ValidateDoorProject(const TDevice_Tolu& device);
+
+// ---- What the editors' "Upload" and download buttons send (device_sequences.h)
+
+// Upload: parameters and identity, access summary, advanced parameters, tags, buttons; the areas
+// "params", "tags" and "buttons".
+TDeviceSequence VexaSequence();
+// Upload: access summary, tags, floor map; the areas "params" (kept in the project file only),
+// "tags" and "mapping".
+TDeviceSequence ToluSequence();
+// Upload: parameters, access summary, passwords, advanced parameters, tags, user interface, floor
+// map; the areas "params", "tags" and "mapping".
+TDeviceSequence PirnSequence();

@@ -4,17 +4,11 @@
 #include "devices/garv_device.h"
 #include "i18n/messages.h"
 #include "protocol/garv_commands.h"
+#include "util/str_utils.h"
 
 #include <vector>
 
 namespace {
-
-bool IsDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 void SendWithTimeOut(TBaseDeviceCmd& cmd, std::chrono::milliseconds timeOut) {
     cmd.SetTimeOutLen(static_cast<int>(timeOut.count()));
@@ -83,13 +77,6 @@ std::unique_ptr<TDeviceCmd_81_R> ReadIdentity(int failMsg) {
     return ExecuteForReply<TDeviceCmd_81_R>(cmd, failMsg);
 }
 
-void TakeIdentity(const TDeviceCmd_81_R& reply, TDevice_Garv& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
-}
-
 [[noreturn]] void EntryFails(const char* list, int index, const QString& problem) {
     ShowErrorAndAbort(GetMsg(Msg::GarvListEntry).arg(QLatin1String(list)).arg(index + 1).arg(problem));
 }
@@ -122,7 +109,7 @@ QString GarvInputAddrProblem(const QString& value) {
 QString GarvIpIndexProblem(const QString& value) {
     if (value.isEmpty())
         return QString();
-    if (value.size() > 3 || !IsDigits(value) || value.toInt() > 254 || value.toInt() < 2)
+    if (value.size() > 3 || !IsDigitStr(value) || value.toInt() > 254 || value.toInt() < 2)
         return GetMsg(Msg::InvalidIpIndex) + value;
     if (value.toInt() == kGarvIpIndexReadsEmpty)
         return GetMsg(Msg::IpIndexReadsEmpty).arg(value);
@@ -130,7 +117,7 @@ QString GarvIpIndexProblem(const QString& value) {
 }
 
 QString GarvRoomNoProblem(const QString& value) {
-    if (value.isEmpty() || (value.size() == 4 && IsDigits(value)))
+    if (value.isEmpty() || (value.size() == 4 && IsDigitStr(value)))
         return QString();
     return GetMsg(Msg::GarvInvalidRoomNo);
 }
@@ -225,7 +212,7 @@ void DownloadNameTable(const TDevice_Garv& device, IProgress& progress) {
 
 // ---- The sequence
 
-TDeviceSequence GarvSequence(TDownloadArea tagsArea) {
+TDeviceSequence GarvSequence() {
     // The bar's maximum grows by the pages of each list read; the steps of one Upload share it,
     // and its first step starts it afresh.
     auto progressMax = std::make_shared<int>(kGarvUploadProgressMax);
@@ -243,15 +230,14 @@ TDeviceSequence GarvSequence(TDownloadArea tagsArea) {
          [progressMax](TBaseDevice& d, IProgress& p) { UploadNameTable(AsGarv(d), p, *progressMax); }},
     };
     s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsGarv(d)); };
-    const auto downloadSuccess = [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); };
     s.Areas = {
-        std::move(tagsArea),
-        {QStringLiteral("map"), QStringLiteral("Download Mapping"),
+        TagsArea(TTagCommands::Common),
+        {TDownloadAreaId::Map, QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckGarvMapList(AsGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsGarv(d), p); }, downloadSuccess},
-        {QStringLiteral("names"), QStringLiteral("Download"),
+         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsGarv(d), p); }, DownloadSuccessText},
+        {TDownloadAreaId::Names, QStringLiteral("Download"),
          [](const TBaseDevice& d) { CheckGarvNameList(AsGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsGarv(d), p); }, downloadSuccess},
+         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsGarv(d), p); }, DownloadSuccessText},
     };
     return s;
 }

@@ -19,7 +19,6 @@
 
 class TDevice_Garv;
 struct TDeviceSequence;
-struct TDownloadArea;
 
 // The device takes a list's clear command slowly, and each written page before it answers.
 inline constexpr std::chrono::milliseconds kGarvClearTimeOut{15000};
@@ -74,6 +73,6 @@ void DownloadInputTable(const TDevice_Garv& device, IProgress& progress);
 void DownloadNameTable(const TDevice_Garv& device, IProgress& progress);
 
 // What the editor's "Upload" and download buttons send: Upload reads the identity, the map and
-// the name list (not the tags); the areas are the given tags area, "map" ("Download Mapping") and
+// the name list (not the tags); the areas are "tags", "map" ("Download Mapping") and
 // "names" ("Download"), each checking its whole list first.
-TDeviceSequence GarvSequence(TDownloadArea tagsArea);
+TDeviceSequence GarvSequence();

@@ -19,13 +19,6 @@ std::unique_ptr<TDeviceCmd_61_R> ReadLiftParams(int failMsg) {
     return ExecuteForReply<TDeviceCmd_61_R>(cmd, failMsg);
 }
 
-void TakeIdentity(const TDeviceCmd_61_R& reply, TDevice_LiftBase& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
-}
-
 TDeviceCmd_60_S TimersCmd(const TDevice_LiftBase& device) {
     TDeviceCmd_60_S cmd;
     cmd.SetF1_Timer(device.F1Timer());
@@ -79,15 +72,14 @@ TDeviceSequence LiftSequence() {
     };
     s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(Lift(d)); };
     s.Areas = {
-        {QStringLiteral("params"), QStringLiteral("Download Parameter"),
+        {TDownloadAreaId::Params, QStringLiteral("Download Parameter"),
          [](const TBaseDevice& d) { CheckParamFields(d); },
-         [](TBaseDevice& d, IProgress& p) { DownloadLiftParams(Lift(d), p); },
-         [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }},
-        {QStringLiteral("tags"),
+         [](TBaseDevice& d, IProgress& p) { DownloadLiftParams(Lift(d), p); }, DownloadSuccessText},
+        {TDownloadAreaId::Tags,
          QStringLiteral("Download Tags"),
          {},
          [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
-         [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }},
+         DownloadSuccessText},
     };
     return s;
 }

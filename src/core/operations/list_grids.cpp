@@ -119,7 +119,7 @@ TListGrid FDMapGridColumns() {
     g.Buttons = {{"Btn_AddMap", "Add", TListAction::Add},
                  {"Btn_EditMap", "Edit", TListAction::Edit},
                  {"Btn_DelMap", "Delete", TListAction::Delete},
-                 {"Btn_DownloadMap", "Download Mapping", TListAction::Download, QStringLiteral("mapping")},
+                 {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Mapping},
                  {"Btn_Print", "Print"}};
     g.SelectRows = true;
     g.CentredHeader = true;
@@ -135,7 +135,7 @@ const TListGrid& GarvInputGrid() {
             Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem))};
         g.Buttons = {{"Btn_EditMap", "Edit", TListAction::Edit},
                      {"Btn_AddMap", "Add", TListAction::Add},
-                     {"Btn_DownloadMap", "Download Mapping", TListAction::Download, QStringLiteral("map")},
+                     {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Map},
                      {"Btn_DelMap", "Delete", TListAction::Delete},
                      {"Btn_Print", "Print"}};
         BindEntries<TDevice_Garv, TGarvMapItem>(g, &TDevice_Garv::MapList, &TDevice_Garv::ClearMapList,
@@ -155,7 +155,7 @@ const TListGrid& GarvNameGrid() {
                      Text("Name", QStringLiteral("Name"), 20)};
         g.Buttons = {{"Btn_EditNameList", "Edit", TListAction::Edit},
                      {"Btn_AddNameList", "Add", TListAction::Add},
-                     {"Btn_DownloadNameList", "Download", TListAction::Download, QStringLiteral("names")},
+                     {"Btn_DownloadNameList", "Download", TListAction::Download, TDownloadAreaId::Names},
                      {"Btn_DeleteNameList", "Delete", TListAction::Delete},
                      {"Btn_PrintNameList", "Print"}};
         BindEntries<TDevice_Garv, TGarvNameListItem>(
@@ -236,7 +236,7 @@ const TListGrid& IPTableGrid() {
                      Sized(Text("IP", {}, 0), kIPCellSize)};
         g.Buttons = {
             {"Btn_Print", "Print"},
-            {"Btn_DownloadMap", "Download Mapping", TListAction::Download, QStringLiteral("iptable")}};
+            {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::IPTable}};
         g.ModelRows = [](const TBaseDevice* d) {
             const auto* kla = static_cast<const TDevice_KLA*>(d);
             TListRows rows;
@@ -273,11 +273,10 @@ const TListGrid& VexaNameGrid() {
         g.Columns[kVexaBtnPos].Visible = false;
         for (TListColumn& c : g.Columns)
             c.Centred = true;
-        g.Buttons = {
-            {"Btn_DownloadMap", "Download Buttons", TListAction::Download, QStringLiteral("buttons")},
-            {"Btn_ExportNameList", "Export Name List"},
-            {"Btn_ImportNameList", "Import Name List"},
-            {"Btn_Print", "Print"}};
+        g.Buttons = {{"Btn_DownloadMap", "Download Buttons", TListAction::Download, TDownloadAreaId::Buttons},
+                     {"Btn_ExportNameList", "Export Name List"},
+                     {"Btn_ImportNameList", "Import Name List"},
+                     {"Btn_Print", "Print"}};
         g.SelectRows = true;
         g.CentredHeader = true;
         // Row i belongs to button number i: no button yet, the default room number; the model's

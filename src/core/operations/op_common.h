@@ -112,6 +112,16 @@ std::unique_ptr<TReply> ExecuteForReply(TBaseDeviceCmd& cmd, int failMsg);
 // For commands answered with a success code: the reply must be a TDeviceCmd_Ret with code '1'.
 void ExecuteForSuccess(TBaseDeviceCmd& cmd, int failMsg);
 
+// The identity every parameter reply carries (model text, hardware and software versions, serial
+// number) into the model.
+template <class TReply, class TModel>
+void TakeIdentity(const TReply& reply, TModel& device) {
+    device.SetModel(reply.Modal());
+    device.SetHDVersion(reply.HDVersion());
+    device.SetSoftVersion(reply.SoftVersion());
+    device.SetSerial(reply.Serial());
+}
+
 namespace OpDetail {
 std::unique_ptr<TBaseDeviceCmd> ExecuteWanted(TBaseDeviceCmd& cmd, int failMsg);
 [[noreturn]] void Fail(int failMsg);

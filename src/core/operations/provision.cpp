@@ -6,14 +6,16 @@
 #include "devices/device_types.h"
 #include "i18n/messages.h"
 #include "util/errors.h"
+#include "util/str_utils.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QThread>
 #include <chrono>
 
 namespace {
-constexpr std::chrono::milliseconds kBusPoll{10};
+// A stop request comes from a signal handler (Ctrl+C), which cannot wake a waiting thread: a wait
+// looks at it again after this long.
+constexpr std::chrono::milliseconds kStopRecheck{100};
 
 // Passes every box on and keeps the last error's text for the station's log line.
 class TErrorKeeper : public IMessageUI {
@@ -56,20 +58,11 @@ QString CsvField(QString text) {
     return text;
 }
 
-QString Trimmed(const QString& text) {
-    QString t = text;
-    while (!t.isEmpty() && (t.back().isSpace() || t.back() == QChar(0)))
-        t.chop(1);
-    return t;
-}
-
-void CheckAllAreas(const TBaseDevice& project) {
+const TDeviceSequence& SequenceOf(const TBaseDevice& project) {
     const TDeviceSequence* sequence = DeviceSequence(project.DeviceTypeText());
     if (!sequence)
         ShowErrorAndAbort(GetMsg(Msg::InvalidDeviceModel));
-    for (const TDownloadArea& area : sequence->Areas)
-        if (area.Check)
-            area.Check(project);
+    return *sequence;
 }
 } // namespace
 
@@ -84,7 +77,7 @@ std::optional<QString> TLinkStationBus::WaitForDevice() {
             FServed = count;
             return FProbes.LastModel();
         }
-        QThread::msleep(kBusPoll.count());
+        WaitForChange();
     }
     return std::nullopt;
 }
@@ -94,9 +87,23 @@ bool TLinkStationBus::WaitUntilGone() {
     while (!FProbes.Stop()) {
         if (!FProbes.Linked() || FProbes.NewDeviceCount() > FServed)
             return true;
-        QThread::msleep(kBusPoll.count());
+        WaitForChange();
     }
     return false;
+}
+
+void TLinkStationBus::Changed() {
+    {
+        std::lock_guard guard(FLock);
+        FChanged = true;
+    }
+    FWake.notify_all();
+}
+
+void TLinkStationBus::WaitForChange() {
+    std::unique_lock lock(FLock);
+    FWake.wait_for(lock, kStopRecheck, [this] { return FChanged; });
+    FChanged = false;
 }
 
 // ---- The run
@@ -125,7 +132,7 @@ int TProvisioner::Failed() const {
 
 void TProvisioner::Run(int count) {
     // A project that breaks an area's rule would fail on every station: refused before the first.
-    CheckAllAreas(FProject);
+    CheckDownloadAreas(SequenceOf(FProject).Select(), FProject);
     const QString type = FProject.DeviceTypeText();
     int number = 0;
     while (count <= 0 || number < count) {
@@ -157,7 +164,7 @@ void TProvisioner::Run(int count) {
 TStationResult TProvisioner::ServeStation(int number, const QString& model) {
     TStationResult result;
     result.Number = number;
-    result.Model = Trimmed(model);
+    result.Model = TrimRightPadding(model);
     const QString type = FProject.DeviceTypeText();
     if (DeviceTypeForModel(model) != type) {
         result.Result = QStringLiteral("wrong type");
@@ -169,12 +176,12 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         // The areas may put what they send into the model (the lift's rows): a copy takes it.
         std::unique_ptr<TBaseDevice> station = CreateDeviceModel(type);
         station->LoadFromBytes(FProject.SaveToBytes(), FProject.DeviceFile());
-        const TDeviceSequence* sequence = DeviceSequence(type);
-        // One run around the station, so a cancel between two areas holds.
+        // What only stays in the project file needs no station.
+        QList<const TDownloadArea*> areas = SequenceOf(FProject).Select();
+        areas.removeIf([](const TDownloadArea* area) { return !area->Sends; });
+        // One run around the station, so a cancel between two areas or before the read-back holds.
         TCancellableRun all(FProgress, Msg::CancelledDownload);
-        for (const TDownloadArea& area : sequence->Areas)
-            if (area.Sends)
-                RunDownloadArea(area, *station, all);
+        SendDownloadAreas(areas, *station, all);
         const TComparison comparison = CompareWithDevice(*station, all, &readBack);
         for (const TAreaDifferences& area : comparison.Areas)
             result.Differences += area.Lines;
@@ -193,10 +200,10 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         result.Differences << e.Message();
     }
     if (readBack) {
-        result.Serial = Trimmed(readBack->Serial());
-        result.SoftVersion = Trimmed(readBack->SoftVersion());
+        result.Serial = TrimRightPadding(readBack->Serial());
+        result.SoftVersion = TrimRightPadding(readBack->SoftVersion());
         if (!readBack->Model().trimmed().isEmpty())
-            result.Model = Trimmed(readBack->Model());
+            result.Model = TrimRightPadding(readBack->Model());
     }
     return result;
 }

@@ -10,7 +10,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class TBaseDevice;
@@ -41,10 +43,19 @@ public:
     std::optional<QString> WaitForDevice() override;
     bool WaitUntilGone() override;
     bool StopRequested() const override { return FProbes.Stop(); }
+    // Something the probes see has changed (a new-device report, the link): a wait looks again at
+    // once. Safe from any thread; the communication thread's callbacks call it.
+    void Changed();
 
 private:
+    // Until Changed is called or kStopRecheck has passed.
+    void WaitForChange();
+
     TProbes FProbes;
     int FServed = 0; // new-device reports already taken
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FChanged = false;
 };
 
 struct TStationResult {

@@ -21,21 +21,11 @@ const TDevice_KLA& AsKLA(const TBaseDevice& device) {
     return dynamic_cast<const TDevice_KLA&>(device);
 }
 
-QString DownloadSuccessText(const TBaseDevice&) {
-    return GetMsg(Msg::DownloadSuccess);
-}
-
 std::unique_ptr<TDeviceCmd_71_R> ReadBasicParams(int failMsg) {
     TDeviceCmd_71_S cmd;
     return ExecuteForReply<TDeviceCmd_71_R>(cmd, failMsg);
 }
 
-void TakeIdentity(const TDeviceCmd_71_R& reply, TDevice_KLA& device) {
-    device.SetModel(reply.Modal());
-    device.SetHDVersion(reply.HDVersion());
-    device.SetSoftVersion(reply.SoftVersion());
-    device.SetSerial(reply.Serial());
-}
 } // namespace
 
 // ---- Rules
@@ -254,24 +244,24 @@ TDeviceSequence KLASequence() {
     s.UploadProgressMax = kUploadProgressMax;
     s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsKLA(d)); };
     s.Areas = {
-        {QStringLiteral("params"), QStringLiteral("Download Parameter"),
+        {TDownloadAreaId::Params, QStringLiteral("Download Parameter"),
          [](const TBaseDevice& d) {
              CheckParamFields(d);
              CheckSwitchAdvance(SwitchAdvanceTexts(AsKLA(d)));
          },
          [](TBaseDevice& d, IProgress& p) { DownloadSwitchParams(AsKLA(d), p); }, DownloadSuccessText},
-        {QStringLiteral("tags"),
+        {TDownloadAreaId::Tags,
          QStringLiteral("Download Tags"),
          {},
          [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
          DownloadSuccessText},
-        {QStringLiteral("mapping"),
+        {TDownloadAreaId::Mapping,
          QStringLiteral("Download Mapping"),
          {},
          [](TBaseDevice& d, IProgress& p) { DownloadMapping(AsKLA(d), p); },
          DownloadSuccessText},
         // Announced as every other download is: a silent success cannot be told from no click.
-        {QStringLiteral("iptable"), QStringLiteral("Download Mapping"),
+        {TDownloadAreaId::IPTable, QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckIPMaps(AsKLA(d)); },
          [](TBaseDevice& d, IProgress& p) { DownloadIPMapping(AsKLA(d), p); }, DownloadSuccessText},
     };

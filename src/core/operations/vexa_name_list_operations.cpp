@@ -5,6 +5,7 @@
 #include "protocol/encodings.h"
 #include "protocol/vexa_commands.h"
 #include "util/errors.h"
+#include "util/str_utils.h"
 #include "util/text_codec.h"
 
 #include <optional>
@@ -22,17 +23,6 @@ constexpr char kPanelFrameType = '2';
 constexpr int kSlotLen = 2;
 // Characters 2-16 of a panel string: five texts of three.
 constexpr int kPanelTextLen = 3;
-
-bool IsDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-bool IsFourDigits(const QString& text) {
-    return text.size() == 4 && IsDigits(text);
-}
 
 // The first position of each place's region and the buttons of the places before it.
 struct TRegions {
@@ -258,7 +248,7 @@ void CheckVexaNameRow(const QList<TVexaNameRow>& rows, int row) {
     const QString roomNo = r.RoomNo.toUpper();
     if (roomNo.isEmpty())
         ShowErrorAndAbort(GetMsg(Msg::InputRoomNo));
-    if (roomNo.size() != 4 || (roomNo != kReservedRoomNo && !IsDigits(roomNo)))
+    if (roomNo.size() != 4 || (roomNo != kReservedRoomNo && !IsDigitStr(roomNo)))
         ShowErrorAndAbort(GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + roomNo);
     CheckExtRoom(rows, row, r.ExtRoomNo1, true);
     CheckExtRoom(rows, row, r.ExtRoomNo2, false);
@@ -426,9 +416,9 @@ TDeviceSequence WithVexaButtons(TDeviceSequence sequence) {
                                        UploadButtons(dynamic_cast<TDevice_Vexa&>(d), p);
                                    }};
     sequence.Areas << TDownloadArea{
-        QStringLiteral("buttons"), QStringLiteral("Download Buttons"),
+        TDownloadAreaId::Buttons, QStringLiteral("Download Buttons"),
         [](const TBaseDevice& d) { CheckButtons(dynamic_cast<const TDevice_Vexa&>(d)); },
         [](TBaseDevice& d, IProgress& p) { DownloadButtons(dynamic_cast<const TDevice_Vexa&>(d), p); },
-        [](const TBaseDevice&) { return GetMsg(Msg::DownloadSuccess); }};
+        DownloadSuccessText};
     return sequence;
 }

@@ -81,6 +81,26 @@ protected:
     double VoltageAt(qsizetype pos) const;
 };
 
+// The advanced parameters of a door station (0x3A/0x3B on the Pirn, 0x54/0x55 on the Vexa): after
+// the version, one digit field each in the payload order Digits() gives.
+class TDoorAdvanceCmd : public TPayloadCmd {
+protected:
+    struct TDigit {
+        int* Field;
+        const char* Name;
+    };
+    // The fields in payload order, as pointers into this object.
+    virtual QList<TDigit> Digits() = 0;
+    // The payload of the write: the version, then the digits.
+    void PackDigits();
+    // The reply: the version and every digit, or EConvertError when one is missing.
+    void ParseDigits();
+
+    VZ_PROPERTY(int, CallMode, 0);
+    VZ_PROPERTY(int, CameraPower, 0);
+    VZ_PROPERTY(int, AddrExtend, 0);
+};
+
 // The floor-map frames: a start frame 0 (version and frame number only), then frames of up to 15
 // entries, each entry a floor address and two extension addresses. The Pirn/Tolu and Vexa frames
 // carry addresses as BCD fields, the switch's as room-number codes.
@@ -90,16 +110,15 @@ inline constexpr int kFDFrameEntries = 15;
 inline constexpr int kFDFrameLen = 92;
 inline constexpr int kFDMaxFrameCount = 7;
 
-template <TFDAddrCoding Coding>
-class TFDMapFrameWriteCmd : public TBaseDeviceCmd {
+// The entries of one floor-map frame: floor addresses and the two extension addresses, index by
+// index.
+template <class Base>
+class TFDMapListsCmd : public Base {
 public:
-    // Appends one entry; an extension address may be empty.
-    void AddFD(const QString& sfdAddr, const QString& efdAddr1, const QString& efdAddr2);
     int GetFDCount() const { return static_cast<int>(FSFDList.size()); }
     const QStringList& SFDList() const { return FSFDList; }
     const QStringList& EFDList1() const { return FEFDList1; }
     const QStringList& EFDList2() const { return FEFDList2; }
-    void DoPacking() override;
 
 protected:
     QStringList FSFDList;
@@ -108,6 +127,14 @@ protected:
     VZ_FIELD(SFDList);
     VZ_FIELD(EFDList1);
     VZ_FIELD(EFDList2);
+};
+
+template <TFDAddrCoding Coding>
+class TFDMapFrameWriteCmd : public TFDMapListsCmd<TBaseDeviceCmd> {
+public:
+    // Appends one entry; an extension address may be empty.
+    void AddFD(const QString& sfdAddr, const QString& efdAddr1, const QString& efdAddr2);
+    void DoPacking() override;
     VZ_PROPERTY(int, FrameNum, 0);
 };
 
@@ -118,27 +145,15 @@ public:
 };
 
 template <TFDAddrCoding Coding>
-class TFDMapFrameReplyCmd : public TPayloadCmd {
+class TFDMapFrameReplyCmd : public TFDMapListsCmd<TPayloadCmd> {
 public:
     // A frame number of 0 or below makes the reply the header, whose count byte gives the number
     // of frames (a count above 7 counts as none). A data frame must carry all 92 bytes.
     void DoParse() override;
     bool IsHeader() const { return FFrameNum <= 0; }
-    int GetFDCount() const { return static_cast<int>(FSFDList.size()); }
     QString SFDAddr(int i) const { return FSFDList.value(i); }
     QString EFDAddr1(int i) const { return FEFDList1.value(i); }
     QString EFDAddr2(int i) const { return FEFDList2.value(i); }
-    const QStringList& SFDList() const { return FSFDList; }
-    const QStringList& EFDList1() const { return FEFDList1; }
-    const QStringList& EFDList2() const { return FEFDList2; }
-
-protected:
-    QStringList FSFDList;
-    QStringList FEFDList1;
-    QStringList FEFDList2;
-    VZ_FIELD(SFDList);
-    VZ_FIELD(EFDList1);
-    VZ_FIELD(EFDList2);
     VZ_PROPERTY(int, FrameNum, 0);
     VZ_PROPERTY(int, FrameCount, 0);
 };

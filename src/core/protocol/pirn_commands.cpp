@@ -94,14 +94,18 @@ void TDeviceCmd_30_S::DoPacking() {
     FCmdData = PackDoorParams();
 }
 
-void TDeviceCmd_31_R::DoParse() {
-    RequirePayload(kMinLen);
+void TDoorIdentityReplyCmd::ParseParamsAndIdentity(qsizetype minLen) {
+    RequirePayload(minLen);
     ParseParamVer();
     ParseDoorParamsGuarded();
     FHDVersion = TextAt(13, 15);
     FSoftVersion = TextAt(28, 8);
     FModal = TextAt(36, 10);
     FSerial = SerialAt(46, true);
+}
+
+void TDeviceCmd_31_R::DoParse() {
+    ParseParamsAndIdentity(kMinLen);
     FStandbyVoltage = VoltageAt(54);
     FWorkVoltage = VoltageAt(56);
     // The work voltage under load can only be below the standby voltage.
@@ -145,27 +149,6 @@ void TDeviceCmd_39_R::DoParse() {
     FManagepass = TextAt(9, 8);
     FUnLockPass1 = TextAt(17, 4);
     FUnLockPass2 = TextAt(21, 4);
-}
-
-void TDeviceCmd_3A_S::DoPacking() {
-    QByteArray data;
-    data += FParamVer;
-    data += DigitField(FCameraPower, "CameraPower");
-    data += DigitField(FAddrExtend, "AddrExtend");
-    data += DigitField(FCallMode, "CallMode");
-    data += DigitField(FSDorAddr, "SDorAddr");
-    data += DigitField(FInterCom, "InterCom");
-    FCmdData = data;
-}
-
-void TDeviceCmd_3B_R::DoParse() {
-    RequirePayload(6);
-    ParseParamVer();
-    FCameraPower = DigitAt(1);
-    FAddrExtend = DigitAt(2);
-    FCallMode = DigitAt(3);
-    FSDorAddr = DigitAt(4);
-    FInterCom = DigitAt(5);
 }
 
 void TDeviceCmd_3C_S::DoPacking() {

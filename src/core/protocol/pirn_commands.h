@@ -27,6 +27,22 @@ protected:
     VZ_PROPERTY(int, UnlockMode, 0);
 };
 
+// The reply of a door station's parameter read (0x31 Pirn, 0x51 Vexa): the parameters, then the
+// identity at the same offsets (hardware version at 13, software version at 28, model text at 36,
+// serial number at 46); what follows differs.
+class TDoorIdentityReplyCmd : public TDoorParamsCmd {
+protected:
+    // Rejects a reply shorter than minLen bytes, then decodes the parameters and the identity.
+    void ParseParamsAndIdentity(qsizetype minLen);
+
+    VZ_PROPERTY(QString, SoftVersion, QString());
+    VZ_PROPERTY(QString, Modal, QString());
+    VZ_PROPERTY(QString, Serial, QString());
+    VZ_PROPERTY(QString, HDVersion, QString());
+    VZ_PROPERTY(QString, RegionNo, QString());
+    VZ_PROPERTY(QString, LocationNo, QString());
+};
+
 // The text block written by 0x33 (Pirn, Tolu, lift, switch, Garv) and 0x52 (Vexa). The frame type
 // chooses the text: "0" project name, "1" device name, "2" panel type (map type), other map page.
 class TTextBlockWriteCmd : public TBaseDeviceCmd {
@@ -72,18 +88,12 @@ public:
 // 0x31, Pirn basic parameters and identity, read.
 class TDeviceCmd_31_S : public TDeviceCmdT<0x31, TQueryCmd> {};
 
-class TDeviceCmd_31_R : public TDeviceCmdT<0x31, TDoorParamsCmd> {
+class TDeviceCmd_31_R : public TDeviceCmdT<0x31, TDoorIdentityReplyCmd> {
 public:
     static constexpr int kMinLen = 62;
     // Rejects a reply shorter than 62 bytes.
     void DoParse() override;
 
-    VZ_PROPERTY(QString, SoftVersion, QString());
-    VZ_PROPERTY(QString, Modal, QString());
-    VZ_PROPERTY(QString, Serial, QString());
-    VZ_PROPERTY(QString, HDVersion, QString());
-    VZ_PROPERTY(QString, RegionNo, QString());
-    VZ_PROPERTY(QString, LocationNo, QString());
     VZ_PROPERTY(double, StandbyVoltage, 0.0);
     VZ_PROPERTY(double, WorkVoltage, 0.0);
 };
@@ -137,18 +147,22 @@ public:
 
 // 0x3A, advanced parameters, write; 0x3B reads them back. Payload order: CameraPower, AddrExtend,
 // CallMode, SDorAddr, InterCom.
-class TPirnAdvanceCmd : public TPayloadCmd {
+class TPirnAdvanceCmd : public TDoorAdvanceCmd {
 protected:
-    VZ_PROPERTY(int, CallMode, 0);
-    VZ_PROPERTY(int, CameraPower, 0);
-    VZ_PROPERTY(int, AddrExtend, 0);
+    QList<TDigit> Digits() override {
+        return {{&FCameraPower, "CameraPower"},
+                {&FAddrExtend, "AddrExtend"},
+                {&FCallMode, "CallMode"},
+                {&FSDorAddr, "SDorAddr"},
+                {&FInterCom, "InterCom"}};
+    }
     VZ_PROPERTY(int, SDorAddr, 0);
     VZ_PROPERTY(int, InterCom, 0);
 };
 
 class TDeviceCmd_3A_S : public TDeviceCmdT<0x3A, TPirnAdvanceCmd> {
 public:
-    void DoPacking() override;
+    void DoPacking() override { PackDigits(); }
 };
 
 class TDeviceCmd_3A_R : public TDeviceCmdT<0x3A, TDeviceCmd_Ret> {};
@@ -158,7 +172,7 @@ class TDeviceCmd_3B_S : public TDeviceCmdT<0x3B, TQueryCmd> {};
 class TDeviceCmd_3B_R : public TDeviceCmdT<0x3B, TPirnAdvanceCmd> {
 public:
     // Rejects a reply shorter than 6 bytes.
-    void DoParse() override;
+    void DoParse() override { ParseDigits(); }
 };
 
 // 0x3C, room-number input mode, write; 0x3D reads it back.

@@ -35,13 +35,7 @@ void TDeviceCmd_50_S::DoPacking() {
 }
 
 void TDeviceCmd_51_R::DoParse() {
-    RequirePayload(kMinLen);
-    ParseParamVer();
-    ParseDoorParamsGuarded();
-    FHDVersion = TextAt(13, 15);
-    FSoftVersion = TextAt(28, 8);
-    FModal = TextAt(36, 10);
-    FSerial = SerialAt(46, true);
+    ParseParamsAndIdentity(kMinLen);
     RegionLocationAt(54, FRegionNo, FLocationNo);
 }
 
@@ -57,23 +51,4 @@ void TDeviceCmd_53_S::DoPacking() {
 QByteArray TDeviceCmd_53_R::MapTypeFromBus(const QByteArray& bytes) const {
     QByteArray text = bytes;
     return text.replace("AAA", "---");
-}
-
-void TDeviceCmd_54_S::DoPacking() {
-    QByteArray data;
-    data += FParamVer;
-    data += DigitField(FCameraPower, "CameraPower");
-    data += DigitField(FAddrExtend, "AddrExtend");
-    data += DigitField(FCallMode, "CallMode");
-    data += DigitField(FInterCom, "InterCom");
-    FCmdData = data;
-}
-
-void TDeviceCmd_55_R::DoParse() {
-    RequirePayload(5);
-    ParseParamVer();
-    FCameraPower = DigitAt(1);
-    FAddrExtend = DigitAt(2);
-    FCallMode = DigitAt(3);
-    FInterCom = DigitAt(4);
 }

@@ -26,19 +26,12 @@ public:
 // 0x51, Vexa basic parameters and identity, read.
 class TDeviceCmd_51_S : public TDeviceCmdT<0x51, TQueryCmd> {};
 
-class TDeviceCmd_51_R : public TDeviceCmdT<0x51, TDoorParamsCmd> {
+class TDeviceCmd_51_R : public TDeviceCmdT<0x51, TDoorIdentityReplyCmd> {
 public:
     static constexpr int kMinLen = 58;
     // The 0x31 layout up to the serial, then region and location; no voltages. Rejects a reply
     // shorter than 58 bytes.
     void DoParse() override;
-
-    VZ_PROPERTY(QString, SoftVersion, QString());
-    VZ_PROPERTY(QString, Modal, QString());
-    VZ_PROPERTY(QString, Serial, QString());
-    VZ_PROPERTY(QString, HDVersion, QString());
-    VZ_PROPERTY(QString, RegionNo, QString());
-    VZ_PROPERTY(QString, LocationNo, QString());
 };
 
 // 0x52, Vexa text block or button-map page, write (no reply class). The panel type travels with
@@ -63,17 +56,20 @@ protected:
 
 // 0x54, Vexa advanced parameters, write; 0x55 reads them back. Payload order: CameraPower,
 // AddrExtend, CallMode, InterCom.
-class TVexaAdvanceCmd : public TPayloadCmd {
+class TVexaAdvanceCmd : public TDoorAdvanceCmd {
 protected:
-    VZ_PROPERTY(int, CallMode, 0);
-    VZ_PROPERTY(int, CameraPower, 0);
-    VZ_PROPERTY(int, AddrExtend, 0);
+    QList<TDigit> Digits() override {
+        return {{&FCameraPower, "CameraPower"},
+                {&FAddrExtend, "AddrExtend"},
+                {&FCallMode, "CallMode"},
+                {&FInterCom, "InterCom"}};
+    }
     VZ_PROPERTY(int, InterCom, 0);
 };
 
 class TDeviceCmd_54_S : public TDeviceCmdT<0x54, TVexaAdvanceCmd> {
 public:
-    void DoPacking() override;
+    void DoPacking() override { PackDigits(); }
 };
 
 class TDeviceCmd_54_R : public TDeviceCmdT<0x54, TDeviceCmd_Ret> {};
@@ -83,7 +79,7 @@ class TDeviceCmd_55_S : public TDeviceCmdT<0x55, TQueryCmd> {};
 class TDeviceCmd_55_R : public TDeviceCmdT<0x55, TVexaAdvanceCmd> {
 public:
     // Rejects a reply shorter than 5 bytes.
-    void DoParse() override;
+    void DoParse() override { ParseDigits(); }
 };
 
 // 0x56, Vexa floor map, write one frame; 0x57 reads one frame (both as 0x3E/0x3F).

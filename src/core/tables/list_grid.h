@@ -10,12 +10,14 @@
 // Rows travel as one value per column, in column order (hidden columns included): the model
 // binding produces and takes them, the table is filled from them and read back into them.
 
+#include "devices/device_types.h"
 #include "tables/record_table.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TBaseDevice;
@@ -51,13 +53,13 @@ enum class TListAction { Add, Edit, Delete, Download, Own };
 
 struct TListButton {
     TListButton(const char* name, const char* caption, TListAction action = TListAction::Own,
-                QString area = {})
-        : Name(name), Caption(caption), Action(action), Area(std::move(area)) {}
+                std::optional<TDownloadAreaId> area = {})
+        : Name(name), Caption(caption), Action(action), Area(area) {}
 
     const char* Name;    // "Btn_AddMap"
     const char* Caption; // "Add"
     TListAction Action;
-    QString Area; // Download: the owning editor's download area ("mapping", "names" ...)
+    std::optional<TDownloadAreaId> Area; // Download: the owning editor's download area
 };
 
 using TListRow = QVariantList;

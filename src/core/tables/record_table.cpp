@@ -76,21 +76,19 @@ void TRecordTable::SetKeyField(const QString& name) {
 // ---- Life cycle
 
 void TRecordTable::CreateDataSet() {
-    BeginReset();
-    FRows.clear();
-    FBuffer.clear();
-    FState = TTableState::Browse;
-    FModified = false;
-    SetPosition(-1, true, true);
-    NotifyReset();
+    ClearRows(TTableState::Browse);
     RunHook(AfterOpen);
 }
 
 void TRecordTable::Close() {
+    ClearRows(TTableState::Inactive);
+}
+
+void TRecordTable::ClearRows(TTableState state) {
     BeginReset();
     FRows.clear();
     FBuffer.clear();
-    FState = TTableState::Inactive;
+    FState = state;
     FModified = false;
     SetPosition(-1, true, true);
     NotifyReset();
@@ -142,15 +140,24 @@ void TRecordTable::Append() {
 void TRecordTable::DropPendingInsert() {
     const int row = RecordCount();
     Notify([row](IRecordTableListener& l) { l.RowsAboutToBeRemoved(row, row); });
-    FBuffer.clear();
-    FState = TTableState::Browse;
-    FModified = false;
+    EndEditing();
     if (FRows.empty())
         SetPosition(-1, true, true);
     else
         SetPosition(std::clamp(FRecNoBeforeInsert, 0, RecordCount() - 1), false, false);
     Notify([](IRecordTableListener& l) { l.RowsRemoved(); });
     NotifyCurrent(true);
+}
+
+void TRecordTable::EndEditing() {
+    FBuffer.clear();
+    FState = TTableState::Browse;
+    FModified = false;
+}
+
+void TRecordTable::NotifyRowChanged() {
+    const int row = FRecNo;
+    Notify([row](IRecordTableListener& l) { l.RowChanged(row); });
 }
 
 void TRecordTable::Edit() {
@@ -165,8 +172,7 @@ void TRecordTable::Edit() {
     FBuffer = FRows[static_cast<size_t>(FRecNo)];
     FState = TTableState::Edit;
     FModified = false;
-    const int row = FRecNo;
-    Notify([row](IRecordTableListener& l) { l.RowChanged(row); });
+    NotifyRowChanged();
     RunHook(AfterEdit);
 }
 
@@ -182,11 +188,8 @@ void TRecordTable::Post() {
         FRows[static_cast<size_t>(FRecNo)] = FBuffer;
     else
         return;
-    FBuffer.clear();
-    FState = TTableState::Browse;
-    FModified = false;
-    const int row = FRecNo;
-    Notify([row](IRecordTableListener& l) { l.RowChanged(row); });
+    EndEditing();
+    NotifyRowChanged();
     RunHook(AfterPost);
 }
 
@@ -195,11 +198,8 @@ void TRecordTable::Cancel() {
     if (FState == TTableState::Insert) {
         DropPendingInsert();
     } else if (FState == TTableState::Edit) {
-        FBuffer.clear();
-        FState = TTableState::Browse;
-        FModified = false;
-        const int row = FRecNo;
-        Notify([row](IRecordTableListener& l) { l.RowChanged(row); });
+        EndEditing();
+        NotifyRowChanged();
     } else {
         return;
     }
@@ -214,11 +214,8 @@ void TRecordTable::Delete() {
     }
     CheckNotEmpty();
     RunHook(BeforeDelete);
-    if (FState == TTableState::Edit) {
-        FBuffer.clear();
-        FState = TTableState::Browse;
-        FModified = false;
-    }
+    if (FState == TTableState::Edit)
+        EndEditing();
     const int row = FRecNo;
     Notify([row](IRecordTableListener& l) { l.RowsAboutToBeRemoved(row, row); });
     FRows.erase(FRows.begin() + row);
@@ -250,55 +247,48 @@ void TRecordTable::SetPosition(int row, bool bof, bool eof) {
 }
 
 void TRecordTable::First() {
+    ToEnd(false);
+}
+
+void TRecordTable::Last() {
+    ToEnd(true);
+}
+
+void TRecordTable::Next() {
+    Step(1);
+}
+
+void TRecordTable::Prior() {
+    Step(-1);
+}
+
+void TRecordTable::ToEnd(bool last) {
     CheckActive();
     CheckBrowseMode();
     if (FRows.empty())
         SetPosition(-1, true, true);
+    else if (last)
+        SetPosition(RecordCount() - 1, false, true);
     else
         SetPosition(0, true, false);
     NotifyCurrent();
     RunHook(AfterScroll);
 }
 
-void TRecordTable::Last() {
-    CheckActive();
-    CheckBrowseMode();
-    if (FRows.empty())
-        SetPosition(-1, true, true);
-    else
-        SetPosition(RecordCount() - 1, false, true);
-    NotifyCurrent();
-    RunHook(AfterScroll);
-}
-
-void TRecordTable::Next() {
+void TRecordTable::Step(int by) {
     CheckActive();
     CheckBrowseMode();
     if (FRows.empty()) {
         SetPosition(-1, true, true);
         return;
     }
-    if (FRecNo >= RecordCount() - 1) {
-        FEof = true;
+    const int row = FRecNo + by;
+    // Past either end the position stays and only the end flag is set.
+    if (by > 0 ? row >= RecordCount() : row < 0) {
+        (by > 0 ? FEof : FBof) = true;
         return;
     }
-    SetPosition(FRecNo + 1, false, false);
-    NotifyCurrent();
-    RunHook(AfterScroll);
-}
-
-void TRecordTable::Prior() {
-    CheckActive();
-    CheckBrowseMode();
-    if (FRows.empty()) {
-        SetPosition(-1, true, true);
-        return;
-    }
-    if (FRecNo <= 0) {
-        FBof = true;
-        return;
-    }
-    SetPosition(FRecNo - 1, false, false);
+    SetPosition(row, false, false);
     NotifyCurrent();
     RunHook(AfterScroll);
 }
@@ -317,18 +307,23 @@ void TRecordTable::MoveTo(int row) {
     RunHook(AfterScroll);
 }
 
+std::optional<QVariant> TRecordTable::SearchValue(const TRecordField& field, const QVariant& value) const {
+    try {
+        return ConvertValue(field, value);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
 bool TRecordTable::Locate(const QString& field, const QVariant& value, Qt::CaseSensitivity cs) {
     CheckActive();
     const TRecordField& f = FieldByName(field);
-    QVariant wanted;
-    try {
-        wanted = ConvertValue(f, value);
-    } catch (const EConvertError&) {
+    const std::optional<QVariant> wanted = SearchValue(f, value);
+    if (!wanted)
         return false;
-    }
     CheckBrowseMode();
     for (int row = 0; row < RecordCount(); ++row)
-        if (SameValue(f.Type(), FRows[static_cast<size_t>(row)][f.Index()], wanted, cs)) {
+        if (SameValue(f.Type(), FRows[static_cast<size_t>(row)][f.Index()], *wanted, cs)) {
             SetPosition(row, false, false);
             NotifyCurrent();
             RunHook(AfterScroll);
@@ -340,12 +335,9 @@ bool TRecordTable::Locate(const QString& field, const QVariant& value, Qt::CaseS
 bool TRecordTable::ValueExists(const QString& field, const QVariant& value,
                                const std::optional<QVariant>& exceptKey, Qt::CaseSensitivity cs) const {
     const TRecordField& f = FieldByName(field);
-    QVariant wanted;
-    try {
-        wanted = ConvertValue(f, value);
-    } catch (const EConvertError&) {
+    const std::optional<QVariant> wanted = SearchValue(f, value);
+    if (!wanted)
         return false;
-    }
     const TRecordField* key = nullptr;
     QVariant keyValue;
     if (exceptKey) {
@@ -361,7 +353,7 @@ bool TRecordTable::ValueExists(const QString& field, const QVariant& value,
     for (const TRow& row : FRows) {
         if (key && SameValue(key->Type(), row[key->Index()], keyValue, Qt::CaseSensitive))
             continue;
-        if (SameValue(f.Type(), row[f.Index()], wanted, cs))
+        if (SameValue(f.Type(), row[f.Index()], *wanted, cs))
             return true;
     }
     return false;

@@ -198,10 +198,22 @@ private:
     void CheckNotEmpty() const;
     int FieldIndex(const QString& name) const;
     QVariant ConvertValue(const TRecordField& field, const QVariant& value) const;
+    // The value as the field holds it, for a search; nothing when the field cannot hold it (then
+    // no row matches).
+    std::optional<QVariant> SearchValue(const TRecordField& field, const QVariant& value) const;
     TRow EmptyRow() const;
     void SetPosition(int row, bool bof, bool eof);
+    // First (last false) or Last; Next (by 1) or Prior (by -1).
+    void ToEnd(bool last);
+    void Step(int by);
     void RunHook(const THook& hook);
     void DropPendingInsert();
+    // No rows, in state (Browse: open, Inactive: closed); the views start afresh.
+    void ClearRows(TTableState state);
+    // Back to browsing: the edit buffer dropped, nothing modified.
+    void EndEditing();
+    // The views redraw the current row.
+    void NotifyRowChanged();
 
     template <typename F>
     void Notify(F&& call);

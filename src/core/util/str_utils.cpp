@@ -8,3 +8,13 @@ bool IsDigitStr(const QString& text) {
             return false;
     return true;
 }
+
+bool IsFourDigits(const QString& text) {
+    return text.size() == 4 && IsDigitStr(text);
+}
+
+QString TrimRightPadding(QString text) {
+    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QChar(0)))
+        text.chop(1);
+    return text;
+}

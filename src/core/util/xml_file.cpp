@@ -1,7 +1,5 @@
 #include "xml_file.h"
 
-#include "i18n/messages.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -17,9 +15,9 @@ void NewXmlDocument(pugi::xml_document& doc) {
 }
 
 namespace {
-bool Fail(QString* error, const QString& text) {
-    if (error)
-        *error = text;
+bool Fail(TXmlFault* fault, TXmlFault::TKind kind, qint64 number = 0, const QString& detail = {}) {
+    if (fault)
+        *fault = {kind, number, detail};
     return false;
 }
 
@@ -63,15 +61,15 @@ bool ValidUtf8(const QByteArray& b) {
 }
 
 // Depth and value lengths, walked without recursion so a deep file cannot exhaust the stack.
-bool CheckTree(const pugi::xml_document& doc, QString* error) {
+bool CheckTree(const pugi::xml_document& doc, TXmlFault* fault) {
     std::vector<std::pair<pugi::xml_node, int>> todo{{doc, 0}};
     while (!todo.empty()) {
         const auto [node, depth] = todo.back();
         todo.pop_back();
         if (node.type() == pugi::node_doctype)
-            return Fail(error, GetMsg(Msg::FileHasDocType));
+            return Fail(fault, TXmlFault::TKind::DocType);
         if (depth > kMaxXmlDepth)
-            return Fail(error, GetMsg(Msg::FileNestedTooDeep).arg(kMaxXmlDepth));
+            return Fail(fault, TXmlFault::TKind::NestedTooDeep, kMaxXmlDepth);
         // UTF-8 bytes, at least one per character: a longer byte count is checked in characters.
         const auto tooLong = [](const char* value) {
             const size_t n = std::strlen(value);
@@ -79,10 +77,10 @@ bool CheckTree(const pugi::xml_document& doc, QString* error) {
                    QString::fromUtf8(value, qsizetype(n)).size() > kMaxXmlValueChars;
         };
         if (tooLong(node.value()))
-            return Fail(error, GetMsg(Msg::FileValueTooLong).arg(kMaxXmlValueChars));
+            return Fail(fault, TXmlFault::TKind::ValueTooLong, kMaxXmlValueChars);
         for (const pugi::xml_attribute attr : node.attributes())
             if (tooLong(attr.value()))
-                return Fail(error, GetMsg(Msg::FileValueTooLong).arg(kMaxXmlValueChars));
+                return Fail(fault, TXmlFault::TKind::ValueTooLong, kMaxXmlValueChars);
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
             todo.emplace_back(child, depth + 1);
     }
@@ -90,13 +88,11 @@ bool CheckTree(const pugi::xml_document& doc, QString* error) {
 }
 } // namespace
 
-bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* error) {
+bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, TXmlFault* fault) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, file.errorString());
-    const auto tooLarge = [&] {
-        return Fail(error, GetMsg(Msg::FileTooLarge).arg(maxBytes / (1024 * 1024)));
-    };
+        return Fail(fault, TXmlFault::TKind::System, 0, file.errorString());
+    const auto tooLarge = [&] { return Fail(fault, TXmlFault::TKind::TooLarge, maxBytes); };
     if (file.size() > maxBytes)
         return tooLarge();
     // Asked for the whole limit at once, the read would set up a buffer of the limit's size for
@@ -113,7 +109,7 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
         more = next.size() == step || (file.isSequential() && !next.isEmpty());
     }
     if (file.error() != QFileDevice::NoError)
-        return Fail(error, file.errorString());
+        return Fail(fault, TXmlFault::TKind::System, 0, file.errorString());
     if (bytes.size() > maxBytes) {
         bytes.clear();
         return tooLarge();
@@ -121,21 +117,21 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
     return true;
 }
 
-bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* error) {
+bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, TXmlFault* fault) {
     doc.reset();
     if (bytes.size() > kMaxXmlFileBytes)
-        return Fail(error, GetMsg(Msg::FileTooLarge).arg(kMaxXmlFileBytes / (1024 * 1024)));
+        return Fail(fault, TXmlFault::TKind::TooLarge, kMaxXmlFileBytes);
     switch (SniffTextForm(bytes)) {
     case TTextForm::Utf16LE:
     case TTextForm::Utf16BE:
         if (bytes.size() % 2 != 0)
-            return Fail(error, GetMsg(Msg::FileOddUtf16));
+            return Fail(fault, TXmlFault::TKind::OddUtf16);
         if (!ValidUtf16(bytes, SniffTextForm(bytes) == TTextForm::Utf16LE))
-            return Fail(error, GetMsg(Msg::FileBadCharacters));
+            return Fail(fault, TXmlFault::TKind::BadCharacters);
         break;
     case TTextForm::Utf8:
         if (!ValidUtf8(bytes))
-            return Fail(error, GetMsg(Msg::FileBadCharacters));
+            return Fail(fault, TXmlFault::TKind::BadCharacters);
         break;
     }
     // The document type is kept only to be refused: pugixml expands no entity of its own, but a
@@ -144,21 +140,20 @@ bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* er
         doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
                         pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
     if (!result)
-        return Fail(error, GetMsg(Msg::FileNotWellFormed)
-                               .arg(QString::fromUtf8(result.description()))
-                               .arg(static_cast<qlonglong>(result.offset)));
-    if (!CheckTree(doc, error)) {
+        return Fail(fault, TXmlFault::TKind::NotWellFormed, static_cast<qint64>(result.offset),
+                    QString::fromUtf8(result.description()));
+    if (!CheckTree(doc, fault)) {
         doc.reset();
         return false;
     }
     return true;
 }
 
-bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error) {
+bool LoadXmlFile(const QString& path, pugi::xml_document& doc, TXmlFault* fault) {
     QByteArray bytes;
-    if (!ReadWholeFile(path, kMaxXmlFileBytes, bytes, error))
+    if (!ReadWholeFile(path, kMaxXmlFileBytes, bytes, fault))
         return false;
-    return LoadXmlBuffer(bytes, doc, error);
+    return LoadXmlBuffer(bytes, doc, fault);
 }
 
 namespace {

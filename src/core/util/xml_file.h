@@ -14,19 +14,37 @@ inline constexpr qint64 kMaxXmlFileBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxXmlDepth = 64;
 inline constexpr int kMaxXmlValueChars = 64 * 1024;
 
-// Reads a whole file of at most maxBytes (a larger one, or an endless device, is refused with its
-// message without being read). False with the reason in error.
-bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* error);
+// Why a file was not read; the message table words it for the reader's message (XmlFaultText).
+struct TXmlFault {
+    enum class TKind {
+        None,
+        System,        // Detail: the system's reason
+        TooLarge,      // Number: the limit in bytes
+        DocType,       // a document type or entity declaration
+        OddUtf16,      // UTF-16 with an odd byte count
+        BadCharacters, // broken UTF-8 or a lone UTF-16 surrogate
+        NestedTooDeep, // Number: the depth limit
+        ValueTooLong,  // Number: the limit in characters
+        NotWellFormed, // Detail: the parser's reason, Number: the byte offset
+    };
+    TKind Kind = TKind::None;
+    qint64 Number = 0;
+    QString Detail;
+};
+
+// Reads a whole file of at most maxBytes (a larger one, or an endless device, is refused without
+// being read). False with the reason in fault.
+bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, TXmlFault* fault);
 
 // Starts an empty document with the declaration node.
 void NewXmlDocument(pugi::xml_document& doc);
 
-// Parses a file. On failure returns false with a readable reason in error. Refused besides
+// Parses a file. On failure returns false with the reason in fault. Refused besides
 // malformed XML: more than kMaxXmlFileBytes, a document type (and so any entity declaration),
 // UTF-16 with an odd byte count or a lone surrogate, broken UTF-8, nesting deeper than
 // kMaxXmlDepth, a value longer than kMaxXmlValueChars.
-bool LoadXmlFile(const QString& path, pugi::xml_document& doc, QString* error);
-bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, QString* error);
+bool LoadXmlFile(const QString& path, pugi::xml_document& doc, TXmlFault* fault);
+bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, TXmlFault* fault);
 
 // Writes atomically: a temporary file beside the target, renamed over it only when complete,
 // so a failed save leaves the previous file intact.

@@ -446,9 +446,15 @@ void TBaseDeviceWorkFrame::UploadDeviceInfo() {
     ShowDeviceInfo();
 }
 
-void TBaseDeviceWorkFrame::RequireLinkFor(const QString& name) {
-    const TDownloadArea* area = Sequence().Area(name);
-    if (area && area->Sends && !DeviceLinked())
+const TDownloadArea& TBaseDeviceWorkFrame::AreaOrAbort(TDownloadAreaId id) const {
+    const TDownloadArea* area = Sequence().Area(id);
+    if (!area)
+        ShowErrorAndAbort(GetMsg(Msg::AreaNotOfType).arg(AreaName(id), FDeviceType));
+    return *area;
+}
+
+void TBaseDeviceWorkFrame::RequireLinkFor(TDownloadAreaId id) {
+    if (AreaOrAbort(id).Sends && !DeviceLinked())
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
 }
 
@@ -464,39 +470,29 @@ void TBaseDeviceWorkFrame::CompareWithDevice() {
     TCompareDialog dialog(comparison, GetMsg(Msg::CompareWithDevice), this);
     if (UserDialogs().ExecDialog(dialog) != QDialog::Accepted || comparison.Same())
         return;
-    QList<const TDownloadArea*> areas;
-    for (const QString& name : comparison.AreaNames())
-        if (const TDownloadArea* area = Sequence().Area(name))
-            areas << area;
-    for (const TDownloadArea* area : areas)
-        if (area->Check)
-            area->Check(*FDevice);
+    const QList<const TDownloadArea*> areas = Sequence().Select(comparison.AreaIds());
+    CheckDownloadAreas(areas, *FDevice);
     QString done;
     {
         TDeviceOperationGuard guard(*this);
-        TCancellableRun all(Progress(), Msg::CancelledDownload); // a cancel between two areas holds
-        for (const TDownloadArea* area : areas) {
-            RunDownloadArea(*area, *FDevice, all);
-            if (const QString text = area->DoneText(*FDevice); !text.isEmpty())
+        SendDownloadAreas(areas, *FDevice, Progress(), [this, &done](const TDownloadArea& area) {
+            if (const QString text = area.DoneText(*FDevice); !text.isEmpty())
                 done = text;
-        }
+        });
     }
     if (!done.isEmpty())
         ShowInfo(done);
 }
 
-void TBaseDeviceWorkFrame::DownloadArea(const QString& name) {
-    const TDownloadArea* area = Sequence().Area(name);
-    if (!area)
-        return;
-    RequireLinkFor(name);
-    if (area->Check)
-        area->Check(*FDevice);
+void TBaseDeviceWorkFrame::DownloadArea(TDownloadAreaId id) {
+    const TDownloadArea& area = AreaOrAbort(id);
+    RequireLinkFor(id);
+    CheckDownloadAreas({&area}, *FDevice);
     {
         TDeviceOperationGuard guard(*this);
-        RunDownloadArea(*area, *FDevice, Progress());
+        RunDownloadArea(area, *FDevice, Progress());
     }
-    const QString done = area->DoneText(*FDevice);
+    const QString done = area.DoneText(*FDevice);
     if (!done.isEmpty())
         ShowInfo(done);
 }
@@ -562,7 +558,7 @@ void TBaseDeviceWorkFrame::Btn_DownloadTagsClick() {
     RunUserAction([this] {
         FDevice->SetProjectName(FEditProjectName->text());
         FDevice->SetDeviceName(FEditDeviceName->text());
-        DownloadArea(QStringLiteral("tags"));
+        DownloadArea(TDownloadAreaId::Tags);
     });
 }
 
@@ -647,9 +643,10 @@ void TBaseDeviceWorkFrame::ShowDeviceCardCount(int count) {
 }
 
 void TBaseDeviceWorkFrame::ShowAccessInfo() {
-    const auto* door = dynamic_cast<const TDevice_Dor*>(FDevice.get());
-    if (!door)
+    if (!HasAccessModule(*FDevice))
         return;
+    // The types with the module are the door stations, whose model keeps the summary.
+    const auto* door = &dynamic_cast<const TDevice_Dor&>(*FDevice);
     if (door->HaveAccess()) {
         FLabelAccessControl->setText(GetMsg(Msg::Support));
         FLabelAccessCardNumber->setText(QString::number(door->CardCount()));

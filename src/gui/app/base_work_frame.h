@@ -27,7 +27,7 @@
 //           ...
 //       }
 //       void ParamFrameBtn_ParameterDownloadClick() {
-//           RunUserAction([this] { ReadParamPages(); DownloadArea("params"); });
+//           RunUserAction([this] { ReadParamPages(); DownloadArea(TDownloadAreaId::Params); });
 //       }
 //   };
 //
@@ -46,7 +46,7 @@
 //   check, the busy cursor and clean-up around the type's Upload sequence; after each step
 //   ShowPart() shows what it read (the Show... steps below). A failing step ends the action with
 //   its message; cursor, progress bar and tip label are restored on every path.
-// - Download buttons: the handler reads its pages into the model, then DownloadArea(name) runs the
+// - Download buttons: the handler reads its pages into the model, then DownloadArea(area) runs the
 //   area of the type's sequence. Progress() is the IProgress for core operations (SetTip shows the
 //   tip label, Update is UpdateProgress); ProgressBar(), TipLabel() and UpdateProgress() serve
 //   sub-frames. A descendant's own button handlers run their body through RunUserAction and hold a
@@ -142,11 +142,12 @@ public:
     bool DeviceLinked() const;
     // What a download button does once its pages are in the model: the link check ("The device
     // not connected"), the area's checks, the busy cursor and clean-up around sending it, then
-    // the area's information box. Public so that a sub-frame's button runs its owner's area.
-    void DownloadArea(const QString& name);
+    // the area's information box. Public so that a sub-frame's button runs its owner's area. An
+    // area the type does not have is refused with a message (a button wired to the wrong area).
+    void DownloadArea(TDownloadAreaId id);
     // The link check alone, for a button that reads its pages before DownloadArea: a missing
     // device is told before anything on the pages is judged.
-    void RequireLinkFor(const QString& name);
+    void RequireLinkFor(TDownloadAreaId id);
     // "Compare With Device": reads the linked device with the Upload into a fresh model (the
     // project stays as it is), shows every difference and, when asked, downloads only the areas
     // that differ (every area's checks pass before the first is sent).
@@ -259,12 +260,14 @@ protected:
 
     // The type's bus sequence (operations/device_sequences.h).
     virtual const TDeviceSequence& Sequence() const;
+    // The type's area, or the message that the type has none (EAbort).
+    const TDownloadArea& AreaOrAbort(TDownloadAreaId id) const;
     // The identity only, then shown (the new-device check and the region-code test).
     void UploadDeviceInfo();
 
     // The body of the "Upload" button without the action wrapper: the link check (without a
-    // device "The device not connected" at once), busy cursor, UploadAll, clean-up. CheckNewDevice runs it as
-    // if the button were pressed.
+    // device "The device not connected" at once), busy cursor, the type's Upload sequence with each
+    // step shown, clean-up. CheckNewDevice runs it as if the button were pressed.
     void RunUpload();
 
 private:

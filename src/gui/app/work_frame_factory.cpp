@@ -8,8 +8,13 @@
 #include "editors/lift_switch/lift_editor.h"
 #include "editors/lift_switch/switch_editor.h"
 
+#include "devices/door_devices.h"
+#include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
+
 #include <QLineEdit>
-#include <QStringView>
+#include <typeindex>
 
 namespace {
 // The base frame on a type's model, for types whose editor does not exist yet: it shows and
@@ -36,50 +41,56 @@ std::unique_ptr<TBaseDeviceWorkFrame> Make(QWidget* parent) {
     return std::make_unique<T>(parent);
 }
 
-// The editor of each type that has one of its own, and the picture its information page shows.
+// The editor of each type, by the type's model class, and the picture its information page shows.
 struct TEditorRow {
-    QStringView Type;
+    std::type_index Model;
     std::unique_ptr<TBaseDeviceWorkFrame> (*Create)(QWidget* parent);
     TDevicePictureKind Picture;
 };
 constexpr auto kDoor = TDevicePictureKind::DoorStation;
 constexpr auto kLift = TDevicePictureKind::LiftController;
-constexpr TEditorRow kEditors[] = {
-    {u"Vexa", &Make<TVexaWorkFrame>, kDoor},
-    {u"Tolu", &Make<TToluWorkFrame>, kDoor},
-    {u"Pirn", &Make<TPirnWorkFrame>, kDoor},
-    {u"Garv", &Make<TGarvWorkFrame>, kDoor},
-    {u"QV-KLA", &Make<TKLAWorkFrame>, TDevicePictureKind::NetworkSwitch},
-    {u"DA-LIFT", &Make<TDALIFTWorkFrame>, kLift},
-    {u"DA-LIFT_V2", &Make<TDALIFT2WorkFrame>, kLift},
+const TEditorRow kEditors[] = {
+    {typeid(TDevice_Vexa), &Make<TVexaWorkFrame>, kDoor},
+    {typeid(TDevice_Tolu), &Make<TToluWorkFrame>, kDoor},
+    {typeid(TDevice_Pirn), &Make<TPirnWorkFrame>, kDoor},
+    {typeid(TDevice_Garv), &Make<TGarvWorkFrame>, kDoor},
+    {typeid(TDevice_KLA), &Make<TKLAWorkFrame>, TDevicePictureKind::NetworkSwitch},
+    {typeid(TDevice_DALIFT), &Make<TDALIFTWorkFrame>, kLift},
+    {typeid(TDevice_DALIFT2), &Make<TDALIFT2WorkFrame>, kLift},
 };
 
-const TEditorRow* EditorRow(const QString& typeText) {
+const TEditorRow* EditorRow(const TDeviceTypeInfo& type) {
     for (const TEditorRow& row : kEditors)
-        if (row.Type == typeText)
+        if (row.Model == type.ModelType)
             return &row;
     return nullptr;
 }
 
 std::unique_ptr<TBaseDeviceWorkFrame> Initialized(std::unique_ptr<TBaseDeviceWorkFrame> frame,
-                                                  const QString& typeText) {
+                                                  const TDeviceTypeInfo& type, const QString& typeText) {
     frame->Initialize(typeText);
-    if (const TEditorRow* row = EditorRow(typeText))
+    if (const TEditorRow* row = EditorRow(type))
         frame->SetDevicePicture(row->Picture);
     return frame;
 }
 } // namespace
 
+bool HasOwnEditor(const TDeviceTypeInfo& type) {
+    return EditorRow(type) != nullptr;
+}
+
 std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent) {
-    if (!FindDeviceType(typeText))
+    const TDeviceTypeInfo* type = FindDeviceType(typeText);
+    if (!type)
         return nullptr;
-    if (const TEditorRow* row = EditorRow(typeText))
-        return Initialized(row->Create(parent), typeText);
+    if (const TEditorRow* row = EditorRow(*type))
+        return Initialized(row->Create(parent), *type, typeText);
     return CreateBaseWorkFrame(typeText, parent);
 }
 
 std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent) {
-    if (!FindDeviceType(typeText))
+    const TDeviceTypeInfo* type = FindDeviceType(typeText);
+    if (!type)
         return nullptr;
-    return Initialized(std::make_unique<TGenericWorkFrame>(parent), typeText);
+    return Initialized(std::make_unique<TGenericWorkFrame>(parent), *type, typeText);
 }

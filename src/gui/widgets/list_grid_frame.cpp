@@ -198,8 +198,8 @@ void TListGridFrame::ButtonClicked(const TListButton& button) {
                 t.Delete();
             break;
         case TListAction::Download:
-            if (FDownloadRunner)
-                FDownloadRunner(button.Area);
+            if (FDownloadRunner && button.Area)
+                FDownloadRunner(*button.Area);
             break;
         case TListAction::Own:
             break;

@@ -76,7 +76,7 @@ public:
 
     // ---- Buttons
     void SetAction(const char* button, std::function<void()> action);
-    void SetDownloadRunner(std::function<void(const QString& area)> runner) {
+    void SetDownloadRunner(std::function<void(TDownloadAreaId area)> runner) {
         FDownloadRunner = std::move(runner);
     }
     // Focuses the grid on the current row and the field's column.
@@ -103,7 +103,7 @@ private:
     bool FCheckedEntry = false;
     std::optional<QStringList> FRowBeforeEdit;
     std::map<QString, std::function<void()>> FActions;
-    std::function<void(const QString&)> FDownloadRunner;
+    std::function<void(TDownloadAreaId)> FDownloadRunner;
 
     TRecordTableModel* FModel = nullptr;
     QTableView* FView = nullptr;

@@ -467,7 +467,7 @@ private slots:
             device.NameListItem(1)->SetName("");
         else if (broken == "badRoom")
             device.NameListItem(1)->SetFDAddr("12");
-        const TDownloadArea* a = DeviceSequence("Garv")->Area(area);
+        const TDownloadArea* a = DeviceSequence("Garv")->Area(*AreaFromName(area));
         QVERIFY(a && a->Check);
 
         QVERIFY(!RunAction([&] { a->Check(device); }));

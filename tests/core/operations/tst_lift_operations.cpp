@@ -281,7 +281,7 @@ private slots:
         TDevice_DALIFT2 lift;
         lift.SetFnTimer(0); // the page takes 1..99
         const TDownloadArea* area =
-            DeviceSequence(QStringLiteral("DA-LIFT_V2"))->Area(QStringLiteral("params"));
+            DeviceSequence(QStringLiteral("DA-LIFT_V2"))->Area(TDownloadAreaId::Params);
         QVERIFY(area);
         QVERIFY(!RunAction([&] { area->Check(lift); }));
         QCOMPARE(ui.LastText(), GetMsg(Msg::ParamOutOfRange).arg("FnTimer", "0", "1..99"));

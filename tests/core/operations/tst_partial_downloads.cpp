@@ -88,7 +88,9 @@ private slots:
         QFETCH(int, answered);
         QFETCH(QString, message);
         std::unique_ptr<TBaseDevice> device = Filled(type, entries);
-        const TDownloadArea* a = DeviceSequence(type)->Area(area);
+        const std::optional<TDownloadAreaId> id = AreaFromName(area);
+        QVERIFY(id);
+        const TDownloadArea* a = DeviceSequence(type)->Area(*id);
         QVERIFY(a);
         TScriptedExecutor bus;
         int replies = 0;

@@ -352,7 +352,8 @@ private slots:
         kla.SetEndRoom(end);
         for (int i = 0; i < 8; ++i)
             kla.SetGLIP(i, values[static_cast<std::size_t>(i)]);
-        const bool passed = RunAction([&] { DeviceSequence("QV-KLA")->Area("params")->Check(kla); });
+        const bool passed =
+            RunAction([&] { DeviceSequence("QV-KLA")->Area(TDownloadAreaId::Params)->Check(kla); });
         QCOMPARE(passed, message.isEmpty());
         QCOMPARE(ui.LastText(), message);
         QVERIFY(bus.SentFrames().isEmpty());
@@ -376,7 +377,7 @@ private slots:
         TRecordingMessageUI ui;
         TDevice_KLA kla;
         FindParamField(kla.ParamFields(), attr)->SetInt(kla, value);
-        QVERIFY(!RunAction([&] { DeviceSequence("QV-KLA")->Area("params")->Check(kla); }));
+        QVERIFY(!RunAction([&] { DeviceSequence("QV-KLA")->Area(TDownloadAreaId::Params)->Check(kla); }));
         QCOMPARE(ui.Texts(), QStringList{message});
     }
 
@@ -399,7 +400,8 @@ private slots:
         kla.SetIPMap(100, value);
         kla.SetIPMap(0, 999); // index 0 and the indexes past 246 never travel
         kla.SetIPMap(250, 999);
-        QCOMPARE(RunAction([&] { DeviceSequence("QV-KLA")->Area("iptable")->Check(kla); }), accepted);
+        QCOMPARE(RunAction([&] { DeviceSequence("QV-KLA")->Area(TDownloadAreaId::IPTable)->Check(kla); }),
+                 accepted);
         if (!accepted)
             QCOMPARE(ui.Texts(),
                      QStringList{QStringLiteral("Invalid IP address\nAddress 100 holds the IP number "
@@ -448,7 +450,8 @@ private slots:
         QVERIFY(s);
         QCOMPARE(s->AreaNames(), QStringList({"params", "tags", "mapping", "iptable"}));
         QVERIFY(s->UploadDeviceInfo);
-        for (const char* area : {"params", "tags", "mapping", "iptable"})
+        for (const TDownloadAreaId area : {TDownloadAreaId::Params, TDownloadAreaId::Tags,
+                                           TDownloadAreaId::Mapping, TDownloadAreaId::IPTable})
             QCOMPARE(s->Area(area)->DoneText(kla), QStringLiteral("Download success!"));
 
         bus.QueueReply(0x71, BasicReply());

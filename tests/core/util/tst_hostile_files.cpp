@@ -177,15 +177,15 @@ private slots:
             QCOMPARE(f.write(content), content.size());
         }
         QByteArray bytes;
-        QString error;
-        const bool read = ReadWholeFile(path, 200 * 1024, bytes, &error);
+        TXmlFault fault;
+        const bool read = ReadWholeFile(path, 200 * 1024, bytes, &fault);
         if (writer.joinable())
             writer.join();
         QCOMPARE(read, accepted);
         if (accepted)
             QCOMPARE(bytes, content);
         else
-            QCOMPARE(error, GetMsg(Msg::FileTooLarge).arg(0));
+            QCOMPARE(XmlFaultText(fault), GetMsg(Msg::FileTooLarge).arg(0));
     }
 
     // The same readers still take the program's own files in both encodings.

@@ -102,22 +102,35 @@ private slots:
     void usageAndVersion_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("help") << QStringList{"--help"} << 0;
-        QTest::newRow("version") << QStringList{"--version"} << 0;
-        QTest::newRow("nothing") << QStringList{} << 2;
-        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2;
-        QTest::newRow("unknown option") << QStringList{"--colour", "detect"} << 2;
-        QTest::newRow("read without file") << QStringList{"read"} << 2;
-        QTest::newRow("write of an unknown extension") << QStringList{"write", "x.txt"} << 2;
-        QTest::newRow("unknown code page") << QStringList{"--codepage", "nope", "detect"} << 2;
+        QTest::addColumn<QString>("errPart"); // what a usage error must say
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QString();
+        QTest::newRow("nothing") << QStringList{} << 2 << QString();
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << QString();
+        QTest::newRow("unknown option") << QStringList{"--colour", "detect"} << 2 << QString();
+        QTest::newRow("read without file") << QStringList{"read"} << 2 << QString();
+        QTest::newRow("write of an unknown extension") << QStringList{"write", "x.txt"} << 2 << QString();
+        QTest::newRow("unknown code page") << QStringList{"--codepage", "nope", "detect"} << 2 << QString();
+        // An area is refused before the file is read or the bus is opened, naming the type's areas.
+        QTest::newRow("misspelt area")
+            << QStringList{"write", "F.garv", "--only", "nmaes"} << 2
+            << QStringLiteral("Unknown area \"nmaes\" for Garv (areas: tags,map,names)");
+        QTest::newRow("area of another type")
+            << QStringList{"write", "F.garv", "--only", "names,params"} << 2
+            << QStringLiteral("Unknown area \"params\" for Garv (areas: tags,map,names)");
+        QTest::newRow("area name in capitals")
+            << QStringList{"write", "F.kla", "--only", "IPTABLE"} << 2
+            << QStringLiteral("Unknown area \"IPTABLE\" for QV-KLA (areas: params,tags,mapping,iptable)");
     }
     void usageAndVersion() {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
+        QFETCH(QString, errPart);
         const TCliResult r = RunCli(args);
         QCOMPARE(r.ExitCode, exitCode);
         if (exitCode == 2)
             QVERIFY(!r.Err.isEmpty());
+        QVERIFY2(r.Err.contains(errPart), qPrintable(r.Err));
     }
 
     void detectWithoutDeviceExitsThree() {

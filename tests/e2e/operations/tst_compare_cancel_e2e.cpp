@@ -153,8 +153,8 @@ void TstCompareCancelE2E::compareListsEachDifferenceUnderItsArea() {
 
     // Sending only the areas that differ makes the device hold the project.
     QVERIFY(RunAction([&] {
-        for (const QString& name : result.AreaNames())
-            RunDownloadArea(*DeviceSequence(type)->Area(name), *project, NullProgress());
+        for (const TDownloadAreaId id : result.AreaIds())
+            RunDownloadArea(*DeviceSequence(type)->Area(id), *project, NullProgress());
     }));
     QVERIFY(RunAction([&] { result = CompareWithDevice(*project, NullProgress()); }));
     QVERIFY2(result.Same(), qPrintable(result.ReportLines().join('\n')));
@@ -208,7 +208,7 @@ void TstCompareCancelE2E::cancelHalfWayThroughDownload() {
     QVERIFY(read);
     std::unique_ptr<TBaseDevice> project = Edited(*read, {"RoomNo1=\"\"", "RoomNo1=\"0505\""});
     bus.Sim().ClearReceived();
-    const TDownloadArea* params = DeviceSequence(type)->Area(QStringLiteral("params"));
+    const TDownloadArea* params = DeviceSequence(type)->Area(TDownloadAreaId::Params);
     TCancelAt cancel(3 + 10);
     QVERIFY(!RunAction([&] { RunDownloadArea(*params, *project, cancel); }));
     QCOMPARE(

@@ -10,7 +10,6 @@
 #include "cli_process.h"
 #include "devices/base_device.h"
 #include "devices/device_types.h"
-#include "devices/door_devices.h"
 #include "operations/device_sequences.h"
 
 #include <QDir>
@@ -95,17 +94,18 @@ QList<TSequence> Sequences() {
     bool cardsDone = false;
     for (const TDeviceTypeInfo& info : DeviceTypes()) {
         const QString type = info.TypeText;
-        const TDeviceSequence* sequence = DeviceSequence(type);
-        if (!sequence)
-            continue;
+        // A type without a sequence still gets its read, which then fails in the matrix.
         list.append({type, "read", {"read", "{out}"}, info.Extension});
-        for (const TDownloadArea& area : sequence->Areas)
-            if (area.Sends)
-                list.append(
-                    {type, "write --only " + area.Name, {"write", "{project}", "--only", area.Name}, {}});
-        if (type.startsWith(QLatin1String("DA-LIFT")))
+        if (const TDeviceSequence* sequence = DeviceSequence(info))
+            for (const TDownloadArea& area : sequence->Areas)
+                if (area.Sends)
+                    list.append({type,
+                                 "write --only " + area.Name(),
+                                 {"write", "{project}", "--only", area.Name()},
+                                 {}});
+        if (info.Trace)
             list.append({type, "trace", {"trace", "--seconds", "2"}, {}});
-        if (!cardsDone && dynamic_cast<TDevice_Dor*>(CreateDeviceModel(type).get())) {
+        if (!cardsDone && info.AccessCards) {
             cardsDone = true;
             list.append({type, "cards list", {"cards", "list"}, {}});
             list.append({type, "cards backup", {"cards", "backup", "{out}"}, ".acd"});
@@ -511,6 +511,8 @@ private slots:
 
     void everySequenceAndEveryFaultEndCleanly() {
         QTemporaryDir root;
+        for (const TDeviceTypeInfo& info : DeviceTypes())
+            QVERIFY2(DeviceSequence(info), qPrintable(info.TypeText + QStringLiteral(" has no sequence")));
         const QList<TSequence> sequences = Sequences();
         QVERIFY(sequences.size() > Faults().size());
         TMatrix matrix(root.path());

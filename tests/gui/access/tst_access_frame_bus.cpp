@@ -119,6 +119,8 @@ private slots:
         b.Sim().EditFaults([](TSimFaults& faults) { faults.RefuseSuccess = 1; });
         dialogs.OpenNames << file;
         dialogs.Exec = [](QDialog&) { return int(QDialog::Accepted); };
+        ui.ExpectYes(QStringLiteral("The station holds 20 cards now. All of them will be erased and 20 cards "
+                                    "written in their place. Continue?"));
         f.Btn_RestoreAccessClick();
         QCOMPARE(ui.Texts(TBoxKind::Error).size(), 1);
         QVERIFY(cancel->isHidden());

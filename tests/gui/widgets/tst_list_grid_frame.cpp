@@ -29,7 +29,7 @@ struct TFixture {
         Frame = new TListGridFrame(GarvNameGrid(), &Window);
         (new QVBoxLayout(&Window))->addWidget(Frame);
         Frame->SetDevice(&Garv);
-        Frame->SetDownloadRunner([this](const QString& area) { Areas << area; });
+        Frame->SetDownloadRunner([this](TDownloadAreaId area) { Areas << AreaName(area); });
         Window.resize(600, 400);
         Window.show();
         Window.activateWindow();

@@ -38,7 +38,7 @@ TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     Page_Param()->layout()->addWidget(FParamFrame);
     FNameListFrame = new TVexaNameListFrame(this);
     FNameListFrame->SetProgress(&Progress());
-    FNameListFrame->SetDownloadRunner([this] { DownloadArea(QStringLiteral("buttons")); });
+    FNameListFrame->SetDownloadRunner([this] { DownloadArea(TDownloadAreaId::Buttons); });
     AddPage(FNameListFrame, QStringLiteral("NameList"));
     FAccessFrame = NewAccessFrame(*this);
     AddPage(FAccessFrame, QStringLiteral("Access"));
@@ -105,11 +105,11 @@ void TVexaWorkFrame::ResetParams() {
 
 void TVexaWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
-        RequireLinkFor(QStringLiteral("params"));
+        RequireLinkFor(TDownloadAreaId::Params);
         FParamFrame->CheckListedValues(Vexa());
         ReadDeviceParams();
         ReadAdvanceParams();
-        DownloadArea(QStringLiteral("params"));
+        DownloadArea(TDownloadAreaId::Params);
     });
 }
 
@@ -193,12 +193,12 @@ void TFDMapDoorWorkFrame::ResetParams() {
 
 void TFDMapDoorWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
     RunUserAction([this] {
-        RequireLinkFor(QStringLiteral("params"));
+        RequireLinkFor(TDownloadAreaId::Params);
         // A list value outside its list would go out as it is; the Tolu keeps it in the project.
-        if (Sequence().Area(QStringLiteral("params"))->Sends)
+        if (Sequence().Area(TDownloadAreaId::Params)->Sends)
             FBaseParamFrame->CheckListedValues(Door());
         ReadParamPages();
-        DownloadArea(QStringLiteral("params"));
+        DownloadArea(TDownloadAreaId::Params);
     });
 }
 

@@ -47,7 +47,7 @@ TGarvWorkFrame::~TGarvWorkFrame() = default;
 TListGridFrame* TGarvWorkFrame::NewList(const TListGrid& grid, QWidget* page) {
     auto* list = new TListGridFrame(grid, page);
     connect(list, &TListGridFrame::RowsChanged, this, [this] { MarkDataChanged(); });
-    list->SetDownloadRunner([this, list](const QString& area) {
+    list->SetDownloadRunner([this, list](TDownloadAreaId area) {
         TRecordTable& t = list->Table();
         if (t.State() == TTableState::Edit || t.State() == TTableState::Insert)
             t.Post();

@@ -87,7 +87,7 @@ void TVexaNameListFrame::BuildControls() {
 
     // Rows are neither added nor deleted by the user; the index and the button are the frame's.
     FList = new TListGridFrame(VexaNameGrid(), this);
-    FList->SetDownloadRunner([this](const QString&) {
+    FList->SetDownloadRunner([this](TDownloadAreaId) {
         SaveButtons();
         DownloadButtons();
     });
@@ -291,9 +291,9 @@ void TVexaNameListFrame::ImportNameList(const QString& fileName) {
     // The list has 104 lines of a few dozen characters: a larger file is not a name list.
     constexpr qint64 kMaxNameListFileBytes = 1024 * 1024;
     QByteArray bytes;
-    QString error;
-    if (!ReadWholeFile(fileName, kMaxNameListFileBytes, bytes, &error))
-        ShowErrorAndAbort(FileErrorText(fileName, error));
+    TXmlFault fault;
+    if (!ReadWholeFile(fileName, kMaxNameListFileBytes, bytes, &fault))
+        ShowErrorAndAbort(FileErrorText(fileName, XmlFaultText(fault)));
     const std::vector<TNameListTextRow> rows = ParseNameListText(bytes, kVexaNameListRows);
 
     const auto internal = FList->FillingScope();

@@ -6,7 +6,7 @@
 //
 //   FNameListFrame = new TVexaNameListFrame(this);
 //   AddPage(FNameListFrame, "NameList");
-//   FNameListFrame->SetDownloadRunner([this] { DownloadArea("buttons"); });
+//   FNameListFrame->SetDownloadRunner([this] { DownloadArea(TDownloadAreaId::Buttons); });
 //   ... CreateDevice(): FNameListFrame->SetDevice(vexa.get());
 //   ShowButtons(): LoadButtons(); ReadButtons(): SaveButtons() (before every save).
 //

@@ -16,7 +16,7 @@ TFDMappingFrame::TFDMappingFrame(TListGrid grid, QWidget* parent) : TBaseFrame(p
     connect(FList, &TListGridFrame::RowsChanged, this, &TFDMappingFrame::MappingChanged);
     FList->SetAction("Btn_AddMap", [this] { Btn_AddMapClick(); });
     FList->SetAction("Btn_EditMap", [this] { Btn_EditMapClick(); });
-    FList->SetDownloadRunner([this](const QString& area) {
+    FList->SetDownloadRunner([this](TDownloadAreaId area) {
         SaveMapping();
         // The owner's area: the link check, the checks of the entries, then the frames.
         if (TBaseDeviceWorkFrame* owner = OwnerEditor()) {

@@ -57,7 +57,7 @@ TKLAIPTableFrame::TKLAIPTableFrame(QWidget* parent) : TBaseFrame(parent) {
         // 255 typed is the address without an IP number: shown as such, empty.
         table.SetFieldValue(kIP, IPCellText(IPCellValue(ip)));
     };
-    FList->SetDownloadRunner([this](const QString&) {
+    FList->SetDownloadRunner([this](TDownloadAreaId) {
         SaveMapping();
         DownloadMapping();
     });

@@ -210,7 +210,7 @@ void TLiftWorkFrame::Btn_ParameterDownloadClick() {
             ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
         ReadDeviceParams();
         SaveMapTable();
-        DownloadArea(QStringLiteral("params"));
+        DownloadArea(TDownloadAreaId::Params);
     });
 }
 

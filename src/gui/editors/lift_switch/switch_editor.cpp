@@ -118,7 +118,7 @@ TKLAWorkFrame::TKLAWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
     FIPTableFrame = new TKLAIPTableFrame(this);
     FIPTableFrame->SetProgress(&Progress());
-    FIPTableFrame->SetDownloader([this] { DownloadArea(QStringLiteral("iptable")); });
+    FIPTableFrame->SetDownloader([this] { DownloadArea(TDownloadAreaId::IPTable); });
     AddPage(FIPTableFrame, QStringLiteral("IP Mapping"));
 
     SetAccessRowsVisible(false);
@@ -201,7 +201,7 @@ void TKLAWorkFrame::ParamFrameBtn_ParameterDownloadClick() {
         FParamFrame->CheckListedValues(KLA());
         ReadDeviceParams();
         ReadAdvanceParams();
-        DownloadArea(QStringLiteral("params"));
+        DownloadArea(TDownloadAreaId::Params);
     });
 }
 

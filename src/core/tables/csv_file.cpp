@@ -410,9 +410,9 @@ TCsvReadResult ReadCsvFile(const QString& path, const std::vector<TCsvColumn>& c
     if (info.isFile() && info.size() > limits.MaxFileBytes)
         return WholeFileFault(TooLarge(limits));
     QByteArray bytes;
-    QString error;
-    if (!ReadWholeFile(path, limits.MaxFileBytes, bytes, &error))
-        return WholeFileFault(GetMsg(Msg::CsvReadFail).arg(path, error));
+    TXmlFault fault;
+    if (!ReadWholeFile(path, limits.MaxFileBytes, bytes, &fault))
+        return WholeFileFault(GetMsg(Msg::CsvReadFail).arg(path, XmlFaultText(fault)));
     return ReadCsvBytes(bytes, columns, check, limits);
 }
 

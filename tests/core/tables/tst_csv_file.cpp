@@ -2,7 +2,7 @@
 // holds; every malformed file is refused with the line and column of its first fault and no rows;
 // the limits stop a file early; what the writer writes reads back as it was.
 #include "i18n/messages.h"
-#include "util/csv_file.h"
+#include "tables/csv_file.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,0 +1,63 @@
+#include "app/base_work_frame.h"
+#include "app/work_frame_factory.h"
+#include "devices/device_types.h"
+#include "operations/base_operations.h"
+#include "operations/device_sequences.h"
+#include "sim/sim_device.h"
+#include "sim/sim_device_types.h"
+
+#include <QApplication>
+#include <QtTest>
+
+// Every row of the device-type table has what the program needs of a type: a bus sequence with
+// exactly the row's download areas, an editor working on the row's model, and a simulated device;
+// the three registries find them by the row's model class.
+class TstDeviceTypeRegistries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyRowIsComplete_data() {
+        QTest::addColumn<int>("row");
+        for (qsizetype i = 0; i < DeviceTypes().size(); ++i)
+            QTest::newRow(qPrintable(DeviceTypes().at(i).TypeText)) << int(i);
+    }
+    void everyRowIsComplete() {
+        QFETCH(int, row);
+        const TDeviceTypeInfo& type = DeviceTypes().at(row);
+
+        const TDeviceSequence* sequence = DeviceSequence(type);
+        QVERIFY2(sequence, "no sequence");
+        QCOMPARE(sequence->AreaNames(), type.AreaNames());
+        QVERIFY(!sequence->Upload.isEmpty());
+        for (const TListInfo& list : type.Lists)
+            QVERIFY2(type.HasArea(list.Area), qPrintable(list.Name));
+
+        QVERIFY2(HasOwnEditor(type), "no editor");
+        const std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type.TypeText, nullptr);
+        QVERIFY(frame && frame->Device());
+        QCOMPARE(FindDeviceType(*frame->Device()), &type);
+        QCOMPARE(HasAccessModule(*frame->Device()), type.AccessCards);
+
+        QVERIFY2(HasSimDevice(type), "no simulated device");
+        TSimDevice device(type.TypeText.toLower());
+        QCOMPARE(device.DeviceType(), type.TypeText);
+    }
+
+    // The command line's names of the areas are the areas' own: each name gives its area back, and
+    // a name that differs in anything (letter case included) gives none.
+    void areaNamesGoBothWays() {
+        QSet<QString> names;
+        for (const TDeviceTypeInfo& type : DeviceTypes())
+            for (const TDownloadAreaId area : type.Areas) {
+                QCOMPARE(AreaFromName(AreaName(area)), std::optional(area));
+                names.insert(AreaName(area));
+            }
+        QCOMPARE(names.size(), 7);
+        QVERIFY(!AreaFromName(QStringLiteral("Params")));
+        QVERIFY(!AreaFromName(QStringLiteral("nmaes")));
+        QVERIFY(!AreaFromName(QString()));
+    }
+};
+
+QTEST_MAIN(TstDeviceTypeRegistries)
+#include "tst_device_type_registries.moc"
