@@ -152,6 +152,9 @@ private:
     std::unique_ptr<TBaseDeviceWorkFrame> FDeviceWorkFrame;
     TComSettings FSettings;
     QString FPortOverride;
+    QString FSettingsProblem;
+    TSerialPortDetails FPortDetails; // of the port the thread opens, looked up when it starts // a converter
+                                     // setting of the file that holds no allowed value
     TComSettingForm::TPortKind FPortKind = TComSettingForm::PlatformPortKind();
     QString FApplicationTitle;
     QPointer<QWidget> FSplash;
