@@ -21,7 +21,9 @@ class TEchoFilter {
 public:
     struct TFed {
         QByteArray Echo;     // dropped: the converter's echo
-        QByteArray Received; // handed on as received, in order
+        // Handed on as received, in order. After a mismatch it begins with the bytes of the same
+        // write that earlier calls gave as Echo: they were the device's after all.
+        QByteArray Received;
     };
 
     // Auto starts off until EchoSeen; On is on from the start; Off never.
