@@ -138,8 +138,8 @@ void TComSettingForm::RefreshPorts() {
         return;
     const QString current = FPortName->text();
     FComPort->clear();
-    const QList<TSerialPortDetails> ports = ListPorts();
-    for (const TSerialPortDetails& port : ports) {
+    FPorts = ListPorts();
+    for (const TSerialPortDetails& port : FPorts) {
         const QString description = port.Description.isEmpty() ? port.Manufacturer : port.Description;
         const QString text =
             description.isEmpty() ? port.Path : QStringLiteral("%1 - %2").arg(port.Path, description);
@@ -150,7 +150,7 @@ void TComSettingForm::RefreshPorts() {
     }
     int index = FComPort->findData(current);
     if (index < 0) // the device itself configured: its entry under its stable path
-        if (const TSerialPortDetails* port = FindSerialPort(ports, current))
+        if (const TSerialPortDetails* port = FindSerialPort(FPorts, current))
             index = FComPort->findData(port->StablePath.isEmpty() ? port->Path : port->StablePath);
     if (index < 0) // the configured path is not among the devices found: show it as typed
         FComPort->insertItem(0, current, current);
@@ -164,7 +164,11 @@ TComSettings TComSettingForm::Settings() const {
         if (FComPort->currentIndex() >= 0)
             settings.PortNum = FComPort->currentIndex() + 1;
     } else {
-        const QString path = FPortName->text().trimmed();
+        QString path = FPortName->text().trimmed();
+        // A device that has a stable link is kept by it: it is found again in another socket.
+        if (const TSerialPortDetails* port = FindSerialPort(FPorts, path);
+            port && !port->StablePath.isEmpty())
+            path = port->StablePath;
         // The path COM<n> stands for anyway is kept as the number alone.
         settings.PortName = path == DefaultPortPath(settings.PortNum) ? QString() : path;
         settings.CodePage = FCodePage->currentText();

@@ -66,6 +66,7 @@ private:
     QComboBox* FCodePage = nullptr;
     QComboBox* FEcho = nullptr;
     QCheckBox* FRs485Rts = nullptr;
+    QList<TSerialPortDetails> FPorts; // as listed last
 };
 
 // The serial device path COM<n> stands for when no path is configured.
