@@ -107,6 +107,8 @@ public:
     // Before Start: a settings file that could not be read as a whole keeps the port closed,
     // with this as its reason, so nothing is sent on settings nobody chose.
     void SetSettingsError(const QString& text);
+    // Before Start: the driver calls of the port (not owned; nullptr: the system's).
+    void SetDriverCalls(TSerialDriverCalls* calls) { FRS485Comm.SetDriverCalls(calls); }
     // The converter's echo was found or is set, and is being taken out of what is read.
     bool EchoActive() const { return FEchoActive; }
 

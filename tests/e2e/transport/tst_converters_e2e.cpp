@@ -5,6 +5,7 @@
 #include "bus_fixture.h"
 #include "devices/base_device.h"
 #include "devices/device_types.h"
+#include "i18n/messages.h"
 #include "operations/device_sequences.h"
 #include "protocol/traffic_decoder.h"
 #include "recording_message_ui.h"
@@ -120,6 +121,37 @@ private slots:
             QVERIFY2(!line.startsWith(QLatin1String("recv")) || !line.endsWith(QLatin1String(":   0A")),
                      qPrintable(line));
         QCOMPARE(echoLogged, echo);
+    }
+
+    // What the thread tells the window of the port: a latency timer left high, with how to lower
+    // it; a refused RS-485 mode as the reason the port stays closed.
+    void portNoteAndRefusal() {
+        struct TDriver : TSerialDriverCalls {
+            std::optional<std::string> ReadSystemFile(const std::string& path) override {
+                return QString::fromStdString(path).endsWith(QLatin1String("latency_timer"))
+                           ? std::optional<std::string>("16")
+                           : std::nullopt;
+            }
+        } driver;
+        {
+            TBusFixture bus(QStringLiteral("Pirn"));
+            bus.Thread().SetDriverCalls(&driver);
+            QString error;
+            QVERIFY2(bus.Start(&error), qPrintable(error));
+            QVERIFY(bus.WaitForNewDevice());
+            QVERIFY(bus.Thread().PortNote().startsWith(GetMsg(Msg::LatencyTimerHigh).section('%', 0, 0)));
+            QVERIFY(bus.Thread().PortNote().contains(bus.LinkPath()));
+            QVERIFY(!bus.Thread().PortRefused());
+        }
+        TBusFixture bus(QStringLiteral("Pirn"));
+        bus.Thread().SetConverter({TEchoMode::Auto, true});
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        QVERIFY(WaitUntil([&] { return bus.Thread().PortRefused(); }));
+        QVERIFY(!bus.Thread().Connected());
+        QVERIFY(bus.Thread().PortError().contains(bus.LinkPath()));
+        QVERIFY(bus.Sim().ReceivedFrames().isEmpty());
+        QCOMPARE(bus.Sim().Device().PingCount(), 0);
     }
 };
 
