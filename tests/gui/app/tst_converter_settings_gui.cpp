@@ -2,6 +2,7 @@
 // table until asked, and the Com Setting dialog keeps a port by its stable path and sets the
 // converter's echo and RS-485 direction.
 #include "app/com_setting_form.h"
+#include "app/main_form.h"
 #include "app/traffic_log_model.h"
 #include "app/view_log_form.h"
 #include "i18n/messages.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
+
+#include "shell_test_util.h"
 
 namespace {
 // Clicks a widget where a person would: the press arrives at its window.
@@ -92,6 +95,29 @@ private slots:
         QCOMPARE(again.CB_ComPort()->currentIndex(), 1);
         QCOMPARE(again.Settings().PortName, Converter().StablePath);
         QCOMPARE(PortDetailsOf(Converter().StablePath).SerialNumber, Converter().SerialNumber);
+    }
+
+    // The "Com" panel tells what is known of the configured port; a converter setting that holds
+    // no allowed value keeps the port closed and says why there.
+    void portPanel_data() {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("details of the port") << "" << PortDetailsText(Converter());
+        QTest::newRow("Echo=x") << "Echo=\"x\"" << GetMsg(Msg::SettingNotAllowed).section('%', 0, 0);
+    }
+    void portPanel() {
+        QFETCH(QString, attributes);
+        QFETCH(QString, expected);
+        SetPortLister([] { return QList<TSerialPortDetails>{Converter()}; });
+        TFormFixture f(
+            QStringLiteral("<Root><ComPort PortNum=\"1\" BaudRate=\"38400\" PortName=\"%1\" %2/></Root>")
+                .arg(Converter().StablePath, attributes));
+        f.Form->FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CommThread()->PortError().isEmpty(), 10000);
+        QVERIFY(!f.Form->CommThread()->Connected());
+        f.Form->RS485MonTimerTimer();
+        const QString hint = f.Form->ComPanel()->toolTip();
+        QVERIFY2(hint.contains(expected), qPrintable(hint));
     }
 };
 
