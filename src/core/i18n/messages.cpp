@@ -225,7 +225,6 @@ constexpr TDefault kDefaults[] = {
     {333, "off"},
     {334, "RS-485 direction by RTS"},
     {335, "latency timer %1 ms"},
-    {336, "RS-485 direction by RTS is set in the converter's driver on this system."},
 };
 
 std::mutex tableLock;

@@ -228,7 +228,6 @@ enum : int {
     EchoOff = 333,
     ComSettingRs485Rts = 334, // the Com Setting dialog's check box
     PortLatencyTimer = 335,   // %1 the timer in ms
-    Rs485OptionNoPort = 336,  // --rs485-rts on Windows, where the converter switches by itself
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
