@@ -8,6 +8,9 @@
 //   build/bench/bench_sequences [BAUD...]        (default: 38400 9600)
 //   build/bench/bench_sequences --types Pirn,Garv 38400
 //   BENCH_TRAFFIC=1 build/bench/bench_sequences ...   (also prints each case's traffic log)
+//   build/bench/bench_sequences --usb-latency 16,1 38400
+//        (only the full Uploads, through a USB converter whose latency timer is 16 ms, then 1 ms:
+//        what the driver's low latency leaves)
 //
 // Output: one line per case, "case<TAB>baud<TAB>ms<TAB>wire ms<TAB>ratio", then "rss<TAB>kB".
 #include "devices/device_types.h"
@@ -54,6 +57,8 @@ public:
 qint64 LoggedBytes(const QStringList& lines) {
     qint64 bytes = 0;
     for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("echo"))) // the converter's, not the bus's
+            continue;
         const QString hex = line.section(QLatin1Char(':'), 1);
         int digits = 0;
         for (QChar c : hex)
@@ -110,18 +115,22 @@ bool Measure(TBenchBus& bus, const QString& name, int baud, int repeat, const st
     return ok;
 }
 
-bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb) {
+bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb, int usbLatencyMs = 0) {
     const TDeviceSequence* sequence = DeviceSequence(row.TypeText);
     const QString simType = SimCanonicalType(row.TypeText);
     if (!sequence || simType.isEmpty())
         return true;
-    TBenchBus bus(simType, baud);
+    TBenchBus bus(simType, baud, usbLatencyMs);
     if (!bus.Start())
         return false;
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(row.TypeText);
-    bool ok = Measure(bus, row.TypeText + QStringLiteral(" upload"), baud, 1,
+    const QString latency =
+        usbLatencyMs > 0 ? QStringLiteral(", USB latency %1 ms").arg(usbLatencyMs) : QString();
+    bool ok = Measure(bus, row.TypeText + QStringLiteral(" upload") + latency, baud, 1,
                       [&] { RunUploadSequence(*sequence, *device, NullProgress()); });
     rssKb = std::max(rssKb, ResidentKb());
+    if (usbLatencyMs > 0)
+        return ok;
     for (const TDownloadArea& area : sequence->Areas) {
         if (!area.Sends)
             continue;
@@ -183,11 +192,15 @@ int main(int argc, char* argv[]) {
     SetMessageUI(&ui);
 
     QList<int> bauds;
+    QList<int> latencies;
     QStringList types;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--types") && i + 1 < args.size())
             types = args.at(++i).split(QLatin1Char(','));
+        else if (args.at(i) == QLatin1String("--usb-latency") && i + 1 < args.size())
+            for (const QString& ms : args.at(++i).split(QLatin1Char(',')))
+                latencies << ms.toInt();
         else if (args.at(i).toInt() > 0)
             bauds << args.at(i).toInt();
     }
@@ -196,6 +209,14 @@ int main(int argc, char* argv[]) {
 
     bool ok = true;
     long rssKb = 0;
+    if (!latencies.isEmpty()) {
+        for (int baud : bauds)
+            for (int ms : latencies)
+                for (const TDeviceTypeInfo& row : DeviceTypes())
+                    if (types.isEmpty() || types.contains(row.TypeText))
+                        ok &= RunType(row, baud, rssKb, ms);
+        return ok ? 0 : 1;
+    }
     for (int baud : bauds) {
         ok &= RunExchange(baud);
         for (const TDeviceTypeInfo& row : DeviceTypes())

@@ -2,6 +2,8 @@
 # Runs the benchmarks against the simulated devices and prints one table:
 #   - every device type's full Upload, each download area, one read exchange and a 1000-card
 #     backup and restore, at each speed (time, wire time of the bytes exchanged, ratio);
+#   - the full Uploads through a USB converter whose latency timer is 16 ms (the common default)
+#     and 1 ms (what the driver's low latency leaves), at 38400 bit/s;
 #   - the window's process with a linked demo device: idle CPU over 10 s, start-up to the main
 #     window shown, resident memory after a full Upload.
 #
@@ -30,6 +32,7 @@ typesArg=()
 printf '%-40s\t%6s\t%9s\t%9s\t%5s\n' "case" "bit/s" "ms" "wire ms" "ratio"
 # shellcheck disable=SC2086
 "$sequences" "${typesArg[@]}" $bauds || echo "(some cases failed, see above)"
+"$sequences" "${typesArg[@]}" --usb-latency "${BENCH_USB_LATENCY:-16,1}" 38400 || echo "(some cases failed, see above)"
 
 clk=$(getconf CLK_TCK)
 cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

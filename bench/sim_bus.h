@@ -28,9 +28,11 @@ struct TBenchBus {
     TSimHost Sim;
     TRS485CommThread Thread;
 
-    TBenchBus(const QString& type, int paceBaud) : Sim(type) {
+    // usbLatencyMs > 0: a USB converter whose latency timer holds the device's bytes that long.
+    TBenchBus(const QString& type, int paceBaud, int usbLatencyMs = 0) : Sim(type) {
         Sim.SetLinkPath(Dir.filePath(QStringLiteral("ttyBUS")));
         Sim.Device().EditFaults([paceBaud](TSimFaults& f) { f.PaceBaud = paceBaud; });
+        Sim.SetConverter({false, usbLatencyMs});
         if (paceBaud > 0)
             Thread.SetBaud(paceBaud);
     }

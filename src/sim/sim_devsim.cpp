@@ -206,12 +206,17 @@ QString DevSimUsage() {
                "  --replug-after-ms N after a hang-up, come back on a new pty after N ms\n"
                "  --record FILE       at exit, write the frames the device acted on and the unused faults\n"
                "  --help              show this text\n")
-        .arg(SimDeviceTypes().join(QStringLiteral(", ")));
+               .arg(SimDeviceTypes().join(QStringLiteral(", "))) +
+           SimConverterUsage();
 }
 
 int RunDevSim(const QStringList& arguments) {
     TDevSimArgs args;
-    const QString usageError = ParseArgs(arguments, args);
+    QStringList rest = arguments;
+    TSimConverter converter;
+    QString usageError = TakeSimConverterOptions(rest, converter);
+    if (usageError.isEmpty())
+        usageError = ParseArgs(rest, args);
     if (!usageError.isEmpty())
         return UsageError(usageError);
     if (args.Help) {
@@ -241,6 +246,7 @@ int RunDevSim(const QStringList& arguments) {
         });
     else if (args.HasFaults)
         host.Device().ArmFaults(args.Faults, args.FaultAfter);
+    host.SetConverter(converter);
     host.SetLinkPath(args.Link);
     TStopSignals stopSignals;
     if (!stopSignals.Ok()) {

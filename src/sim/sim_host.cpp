@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <utility>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -75,15 +77,69 @@ void CloseFd(int& fd) {
 }
 } // namespace
 
+QString TakeSimConverterOptions(QStringList& arguments, TSimConverter& converter) {
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--echo")) {
+            converter.Echo = true;
+        } else if (a == QLatin1String("--usb-latency")) {
+            bool ok = i + 1 < arguments.size();
+            const int ms = ok ? arguments[++i].toInt(&ok) : 0;
+            if (!ok || ms <= 0 || ms > 255)
+                return QStringLiteral("--usb-latency needs a latency timer of 1 to 255 ms");
+            converter.UsbLatencyMs = ms;
+        } else {
+            rest << a;
+        }
+    }
+    arguments = rest;
+    return {};
+}
+
+QString SimConverterUsage() {
+    return QStringLiteral("  --echo              the converter echoes every byte the host sends\n"
+                          "  --usb-latency MS    what the device sends reaches the host only at the next\n"
+                          "                      multiple of MS ms (a USB converter's latency timer)\n");
+}
+
 // The device's line: writes to the master, waits that end early when the host object stops the
-// thread, and the hang-up that closes the pty.
+// thread, and the hang-up that closes the pty. With a USB latency timer, what is written is held
+// and handed over at the timer's next multiple; every wait of the device thread hands over what
+// has fallen due meanwhile.
 class TSimHost::TPtyLink : public TSimLink {
 public:
     explicit TPtyLink(TSimHost& host) : FHost(host) {}
 
+    // The converter's way to the host: the device's bytes and the echo.
+    bool Emit(const char* data, qsizetype size) {
+        const int latency = FHost.FUsbLatencyMs;
+        if (latency <= 0 && FHeld.isEmpty())
+            return WriteAll(data, size);
+        if (FHeld.isEmpty())
+            FFlushAt = NextMultiple(std::chrono::steady_clock::now(), latency > 0 ? latency : 1);
+        FHeld.append(data, size);
+        return true;
+    }
+
+    // Hands over what is held once its time has come; false when the line is gone.
+    bool FlushDue() {
+        if (FHeld.isEmpty() || std::chrono::steady_clock::now() < FFlushAt)
+            return true;
+        const QByteArray held = std::exchange(FHeld, QByteArray());
+        return WriteAll(held.constData(), held.size());
+    }
+
+    // How long until the held bytes fall due; nothing when nothing is held.
+    std::optional<std::chrono::nanoseconds> FlushIn() const {
+        if (FHeld.isEmpty())
+            return std::nullopt;
+        return std::max(std::chrono::nanoseconds(0), FFlushAt - std::chrono::steady_clock::now());
+    }
+
     void Write(const QByteArray& bytes, int paceBaud) override {
         if (paceBaud <= 0) {
-            WriteAll(bytes.constData(), bytes.size());
+            Emit(bytes.constData(), bytes.size());
             return;
         }
         const auto byteTime = std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / paceBaud);
@@ -95,7 +151,7 @@ public:
             const auto elapsed = std::chrono::steady_clock::now() - start;
             const qsizetype due = qMin<qsizetype>(bytes.size(), elapsed / byteTime);
             if (due > sent) {
-                if (!WriteAll(bytes.constData() + sent, due - sent))
+                if (!Emit(bytes.constData() + sent, due - sent))
                     return;
                 sent = due;
             }
@@ -114,6 +170,27 @@ public:
 
     // False when the thread is being ended.
     bool WaitFor(std::chrono::nanoseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        // Held bytes that fall due during the wait are handed over on time.
+        while (const std::optional<std::chrono::nanoseconds> flushIn = FlushIn()) {
+            if (std::chrono::steady_clock::now() + *flushIn > end)
+                break;
+            if (!Sleep(*flushIn))
+                return false;
+            FlushDue();
+        }
+        return Sleep(end - std::chrono::steady_clock::now());
+    }
+
+private:
+    static std::chrono::steady_clock::time_point NextMultiple(std::chrono::steady_clock::time_point t,
+                                                              int ms) {
+        const auto period = std::chrono::milliseconds(ms);
+        const auto since = t.time_since_epoch();
+        return std::chrono::steady_clock::time_point((since / period + 1) * period);
+    }
+
+    bool Sleep(std::chrono::nanoseconds time) {
         if (time.count() < 0)
             time = {};
         const timespec ts{static_cast<time_t>(time.count() / 1'000'000'000),
@@ -127,7 +204,6 @@ public:
     }
 
     // False when the bytes could not all be written (thread ending, line gone, host stalled).
-private:
     bool WriteAll(const char* data, qsizetype size) {
         const int fd = FHost.FMaster; // only this thread closes it while running
         qsizetype done = 0;
@@ -149,6 +225,8 @@ private:
     }
 
     TSimHost& FHost;
+    QByteArray FHeld;
+    std::chrono::steady_clock::time_point FFlushAt;
 };
 
 TSimHost::TSimHost(const QString& deviceType) : FDevice(std::make_unique<TSimDevice>(deviceType)) {}
@@ -183,6 +261,15 @@ bool TSimHost::Replug(QString* error) {
 
 bool TSimHost::IsPlugged() const {
     return FPlugged;
+}
+
+void TSimHost::SetConverter(const TSimConverter& converter) {
+    FEcho = converter.Echo;
+    FUsbLatencyMs = converter.UsbLatencyMs;
+}
+
+TSimConverter TSimHost::Converter() const {
+    return {FEcho, FUsbLatencyMs};
 }
 
 QString TSimHost::PortPath() const {
@@ -266,6 +353,9 @@ bool TSimHost::Deliver(const QByteArray& bytes, TPtyLink& link,
     };
     if (pace <= 0) {
         delivered();
+        // The converter's echo reaches the host before anything the device answers.
+        if (FEcho && !link.Emit(bytes.constData(), bytes.size()))
+            return false;
         FDevice->Receive(bytes, link);
         return true;
     }
@@ -283,6 +373,8 @@ bool TSimHost::Deliver(const QByteArray& bytes, TPtyLink& link,
         if (wait.count() > 0 && !link.WaitFor(wait))
             return false;
         delivered();
+        if (FEcho && !link.Emit(&c, 1))
+            return false;
         FDevice->Receive(QByteArray(1, c), link);
     }
     return true;
@@ -300,7 +392,11 @@ void TSimHost::Run() {
     while (FPlugged) {
         // Sleeps until the host writes, or until the device has a frame of its own to send.
         const std::optional<std::chrono::milliseconds> ownFrameIn = FDevice->SendOwnFrames(link);
-        const int timeout = ownFrameIn ? static_cast<int>(ownFrameIn->count()) : -1;
+        int timeout = ownFrameIn ? static_cast<int>(ownFrameIn->count()) : -1;
+        if (const std::optional<std::chrono::nanoseconds> flushIn = link.FlushIn()) {
+            const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*flushIn).count());
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
         pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake[0], POLLIN, 0}};
         if (::poll(fds, 2, timeout) < 0) {
             if (errno == EINTR)
@@ -309,6 +405,7 @@ void TSimHost::Run() {
         }
         if (fds[1].revents)
             break;
+        link.FlushDue();
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(FMaster, buf, sizeof buf);
             if (n > 0 && !Deliver(QByteArray(buf, n), link, lineFree))

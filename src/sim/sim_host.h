@@ -3,11 +3,31 @@
 #include "sim_device.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+// The RS-485 converter between the host and the simulated device, as two common kinds of real
+// USB converter behave.
+struct TSimConverter {
+    // Every byte the host sends comes back to it (the converter's receiver stays on while it
+    // transmits), before the device's answer.
+    bool Echo = false;
+    // > 0: what the converter receives (the device's bytes, and the echo) reaches the host only
+    // at the next multiple of this many ms, as a USB converter's latency timer holds it.
+    int UsbLatencyMs = 0;
+
+    bool operator==(const TSimConverter&) const = default;
+};
+
+// Takes the converter's options out of a simulator's arguments: "--echo" and
+// "--usb-latency MS". Empty, or the usage error.
+QString TakeSimConverterOptions(QStringList& arguments, TSimConverter& converter);
+// The help lines of those options.
+QString SimConverterUsage();
 
 // Runs one simulated device on a pseudo-terminal, so that a host under test opens a real
 // serial device path (PortPath(), or the stable LinkPath()) and goes through its real serial
@@ -50,6 +70,9 @@ public:
     bool Replug(QString* error = nullptr);
     // The line is open: started and neither unplugged nor hung up by the device.
     bool IsPlugged() const;
+    // The converter in the line; may change while the device runs.
+    void SetConverter(const TSimConverter& converter);
+    TSimConverter Converter() const;
 
     // The slave device path of the current pty; empty while unplugged.
     QString PortPath() const;
@@ -88,4 +111,6 @@ private:
     QString FSlavePath;
     std::atomic<bool> FPlugged{false};
     std::atomic<std::chrono::steady_clock::rep> FLastDelivered{0};
+    std::atomic<bool> FEcho{false};
+    std::atomic<int> FUsbLatencyMs{0};
 };

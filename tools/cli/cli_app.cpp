@@ -13,6 +13,7 @@
 #include "protocol/pirn_commands.h"
 #include "sim/sim_devsim.h"
 #include "transport/comm_thread.h"
+#include "transport/serial_port_list.h"
 #include "util/app_config.h"
 #include "util/errors.h"
 #include "util/str_utils.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSerialPortInfo>
 #include <QThread>
 #include <QTime>
 #include <atomic>
@@ -49,7 +49,8 @@ QString Usage() {
         "Usage: vuzura-cli [OPTIONS] COMMAND ...\n"
         "\n"
         "Commands:\n"
-        "  ports                          list the serial ports found, with descriptions\n"
+        "  ports                          list the serial ports found: description, maker, USB\n"
+        "                                 vendor:product, serial number, stable /dev/serial/by-id path\n"
         "  detect [--wait S]              wait for a device (default 10 s), print its model text and type\n"
         "  read OUT.ext                   read the detected device into a project file (the editor's "
         "Upload)\n"
@@ -70,9 +71,14 @@ QString Usage() {
         "                                 run a simulated device on a pseudo-terminal\n"
         "\n"
         "Options:\n"
-        "  --port PORT       serial device path, or a port number (default: the port of Config.xml)\n"
+        "  --port PORT       serial device path (the device or its stable /dev/serial/by-id link), or a\n"
+        "                    port number (default: the port of Config.xml)\n"
         "  --baud N          line speed (default: the speed of Config.xml, else 38400)\n"
         "  --codepage NAME   code page of texts on the bus (default windows-1252)\n"
+        "  --echo MODE       the converter echoes what the PC sends: auto (found by the first ping),\n"
+        "                    on, off (default: Echo of Config.xml, else auto)\n"
+        "  --rs485-rts       switch the port's RS-485 mode on: RTS high while sending (a UART whose\n"
+        "                    transceiver's direction pin is wired to RTS)\n"
         "  --log FILE        write the traffic log lines to FILE as they come\n"
         "  --yes             answer the program's questions with Yes\n"
         "  --quiet           no progress line, no information messages\n"
@@ -196,6 +202,8 @@ private:
 
 struct TOptions {
     QString Port;
+    std::optional<TEchoMode> Echo;
+    bool Rs485Rts = false;
     int Baud = 0;
     QString CodePage;
     QString LogFile;
@@ -221,8 +229,20 @@ public:
 class TBusSession {
 public:
     explicit TBusSession(const TOptions& options) {
-        const TComSettings config = LoadConfig();
+        QString problem;
+        const TComSettings config = LoadConfig(&problem);
         QString port = options.Port.isEmpty() ? config.PortName : options.Port;
+        TConverterSettings converter = config.Converter();
+        // An option given on the command line stands in for the file's value, also a bad one.
+        if (options.Echo) {
+            converter.Echo = *options.Echo;
+            if (problem.contains(QLatin1String("Echo=")))
+                problem.clear();
+        }
+        if (options.Rs485Rts)
+            converter.Rs485Rts = true;
+        FThread.SetConverter(converter);
+        FThread.SetSettingsError(problem);
         int portNum = config.PortNum;
         if (IsDigitStr(port)) {
             portNum = port.toInt();
@@ -242,7 +262,13 @@ public:
             FModelCame.notify_all();
             Changed();
         });
-        FThread.SetStateChangedCallback([this] { Changed(); });
+        FThread.SetStateChangedCallback([this] {
+            // A port refused by its settings ends Detect's wait; the lock orders this with its
+            // check of the state, so the wake-up cannot fall between the check and the wait.
+            { std::lock_guard guard(FLock); }
+            FModelCame.notify_all();
+            Changed();
+        });
         FThread.Start();
     }
     ~TBusSession() {
@@ -252,7 +278,11 @@ public:
     // The model text of the device, or nothing when none answered within the wait.
     std::optional<QString> Detect(int seconds) {
         std::unique_lock lock(FLock);
-        if (!FModelCame.wait_for(lock, std::chrono::seconds(seconds), [this] { return FModelSeen; }))
+        // A refused setting stays refused: waiting longer would only delay the message.
+        const auto answered = [this] {
+            return FModelSeen || (FThread.PortRefused() && !FThread.PortError().isEmpty());
+        };
+        if (!FModelCame.wait_for(lock, std::chrono::seconds(seconds), answered) || !FModelSeen)
             return std::nullopt;
         return FModel;
     }
@@ -262,6 +292,7 @@ public:
         FOnChange = std::move(onChange);
     }
     QString PortError() const { return FThread.PortError(); }
+    bool PortRefused() const { return FThread.PortRefused(); }
     void SetTracing(bool on) { FThread.SetTracing(on); }
     int NewDeviceCount() {
         std::lock_guard guard(FLock);
@@ -326,6 +357,10 @@ int FailedOrInterrupted() {
 }
 
 int NoDevice(TBusSession& bus) {
+    if (bus.PortRefused()) {
+        Print(stderr, bus.PortError());
+        return kExitFailed;
+    }
     QString text = QStringLiteral("No device answered on the bus");
     if (!bus.PortError().isEmpty())
         text += QStringLiteral(" (") + bus.PortError() + QLatin1Char(')');
@@ -334,12 +369,17 @@ int NoDevice(TBusSession& bus) {
 }
 
 int CmdPorts() {
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        QString line = info.systemLocation();
-        const QString description = info.description().isEmpty() ? info.manufacturer() : info.description();
-        if (!description.isEmpty())
-            line += QStringLiteral("\t") + description;
-        Print(stdout, line);
+    // One line per port: the device, then what is known of it; a latency timer left above 1 ms
+    // gets a line of its own saying how to lower it.
+    for (const TSerialPortDetails& port : ListSerialPorts()) {
+        const QString details = PortDetailsText(port);
+        Print(stdout, details.isEmpty() ? port.Path : port.Path + QStringLiteral("\t") + details);
+        if (port.LatencyTimerMs > 1)
+            Print(stdout, QStringLiteral("\t") +
+                              GetMsg(Msg::LatencyTimerHigh)
+                                  .arg(port.StablePath.isEmpty() ? port.Path : port.StablePath)
+                                  .arg(port.LatencyTimerMs)
+                                  .arg(QString::fromStdString(LatencyTimerFile(port.Path.toStdString()))));
     }
     return kExitOk;
 }
@@ -611,6 +651,13 @@ TOptions ParseOptions(const QStringList& arguments) {
                 throw TUsageError(QStringLiteral("--baud needs a positive number"));
         } else if (a == QLatin1String("--codepage"))
             o.CodePage = value(i, a);
+        else if (a == QLatin1String("--echo")) {
+            const QString mode = value(i, a);
+            o.Echo = EchoModeFromText(mode);
+            if (!o.Echo)
+                throw TUsageError(GetMsg(Msg::EchoOptionBad).arg(mode));
+        } else if (a == QLatin1String("--rs485-rts"))
+            o.Rs485Rts = true;
         else if (a == QLatin1String("--log") && !o.Positional.isEmpty() &&
                  o.Positional.first() == QLatin1String("provision"))
             o.CsvLog = value(i, a); // after provision: its CSV; the traffic log goes before the command

@@ -243,6 +243,26 @@ constexpr TDefault kDefaults[] = {
     {370, "Connected: %1; this project is for %2."},
     {410, "Unknown area \"%1\" for %2 (areas: %3)"},
     {411, "A %2 project has no download area \"%1\""},
+    {320, "converter echo"},
+    {321, "Show the converter's echo"},
+    {322, "%1 holds %2=\"%3\", which is not one of %4; the port stays closed until it is corrected."},
+    {323, "--echo needs auto, on or off, not \"%1\""},
+    {324, "Port %1 cannot switch the RS-485 direction by RTS: its driver has no RS-485 mode (%2). The port "
+          "stays closed; switch \"RS-485 direction by RTS\" off for a converter that turns its driver on by "
+          "itself."},
+    {325, "The converter on %1 holds what the device sends for up to %2 ms (its USB latency timer), so every "
+          "exchange waits several times that. Lower it to 1 ms: echo 1 | sudo tee %3 (or a udev rule, see "
+          "\"Converters\" in the manual)."},
+    {326, "maker %1"},
+    {327, "USB %1:%2"},
+    {328, "serial number %1"},
+    {329, "stable path %1"},
+    {330, "Converter Echo"},
+    {331, "auto (found by the ping)"},
+    {332, "on (the converter echoes)"},
+    {333, "off"},
+    {334, "RS-485 direction by RTS"},
+    {335, "latency timer %1 ms"},
 };
 
 std::mutex tableLock;

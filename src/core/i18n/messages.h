@@ -247,6 +247,23 @@ enum : int {
     // Download areas and type capabilities (410..419).
     AreaUnknown = 410,   // %1 the name given, %2 the device type, %3 the type's areas
     AreaNotOfType = 411, // %1 the area, %2 the device type
+    // Serial converters (320..339).
+    LogEcho = 320,           // the traffic view's direction of a line the converter echoed
+    LogShowEcho = 321,       // the traffic view's switch for those lines
+    SettingNotAllowed = 322, // %1 the settings file, %2 the attribute, %3 its value, %4 the allowed values
+    EchoOptionBad = 323,     // %1 the value given
+    Rs485NotSupported = 324, // %1 the port, %2 the driver's reason
+    LatencyTimerHigh = 325,  // %1 the port, %2 the timer in ms, %3 the file that sets it
+    PortMaker = 326,         // %1 the maker
+    PortUsbId = 327,         // %1 vendor, %2 product (four hexadecimal digits each)
+    PortSerialNumber = 328,  // %1 the serial number
+    PortStablePath = 329,    // %1 the path under /dev/serial/by-id
+    ComSettingEcho = 330,    // the Com Setting dialog's caption for the echo setting
+    EchoAuto = 331,
+    EchoOn = 332,
+    EchoOff = 333,
+    ComSettingRs485Rts = 334, // the Com Setting dialog's check box
+    PortLatencyTimer = 335,   // %1 the timer in ms
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial

@@ -82,7 +82,7 @@ QString PartFieldsText(const TLogPart& part, TLogDirection direction) {
 } // namespace
 
 std::optional<TLogEntry> ParseLogLine(QStringView line) {
-    static const QRegularExpression format(QStringLiteral("^(send|recv) (\\d+):   ([0-9A-Fa-f]*)$"));
+    static const QRegularExpression format(QStringLiteral("^(send|recv|echo) (\\d+):   ([0-9A-Fa-f]*)$"));
     const QRegularExpressionMatch m = format.match(line.toString());
     if (!m.hasMatch() || m.capturedView(3).size() % 2 != 0)
         return std::nullopt;
@@ -91,7 +91,9 @@ std::optional<TLogEntry> ParseLogLine(QStringView line) {
     if (!ok)
         return std::nullopt;
     TLogEntry entry;
-    entry.Direction = m.capturedView(1) == QLatin1String("send") ? TLogDirection::Send : TLogDirection::Recv;
+    entry.Direction = m.capturedView(1) == QLatin1String("send")   ? TLogDirection::Send
+                      : m.capturedView(1) == QLatin1String("echo") ? TLogDirection::Echo
+                                                                   : TLogDirection::Recv;
     entry.Tick = tick;
     entry.Bytes = QByteArray::fromHex(m.capturedView(3).toLatin1());
     return entry;

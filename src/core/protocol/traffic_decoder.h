@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <optional>
 
-enum class TLogDirection { Send, Recv };
+// Echo: bytes the PC sent that an echoing converter handed back, taken out before the frame
+// receiver; they are the PC's bytes, read like sent ones.
+enum class TLogDirection { Send, Recv, Echo };
 
 struct TLogEntry {
     TLogDirection Direction = TLogDirection::Send;
@@ -21,7 +23,7 @@ struct TLogEntry {
     QByteArray Bytes;
 };
 
-// "send 1200:   0A" -> {Send, 1200, 0A}; nullopt for a line not in the log's format.
+// "send 1200:   0A" -> {Send, 1200, 0A} ("recv", "echo" alike); nullopt for a line not in the log's format.
 std::optional<TLogEntry> ParseLogLine(QStringView line);
 
 // One piece of a logged byte string.

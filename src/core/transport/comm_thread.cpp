@@ -33,6 +33,12 @@ constexpr uint32_t kExecuteGraceMs = 5000;
 constexpr uint32_t kIdleWaitLongestMs = 500;
 // While the port cannot be opened, the next attempt follows this much later (or when woken).
 constexpr auto kReopenGap = 50ms;
+// A port that refused a setting is tried again only this often: it refuses until the setting
+// changes, and each attempt opens the device anew.
+constexpr auto kRefusedReopenGap = 1000ms;
+// An echo may come later than the line time of what was written: a USB converter holds what it
+// receives for its latency timer (16 ms by default, 32 ms on some), and the system schedules.
+constexpr uint32_t kEchoMarginMs = 100;
 
 // The host acknowledgement carries the parameter version "0" alone.
 const QByteArray& HostAckFrame() {
@@ -198,6 +204,22 @@ QString TRS485CommThread::PortError() const {
     return FPortError;
 }
 
+QString TRS485CommThread::PortNote() const {
+    std::lock_guard guard(FDeviceTypeLock);
+    return FPortNote;
+}
+
+void TRS485CommThread::SetConverter(const TConverterSettings& value) {
+    FConverter = value;
+    FRS485Comm.SetRs485Rts(value.Rs485Rts);
+    FEcho.SetMode(value.Echo);
+}
+
+void TRS485CommThread::SetSettingsError(const QString& text) {
+    std::lock_guard guard(FDeviceTypeLock);
+    FSettingsError = text;
+}
+
 void TRS485CommThread::SetNewDeviceCallback(TNewDeviceCallback callback) {
     std::lock_guard guard(FCallbackLock);
     FNewDeviceCallback = std::move(callback);
@@ -256,20 +278,7 @@ void TRS485CommThread::Execute() {
     }
     while (!FTerminated) {
         if (!FRS485Comm.Opened()) {
-            bool errorChanged = false;
-            try {
-                std::lock_guard guard(FDeviceTypeLock); // the port name may be read meanwhile
-                const bool opened = FRS485Comm.Open();
-                if (opened)
-                    FReceiver.Reset();
-                const QString error = opened ? QString() : QString::fromStdString(FRS485Comm.LastOpenError());
-                errorChanged = error != FPortError;
-                FPortError = error;
-            } catch (...) {
-                SleepMs(kErrorSleep);
-            }
-            if (errorChanged)
-                StateChanged();
+            OpenPort();
             UpdateConnected();
         }
         if (FRS485Comm.Opened()) {
@@ -279,10 +288,12 @@ void TRS485CommThread::Execute() {
                 SleepMs(kErrorSleep);
             }
         } else {
+            FailCommandOnLostPort();
             CheckTimeouts();
             // Until the next attempt, or a placed command's time-out, whichever comes first.
             FRS485Comm.WaitReadable(
-                std::min<std::chrono::milliseconds>(kReopenGap, std::chrono::milliseconds(NextDueMs(false))),
+                std::min<std::chrono::milliseconds>(FPortRefused ? kRefusedReopenGap : kReopenGap,
+                                                    std::chrono::milliseconds(NextDueMs(false))),
                 true);
         }
         UpdateConnected();
@@ -300,6 +311,44 @@ void TRS485CommThread::Execute() {
     FStopped.notify_all();
 }
 
+void TRS485CommThread::OpenPort() {
+    bool changed = false;
+    try {
+        std::lock_guard guard(FDeviceTypeLock); // the port name may be read meanwhile
+        bool opened = false;
+        QString error = FSettingsError;
+        if (error.isEmpty()) {
+            opened = FRS485Comm.Open();
+            if (!opened)
+                error = QString::fromStdString(FRS485Comm.LastOpenError());
+        }
+        FPortRefused = !FSettingsError.isEmpty() || FRS485Comm.LastOpenRefused();
+        if (opened) {
+            FReceiver.Reset();
+            // What was found about the converter's echo holds for this port until it is closed.
+            FEcho.Reset();
+            FHandedBack.clear();
+            FEchoActive = FEcho.Active();
+        }
+        const QString note = opened ? QString::fromStdString(FRS485Comm.LatencyNote()) : FPortNote;
+        changed = error != FPortError || note != FPortNote;
+        FPortError = error;
+        FPortNote = note;
+    } catch (...) {
+        SleepMs(kErrorSleep);
+    }
+    if (changed)
+        StateChanged();
+}
+
+void TRS485CommThread::FailCommandOnLostPort() {
+    if (FWantDataReturnType == wdrCommand)
+        FWantDataReturnType = wdrNone;
+    std::lock_guard guard(cacheLock);
+    if (commandCache.CacheState == ccsPlaced || commandCache.CacheState == ccsSending)
+        WriteVerdict(ccsTimeOut, QByteArray());
+}
+
 void TRS485CommThread::PollBus() {
     ReceiveAndDispatch();
     if (FDeviceLinked) {
@@ -313,7 +362,7 @@ void TRS485CommThread::PollBus() {
 }
 
 bool TRS485CommThread::WaitForByte(uint32_t ms, bool wakeable) {
-    if (FRS485Comm.CharReady())
+    if (!FHandedBack.isEmpty() || FRS485Comm.CharReady())
         return true;
     return FRS485Comm.Opened() && FRS485Comm.WaitReadable(std::chrono::milliseconds(ms), wakeable);
 }
@@ -360,7 +409,7 @@ TRS485CommThread::TReceived TRS485CommThread::ReceiveFrame(uint32_t firstWait, b
         return r;
     for (;;) {
         // ReadChar gives up after the inter-byte limit: the unit being collected ends there.
-        const std::optional<uint8_t> b = FRS485Comm.ReadChar();
+        const std::optional<uint8_t> b = ReadByte();
         std::optional<TFrameReceiver::TUnit> unit;
         if (b) {
             r.Raw.append(static_cast<char>(*b));
@@ -427,15 +476,67 @@ bool TRS485CommThread::HasPendingCommand() {
            (commandCache.SendTick == 0 || ElapsedTicks(commandCache.SendTick) >= kRetryGapMs);
 }
 
+std::optional<uint8_t> TRS485CommThread::ReadByte() {
+    if (!FHandedBack.isEmpty()) {
+        const auto b = static_cast<uint8_t>(FHandedBack.front());
+        FHandedBack.remove(0, 1);
+        return b;
+    }
+    return FRS485Comm.ReadChar();
+}
+
+bool TRS485CommThread::PingEchoed(uint8_t byte) {
+    // A device never sends the ping byte: read back right after a ping, it is the converter's.
+    if (byte != Bus::kPingByte || FEcho.Mode() != TEchoMode::Auto || FEcho.Active())
+        return false;
+    FEcho.EchoSeen();
+    FEchoActive = true;
+    AddLogLine("echo", GetTickCount32(), QByteArray(1, static_cast<char>(byte)));
+    return true;
+}
+
+void TRS485CommThread::TakeEcho(const QByteArray& bytes) {
+    const uint32_t lineMs = static_cast<uint32_t>(
+        std::chrono::ceil<std::chrono::milliseconds>(FRS485Comm.LineTime(bytes.size())).count());
+    const uint32_t tick = GetTickCount32();
+    const uint32_t deadline = tick + lineMs + kEchoMarginMs;
+    FEcho.Expect(bytes, deadline);
+    QByteArray echo;
+    while (FEcho.Expecting(GetTickCount32()) && FRS485Comm.Opened()) {
+        const auto rest = static_cast<int32_t>(deadline - GetTickCount32());
+        if (rest < 0)
+            break;
+        if (!FRS485Comm.CharReady() && !FRS485Comm.WaitReadable(std::chrono::milliseconds(rest), false))
+            continue; // the time is over, or the port was lost: the loop's test says which
+        const std::optional<uint8_t> b = FRS485Comm.ReadChar();
+        if (!b)
+            continue;
+        const TEchoFilter::TFed fed = FEcho.Feed(*b, GetTickCount32());
+        echo.append(fed.Echo);
+        if (!fed.Received.isEmpty()) {
+            // The bytes matched before a byte that is not the echo were the device's.
+            echo.chop(fed.Received.size() - 1);
+            FHandedBack.append(fed.Received);
+            break;
+        }
+    }
+    FEcho.GiveUp();
+    AddLogLine("echo", tick, echo);
+}
+
 bool TRS485CommThread::PingForReady() {
     Send(QByteArray(1, static_cast<char>(Bus::kPingByte)));
-    if (!WaitForByte(kPingAnswerWaitMs, false))
-        return false;
-    const std::optional<uint8_t> b = FRS485Comm.ReadChar();
-    if (!b)
-        return false;
-    AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
-    return *b == Bus::kReadyByte;
+    for (;;) {
+        if (!WaitForByte(kPingAnswerWaitMs, false))
+            return false;
+        const std::optional<uint8_t> b = ReadByte();
+        if (!b)
+            return false;
+        if (PingEchoed(*b))
+            continue; // the answer's wait begins when the echo is in
+        AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
+        return *b == Bus::kReadyByte;
+    }
 }
 
 void TRS485CommThread::SendPendingCommand() {
@@ -528,12 +629,19 @@ void TRS485CommThread::CheckLink() {
     bool found = false;
     for (int i = 0; i < Bus::kLinkCheckPings && !found; ++i) {
         Send(QByteArray(1, static_cast<char>(Bus::kPingByte)));
-        if (WaitForByte(kLinkPingWaitMs, false)) {
-            if (const std::optional<uint8_t> b = FRS485Comm.ReadChar()) {
-                AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
-                found = *b == Bus::kReadyByte || *b == Bus::kPresentByte;
+        bool echoed = false;
+        do {
+            echoed = false;
+            if (!WaitForByte(kLinkPingWaitMs, false))
+                break;
+            if (const std::optional<uint8_t> b = ReadByte()) {
+                echoed = PingEchoed(*b);
+                if (!echoed) {
+                    AddLogLine("recv", GetTickCount32(), QByteArray(1, static_cast<char>(*b)));
+                    found = *b == Bus::kReadyByte || *b == Bus::kPresentByte;
+                }
             }
-        }
+        } while (echoed);
         if (!found) {
             if (!FRS485Comm.Opened())
                 break;
@@ -608,6 +716,10 @@ void TRS485CommThread::TraceReceived(const QByteArray& frame) {
 void TRS485CommThread::Send(const QByteArray& bytes) {
     FRS485Comm.PutString(bytes.toStdString());
     AddLogLine("send", GetTickCount32(), bytes);
+    // The echo is read back before anything else: the wait for the device's answer begins when
+    // it is in, so the time the echo takes is not taken from the device.
+    if (FEcho.Active())
+        TakeEcho(bytes);
 }
 
 void TRS485CommThread::AddLogLine(const char* direction, uint32_t tick, const QByteArray& bytes) {

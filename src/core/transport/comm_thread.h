@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converter_settings.h"
+#include "echo_filter.h"
 #include "frame_receiver.h"
 #include "my485_comm.h"
 #include "protocol/base_cmd.h"
@@ -94,6 +96,21 @@ public:
     void SetDetectDev(bool value);
     // Why the port could not be opened, empty while it is open.
     QString PortError() const;
+    // The port opened but refused a setting (RS-485 mode), or the settings could not be read:
+    // trying again does not help until the settings change.
+    bool PortRefused() const { return FPortRefused; }
+    // What the program should know about the open port (a converter's latency timer left high),
+    // empty when nothing.
+    QString PortNote() const;
+    // Before Start: the converter's echo and RS-485 direction.
+    void SetConverter(const TConverterSettings& value);
+    // Before Start: a settings file that could not be read as a whole keeps the port closed,
+    // with this as its reason, so nothing is sent on settings nobody chose.
+    void SetSettingsError(const QString& text);
+    // Before Start: the driver calls of the port (not owned; nullptr: the system's).
+    void SetDriverCalls(TSerialDriverCalls* calls) { FRS485Comm.SetDriverCalls(calls); }
+    // The converter's echo was found or is set, and is being taken out of what is read.
+    bool EchoActive() const { return FEchoActive; }
 
     // Called on the communication thread with the model reply of a newly connected device.
     void SetNewDeviceCallback(TNewDeviceCallback callback);
@@ -118,6 +135,17 @@ private:
     void ReceiveAndDispatch();
     bool HasPendingCommand();
     bool WaitForByte(uint32_t ms, bool wakeable);
+    // The next byte read: one handed back by the echo filter first, then the port's.
+    std::optional<uint8_t> ReadByte();
+    // Reads back the echo of bytes just written, in pieces and late, until it is whole, a byte
+    // that is not the echo comes (kept for the next read), or its time is over.
+    void TakeEcho(const QByteArray& bytes);
+    // A ping byte read where the answer was awaited: true when it is the converter's echo (found
+    // now, in auto mode); the caller then waits for the answer anew.
+    bool PingEchoed(uint8_t byte);
+    // A lost port ends the command in flight, and any placed while it stays lost, with its
+    // failure: waiting out the time-out would only make the user wait for nothing.
+    void FailCommandOnLostPort();
     // How long the thread may sleep before a link check, a retry, a model query or a time-out
     // falls due (0: now); on a closed port only the time-outs count.
     uint32_t NextDueMs(bool portOpen);
@@ -134,6 +162,7 @@ private:
     void TraceReceived(const QByteArray& frame);
     void Send(const QByteArray& bytes);
     void AddLogLine(const char* direction, uint32_t tick, const QByteArray& bytes);
+    void OpenPort();
     void SetDeviceType(const QString& value);
     // Publishes whether the port is open; a port found closed after it was open ends the link.
     void UpdateConnected();
@@ -158,6 +187,13 @@ private:
     mutable std::mutex FDeviceTypeLock;
     QString FDeviceType;
     QString FPortError;
+    QString FPortNote;
+    QString FSettingsError;
+    std::atomic<bool> FPortRefused{false};
+    TConverterSettings FConverter;
+    TEchoFilter FEcho;      // only the communication thread touches it, as the port
+    QByteArray FHandedBack; // read past the echo, not yet taken
+    std::atomic<bool> FEchoActive{false};
 
     std::atomic<bool> FConnected{false};
     std::atomic<bool> FTerminated{false};

@@ -7,6 +7,24 @@
 #include <optional>
 #include <string>
 
+// The driver calls the port makes beyond the line settings, behind one seam, so that a test can
+// stand in for a driver's answers (a driver that refuses low latency, a UART without RS-485
+// mode, a converter's latency timer). The port uses the system's unless told otherwise.
+class TSerialDriverCalls {
+public:
+    virtual ~TSerialDriverCalls() = default;
+    // ioctl(fd, request, arg): 0, or -1 with errno set.
+    virtual int Ioctl(int fd, unsigned long request, void* arg);
+    // The text of a small system file (sysfs); nothing when it cannot be read.
+    virtual std::optional<std::string> ReadSystemFile(const std::string& path);
+};
+
+// The file in which a USB converter's driver shows its latency timer for a device path (the
+// stable /dev/serial/by-id link or the device itself); empty where there is no such file.
+std::string LatencyTimerFile(const std::string& devicePath);
+// The converter's latency timer in ms as its driver reports it, or -1 where it has none.
+int ReadLatencyTimerMs(const std::string& devicePath, TSerialDriverCalls* calls = nullptr);
+
 // The system's only access to the bus: one serial port with an RS-485 converter, 8N1, binary,
 // at the configured speed. Synchronous, no buffer of its own; only the communication thread
 // uses it once it runs.
@@ -22,7 +40,10 @@ public:
     TMy485Comm& operator=(const TMy485Comm&) = delete;
 
     // Opens and configures the port; false, and nothing done, when it is already open.
-    // On failure LastOpenError() says why.
+    // On failure LastOpenError() says why. Opening asks the driver for low latency (a driver
+    // that has no such setting or refuses it is passed by), switches the kernel's RS-485 mode on
+    // when Rs485Rts is set (a driver that cannot is refused: the port stays closed), and reads a
+    // USB converter's latency timer.
     bool Open();
     void Close();
     // True when a received byte waits. A port found dead (converter pulled) is closed here.
@@ -57,6 +78,20 @@ public:
     const std::string& PortName() const { return FPortName; }
     void SetPortName(const std::string& value) { FPortName = value; }
     bool Opened() const { return FOpened; }
+    // RTS high while sending, low after the last bit, by the kernel's RS-485 mode.
+    bool Rs485Rts() const { return FRs485Rts; }
+    void SetRs485Rts(bool value) { FRs485Rts = value; }
+    // Not owned; nullptr: the system's calls.
+    void SetDriverCalls(TSerialDriverCalls* calls) { FCalls = calls; }
+    // The last Open got the port but a setting was refused; opening again does not help.
+    bool LastOpenRefused() const { return FLastOpenRefused; }
+    // The driver took the low-latency request at the last Open.
+    bool LowLatency() const { return FLowLatency; }
+    // The converter's latency timer read after the last Open, -1 where it has none.
+    int LatencyTimerMs() const { return FLatencyTimerMs; }
+    // What the user should know about the open port: a latency timer still above 1 ms, and how
+    // to lower it. Empty when nothing.
+    const std::string& LatencyNote() const { return FLatencyNote; }
     // The path or device name Open uses.
     std::string DevicePath() const;
     // Why the last Open failed: not found, busy, permission denied (with a hint), or the
@@ -76,5 +111,11 @@ private:
     int FBaud = 38400;
     std::string FPortName;
     std::string FLastOpenError;
+    bool FRs485Rts = false;
+    TSerialDriverCalls* FCalls = nullptr;
+    bool FLastOpenRefused = false;
+    bool FLowLatency = false;
+    int FLatencyTimerMs = -1;
+    std::string FLatencyNote;
     std::chrono::steady_clock::time_point FSendEnd; // when the last byte written leaves the line
 };

@@ -5,14 +5,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <grp.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
 
 namespace {
 constexpr int kReadCharWaitMs = 100;
@@ -69,7 +76,90 @@ std::string OpenErrorText(int err, const std::string& path) {
         return "Cannot open " + path + ": " + std::strerror(err);
     }
 }
+
+TSerialDriverCalls& SystemCalls() {
+    static TSerialDriverCalls calls;
+    return calls;
+}
+
+// The kernel's name of the device a path stands for: /dev/serial/by-id/usb-..., a link to
+// ../../ttyUSB0, gives ttyUSB0.
+std::string KernelName(const std::string& path) {
+    char resolved[PATH_MAX];
+    const std::string real = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    const size_t slash = real.rfind('/');
+    return slash == std::string::npos ? real : real.substr(slash + 1);
+}
+
+// Asks the driver to hand over received bytes at once instead of holding them for its latency
+// timer (USB converters shorten the timer to 1 ms). True when the driver took it; a driver
+// without such a setting (a pseudo-terminal, some UARTs) or one that refuses is passed by.
+bool RequestLowLatency(TSerialDriverCalls& calls, int fd) {
+#ifdef __linux__
+    serial_struct ss{};
+    if (calls.Ioctl(fd, TIOCGSERIAL, &ss) != 0)
+        return false;
+    if (ss.flags & ASYNC_LOW_LATENCY)
+        return true;
+    ss.flags |= ASYNC_LOW_LATENCY;
+    return calls.Ioctl(fd, TIOCSSERIAL, &ss) == 0;
+#else
+    (void)calls;
+    (void)fd;
+    return false;
+#endif
+}
+
+// The kernel's RS-485 mode: RTS high while sending, low after the last bit, no extra delays.
+// 0, or the error the driver gave.
+int EnableRs485Rts(TSerialDriverCalls& calls, int fd) {
+#if defined(__linux__) && defined(TIOCSRS485)
+    serial_rs485 rs{};
+    rs.flags = SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    rs.delay_rts_before_send = 0;
+    rs.delay_rts_after_send = 0;
+    return calls.Ioctl(fd, TIOCSRS485, &rs) == 0 ? 0 : errno;
+#else
+    (void)calls;
+    (void)fd;
+    return ENOTTY;
+#endif
+}
 } // namespace
+
+int TSerialDriverCalls::Ioctl(int fd, unsigned long request, void* arg) {
+    return ::ioctl(fd, request, arg);
+}
+
+std::optional<std::string> TSerialDriverCalls::ReadSystemFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string LatencyTimerFile(const std::string& devicePath) {
+#ifdef __linux__
+    return "/sys/class/tty/" + KernelName(devicePath) + "/device/latency_timer";
+#else
+    (void)devicePath;
+    return {};
+#endif
+}
+
+int ReadLatencyTimerMs(const std::string& devicePath, TSerialDriverCalls* calls) {
+    const std::string file = LatencyTimerFile(devicePath);
+    if (file.empty())
+        return -1;
+    const std::optional<std::string> text = (calls ? *calls : SystemCalls()).ReadSystemFile(file);
+    if (!text)
+        return -1;
+    char* end = nullptr;
+    const long ms = std::strtol(text->c_str(), &end, 10);
+    return end != text->c_str() && ms >= 0 && ms <= 255 ? static_cast<int>(ms) : -1;
+}
 
 TMy485Comm::TMy485Comm() {
     if (::pipe(FWake) == 0)
@@ -168,6 +258,29 @@ bool TMy485Comm::Open() {
             return false;
         }
     }
+    TSerialDriverCalls& calls = FCalls ? *FCalls : SystemCalls();
+    FLastOpenRefused = false;
+    if (FRs485Rts) {
+        if (const int err = EnableRs485Rts(calls, fd)) {
+            FLastOpenError =
+                GetMsg(Msg::Rs485NotSupported)
+                    .arg(QString::fromStdString(path), QString::fromLocal8Bit(std::strerror(err)))
+                    .toStdString();
+            FLastOpenRefused = true;
+            ::close(fd);
+            return false;
+        }
+    }
+    FLowLatency = RequestLowLatency(calls, fd);
+    // Read after the request: a driver that took it has shortened its timer by now.
+    FLatencyTimerMs = ReadLatencyTimerMs(path, &calls);
+    FLatencyNote.clear();
+    if (FLatencyTimerMs > 1)
+        FLatencyNote = GetMsg(Msg::LatencyTimerHigh)
+                           .arg(QString::fromStdString(path))
+                           .arg(FLatencyTimerMs)
+                           .arg(QString::fromStdString(LatencyTimerFile(path)))
+                           .toStdString();
     ::tcflush(fd, TCIOFLUSH);
     FCom = fd;
     FOpened = true;

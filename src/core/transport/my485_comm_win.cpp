@@ -11,6 +11,24 @@ constexpr DWORD kQueueSize = 4096;
 constexpr DWORD kCeIoe = 0x400;
 } // namespace
 
+// Windows has no ioctls or sysfs: the seam answers "not there", and a converter's latency timer
+// is set in its driver's port properties (Device Manager, Port Settings, Advanced).
+int TSerialDriverCalls::Ioctl(int, unsigned long, void*) {
+    return -1;
+}
+
+std::optional<std::string> TSerialDriverCalls::ReadSystemFile(const std::string&) {
+    return std::nullopt;
+}
+
+std::string LatencyTimerFile(const std::string&) {
+    return {};
+}
+
+int ReadLatencyTimerMs(const std::string&, TSerialDriverCalls*) {
+    return -1;
+}
+
 TMy485Comm::TMy485Comm()
     : FCom(INVALID_HANDLE_VALUE), FWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
@@ -82,8 +100,13 @@ bool TMy485Comm::Open() {
     dcb.StopBits = ONESTOPBIT;
     dcb.fBinary = TRUE;
     dcb.fAbortOnError = FALSE;
+    // RS-485 direction by RTS: the driver raises RTS while bytes wait to be sent and drops it
+    // after the last one (where the driver can; otherwise SetCommState refuses it).
+    if (FRs485Rts)
+        dcb.fRtsControl = RTS_CONTROL_TOGGLE;
     if (!SetCommState(h, &dcb)) {
         FLastOpenError = "Cannot set the line settings of " + DevicePath();
+        FLastOpenRefused = FRs485Rts;
         Close();
         return false;
     }
@@ -97,6 +120,7 @@ bool TMy485Comm::Open() {
     DWORD errors = 0;
     COMSTAT stat{};
     ClearCommError(h, &errors, &stat);
+    FLastOpenRefused = false;
     FOpened = true;
     FLastOpenError.clear();
     return true;

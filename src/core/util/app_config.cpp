@@ -1,5 +1,6 @@
 #include "app_config.h"
 
+#include "i18n/messages.h"
 #include "util/app_path.h"
 #include "util/text_codec.h"
 #include "util/xml_file.h"
@@ -21,6 +22,25 @@ std::optional<int> ReadInt(const pugi::xml_node& node, const char* name, int min
     return value;
 }
 } // namespace
+
+QString EchoModeText(TEchoMode mode) {
+    switch (mode) {
+    case TEchoMode::On:
+        return QStringLiteral("on");
+    case TEchoMode::Off:
+        return QStringLiteral("off");
+    case TEchoMode::Auto:
+        break;
+    }
+    return QStringLiteral("auto");
+}
+
+std::optional<TEchoMode> EchoModeFromText(const QString& text) {
+    for (TEchoMode mode : {TEchoMode::Auto, TEchoMode::On, TEchoMode::Off})
+        if (text.compare(EchoModeText(mode), Qt::CaseInsensitive) == 0)
+            return mode;
+    return std::nullopt;
+}
 
 QString ConfigFileName() {
     return QStringLiteral("Config.xml");
@@ -59,6 +79,8 @@ bool WriteConfig(const TConfigFile& file, QString* error) {
     if (!settings.CodePage.isEmpty())
         XmlSetAttr(comPort, "CodePage", settings.CodePage);
 #endif
+    XmlSetAttr(comPort, "Echo", EchoModeText(settings.Echo));
+    XmlSetAttr(comPort, "Rs485Rts", static_cast<long long>(settings.Rs485Rts ? 1 : 0));
     if (const std::optional<TWindowPlacement>& placement = file.Placement) {
         pugi::xml_node window = root.append_child("Window");
         XmlSetAttr(window, "X", static_cast<long long>(placement->Geometry.x()));
@@ -71,8 +93,10 @@ bool WriteConfig(const TConfigFile& file, QString* error) {
 }
 } // namespace
 
-TComSettings LoadConfig() {
+TComSettings LoadConfig(QString* problem) {
     TComSettings settings;
+    if (problem)
+        problem->clear();
     pugi::xml_document doc;
     if (!LoadConfigDocument(doc))
         return settings;
@@ -88,6 +112,24 @@ TComSettings LoadConfig() {
     if (IsKnownCodePage(codePage))
         settings.CodePage = codePage;
 #endif
+    const auto refuse = [&](const char* name, const QString& allowed) {
+        if (problem && problem->isEmpty())
+            *problem = GetMsg(Msg::SettingNotAllowed)
+                           .arg(SettingsReadPath(ConfigFileName()), QLatin1String(name),
+                                XmlAttr(comPort, name), allowed);
+    };
+    if (XmlHasAttr(comPort, "Echo")) {
+        if (const std::optional<TEchoMode> echo = EchoModeFromText(XmlAttr(comPort, "Echo").trimmed()))
+            settings.Echo = *echo;
+        else
+            refuse("Echo", QStringLiteral("auto, on, off"));
+    }
+    if (XmlHasAttr(comPort, "Rs485Rts")) {
+        if (const std::optional<int> rts = ReadInt(comPort, "Rs485Rts", 0, 1))
+            settings.Rs485Rts = *rts == 1;
+        else
+            refuse("Rs485Rts", QStringLiteral("0, 1"));
+    }
     return settings;
 }
 

@@ -1,12 +1,14 @@
 #include "com_setting_form.h"
 
+#include "i18n/messages.h"
+#include "transport/serial_port_list.h"
 #include "util/text_codec.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -16,6 +18,31 @@ constexpr int kMinBaud = 50;
 constexpr int kMaxBaud = 4000000;
 const char* const kCodePages[] = {"windows-1252", "windows-1250", "windows-1251", "GBK", "GB18030", "Big5"};
 } // namespace
+
+namespace {
+std::function<QList<TSerialPortDetails>()>& PortLister() {
+    static std::function<QList<TSerialPortDetails>()> lister;
+    return lister;
+}
+} // namespace
+
+QList<TSerialPortDetails> ListPorts() {
+    return PortLister() ? PortLister()() : ListSerialPorts();
+}
+
+void SetPortLister(std::function<QList<TSerialPortDetails>()> lister) {
+    PortLister() = std::move(lister);
+}
+
+TSerialPortDetails PortDetailsOf(const QString& path) {
+    const QList<TSerialPortDetails> ports = ListPorts();
+    if (const TSerialPortDetails* port = FindSerialPort(ports, path))
+        return *port;
+    TSerialPortDetails port;
+    port.Path = path;
+    CompleteSerialPortDetails(port);
+    return port;
+}
 
 void TRefreshingComboBox::showPopup() {
     emit AboutToShowPopup();
@@ -82,6 +109,17 @@ TComSettingForm::TComSettingForm(const TComSettings& settings, TPortKind kind, Q
         FCodePage->setCurrentText(current);
         form->addRow(QStringLiteral("Code Page"), FCodePage);
     }
+    FEcho = new QComboBox(this);
+    FEcho->setObjectName(QStringLiteral("CB_Echo"));
+    FEcho->addItem(GetMsg(Msg::EchoAuto), int(TEchoMode::Auto));
+    FEcho->addItem(GetMsg(Msg::EchoOn), int(TEchoMode::On));
+    FEcho->addItem(GetMsg(Msg::EchoOff), int(TEchoMode::Off));
+    FEcho->setCurrentIndex(FEcho->findData(int(settings.Echo)));
+    form->addRow(GetMsg(Msg::ComSettingEcho), FEcho);
+    FRs485Rts = new QCheckBox(GetMsg(Msg::ComSettingRs485Rts), this);
+    FRs485Rts->setObjectName(QStringLiteral("Chk_Rs485Rts"));
+    FRs485Rts->setChecked(settings.Rs485Rts);
+    form->addRow(QString(), FRs485Rts);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -100,14 +138,20 @@ void TComSettingForm::RefreshPorts() {
         return;
     const QString current = FPortName->text();
     FComPort->clear();
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        const QString description = port.description().isEmpty() ? port.manufacturer() : port.description();
-        const QString text = description.isEmpty()
-                                 ? port.systemLocation()
-                                 : QStringLiteral("%1 - %2").arg(port.systemLocation(), description);
-        FComPort->addItem(text, port.systemLocation());
+    FPorts = ListPorts();
+    for (const TSerialPortDetails& port : FPorts) {
+        const QString description = port.Description.isEmpty() ? port.Manufacturer : port.Description;
+        const QString text =
+            description.isEmpty() ? port.Path : QStringLiteral("%1 - %2").arg(port.Path, description);
+        // The stable path where there is one: the converter is found again in another socket.
+        const QString path = port.StablePath.isEmpty() ? port.Path : port.StablePath;
+        FComPort->addItem(text, path);
+        FComPort->setItemData(FComPort->count() - 1, PortDetailsText(port), Qt::ToolTipRole);
     }
-    const int index = FComPort->findData(current);
+    int index = FComPort->findData(current);
+    if (index < 0) // the device itself configured: its entry under its stable path
+        if (const TSerialPortDetails* port = FindSerialPort(FPorts, current))
+            index = FComPort->findData(port->StablePath.isEmpty() ? port->Path : port->StablePath);
     if (index < 0) // the configured path is not among the devices found: show it as typed
         FComPort->insertItem(0, current, current);
     FComPort->setCurrentIndex(index < 0 ? 0 : index);
@@ -120,10 +164,16 @@ TComSettings TComSettingForm::Settings() const {
         if (FComPort->currentIndex() >= 0)
             settings.PortNum = FComPort->currentIndex() + 1;
     } else {
-        const QString path = FPortName->text().trimmed();
+        QString path = FPortName->text().trimmed();
+        // A device that has a stable link is kept by it: it is found again in another socket.
+        if (const TSerialPortDetails* port = FindSerialPort(FPorts, path);
+            port && !port->StablePath.isEmpty())
+            path = port->StablePath;
         // The path COM<n> stands for anyway is kept as the number alone.
         settings.PortName = path == DefaultPortPath(settings.PortNum) ? QString() : path;
         settings.CodePage = FCodePage->currentText();
     }
+    settings.Echo = static_cast<TEchoMode>(FEcho->currentData().toInt());
+    settings.Rs485Rts = FRs485Rts->isChecked();
     return settings;
 }

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "transport/serial_port_details.h"
 #include "util/app_config.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QSpinBox;
+
+// The serial ports found now, with their details (Qt Serial Port and the stable links); tests
+// put a list of their own in its place (an empty function puts the system's back).
+QList<TSerialPortDetails> ListPorts();
+void SetPortLister(std::function<QList<TSerialPortDetails>()> lister);
+// The details of the port at path (a device or its stable link): those of the port found there,
+// else what the path itself tells (its stable link, a converter's latency timer).
+TSerialPortDetails PortDetailsOf(const QString& path);
 
 // A drop-down that fills itself anew each time it opens (serial devices come and go).
 class TRefreshingComboBox : public QComboBox {
@@ -21,7 +32,10 @@ signals:
 
 // "Com Setting": the port and line speed. With COM numbers (Windows) the port is one of
 // "COM1".."COM12"; with device paths (Linux, macOS) it is one of the serial devices found, each
-// with its description, or a path typed in, and the bus text code page is chosen here too.
+// with its description (the details in its tool tip), or a path typed in, and the bus text code
+// page is chosen here too. A device chosen from the list is kept by its stable /dev/serial/by-id
+// path where it has one, so that it is found again in another USB socket. The converter's echo
+// and RS-485 direction by RTS are chosen on every platform.
 class TComSettingForm : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +54,8 @@ public:
     QSpinBox* Edit_BaudRate() const { return FBaudRate; }
     QLineEdit* Edit_PortName() const { return FPortName; }
     QComboBox* CB_CodePage() const { return FCodePage; }
+    QComboBox* CB_Echo() const { return FEcho; }
+    QCheckBox* Chk_Rs485Rts() const { return FRs485Rts; }
 
 private:
     TPortKind FKind;
@@ -48,6 +64,9 @@ private:
     QSpinBox* FBaudRate = nullptr;
     QLineEdit* FPortName = nullptr;
     QComboBox* FCodePage = nullptr;
+    QComboBox* FEcho = nullptr;
+    QCheckBox* FRs485Rts = nullptr;
+    QList<TSerialPortDetails> FPorts; // as listed last
 };
 
 // The serial device path COM<n> stands for when no path is configured.

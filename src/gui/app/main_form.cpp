@@ -101,7 +101,7 @@ TMainForm::TMainForm(const QString& portOverride, QWidget* parent)
     connect(&FComUnlinkTimer, &QTimer::timeout, this, &TMainForm::ComUnlinkTimerTimer);
     connect(&FDevUnlinkTimer, &QTimer::timeout, this, &TMainForm::DevUnlinkTimerTimer);
 
-    FSettings = LoadConfig();
+    FSettings = LoadConfig(&FSettingsProblem);
     ApplyCodePage();
     LoadLanguageMessages();
     FComPanel->SetText(GetMsg(Msg::Com));
@@ -239,6 +239,12 @@ void TMainForm::StartCommThread() {
     F485CommThread->SetComPort(settings.PortNum);
     F485CommThread->SetBaud(settings.BaudRate);
     F485CommThread->SetPortName(settings.PortName);
+    F485CommThread->SetConverter(settings.Converter());
+    F485CommThread->SetSettingsError(FSettingsProblem);
+#ifndef _WIN32
+    FPortDetails =
+        PortDetailsOf(settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName);
+#endif
     F485CommThread->PostNewDeviceTo(this);
     // The thread stops before the window goes, so the queued call never outlives it.
     F485CommThread->SetStateChangedCallback(
@@ -426,6 +432,7 @@ void TMainForm::MM_Setting_ComClick() {
         else
             FPortOverride.clear();
         FSettings = chosen;
+        FSettingsProblem.clear(); // the dialog wrote every setting anew
         // A new-device message held back while the dialog was open is about the port as it was;
         // the new thread reports whatever answers on the chosen one.
         FPendingNewDevice.reset();
@@ -476,9 +483,14 @@ void TMainForm::UpdatePortHint() {
     const QString port = settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName;
 #endif
     QString hint = QStringLiteral("%1, %2 bit/s").arg(port).arg(settings.BaudRate);
+    const QString details = PortDetailsText(FPortDetails);
+    if (!details.isEmpty())
+        hint += QLatin1Char('\n') + details;
     const QString reason = PortErrorReason();
     if (!reason.isEmpty())
         hint += QLatin1Char('\n') + reason;
+    if (F485CommThread && F485CommThread->Connected() && !F485CommThread->PortNote().isEmpty())
+        hint += QLatin1Char('\n') + F485CommThread->PortNote();
     if (FComPanel->toolTip() != hint)
         FComPanel->setToolTip(hint);
 }

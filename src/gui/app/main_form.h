@@ -168,6 +168,9 @@ private:
     TComSettings FSettings;
     QString FPortOverride;
     bool FPlacementKept = true;
+    // A converter setting of the file that holds no allowed value.
+    QString FSettingsProblem;
+    TSerialPortDetails FPortDetails; // of the port the thread opens, looked up when it starts
     TComSettingForm::TPortKind FPortKind = TComSettingForm::PlatformPortKind();
     QString FApplicationTitle;
     QPointer<QWidget> FSplash;

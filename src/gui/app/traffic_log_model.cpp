@@ -70,7 +70,9 @@ QString TTrafficLogModel::CellText(int row, int column) const {
     case ColTime:
         return QDateTime::fromMSecsSinceEpoch(r.WallMs).toString(QStringLiteral("HH:mm:ss.zzz"));
     case ColDirection:
-        return GetMsg(r.Entry->Direction == TLogDirection::Send ? Msg::LogSent : Msg::LogReceived);
+        return GetMsg(r.Entry->Direction == TLogDirection::Send   ? Msg::LogSent
+                      : r.Entry->Direction == TLogDirection::Echo ? Msg::LogEcho
+                                                                  : Msg::LogReceived);
     case ColBytes:
         return QString::fromLatin1(r.Entry->Bytes.toHex(' ').toUpper());
     case ColCommand:
@@ -128,12 +130,19 @@ void TTrafficLogFilter::SetDirection(std::optional<TLogDirection> direction) {
     invalidateFilter();
 }
 
+void TTrafficLogFilter::SetShowEcho(bool value) {
+    FShowEcho = value;
+    invalidateFilter();
+}
+
 void TTrafficLogFilter::SetSearch(const QString& text) {
     FSearch = text;
     invalidateFilter();
 }
 
 bool TTrafficLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    if (!FShowEcho && FSource->Direction(sourceRow) == TLogDirection::Echo)
+        return false;
     if (FDirection && FSource->Direction(sourceRow) != FDirection)
         return false;
     if (FCode && !FSource->Codes(sourceRow).contains(*FCode))

@@ -54,7 +54,8 @@ private:
 };
 
 // Which rows the view shows: one command code or all, one direction or both, and the rows
-// whose line, command or fields contain the search text (letter case ignored).
+// whose line, command or fields contain the search text (letter case ignored). A converter's
+// echo is left out unless asked for.
 class TTrafficLogFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ public:
     void SetCode(std::optional<uint8_t> code);
     void SetDirection(std::optional<TLogDirection> direction);
     void SetSearch(const QString& text);
+    void SetShowEcho(bool value);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -71,4 +73,5 @@ private:
     std::optional<uint8_t> FCode;
     std::optional<TLogDirection> FDirection;
     QString FSearch;
+    bool FShowEcho = false;
 };

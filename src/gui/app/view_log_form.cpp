@@ -69,6 +69,8 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     FChkFollow = new QCheckBox(GetMsg(Msg::LogFollow), this);
     FChkFollow->setObjectName(QStringLiteral("Chk_Follow"));
     FChkFollow->setChecked(true);
+    FChkShowEcho = new QCheckBox(GetMsg(Msg::LogShowEcho), this);
+    FChkShowEcho->setObjectName(QStringLiteral("Chk_ShowEcho"));
     FBtnSaveAs = new QPushButton(GetMsg(Msg::LogSaveAs), this);
     FBtnSaveAs->setObjectName(QStringLiteral("Btn_SaveAs"));
     FLabelCount = new QLabel(this);
@@ -105,6 +107,7 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     connect(FCBCommand, &QComboBox::currentIndexChanged, this, &TViewLogForm::FilterChanged);
     connect(FCBDirection, &QComboBox::currentIndexChanged, this, &TViewLogForm::FilterChanged);
     connect(FEditSearch, &QLineEdit::textChanged, this, &TViewLogForm::FilterChanged);
+    connect(FChkShowEcho, &QCheckBox::toggled, this, &TViewLogForm::FilterChanged);
     connect(FChkFollow, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             FollowNewest();
@@ -124,6 +127,7 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     tools->addWidget(FCBCommand);
     tools->addWidget(FCBDirection);
     tools->addWidget(FEditSearch, 1);
+    tools->addWidget(FChkShowEcho);
     tools->addWidget(FChkFollow);
     tools->addWidget(FBtnSaveAs);
     auto* buttons = new QHBoxLayout;
@@ -209,6 +213,7 @@ void TViewLogForm::FilterChanged() {
     FFilter->SetDirection(direction.isValid() ? std::optional(static_cast<TLogDirection>(direction.toInt()))
                                               : std::nullopt);
     FFilter->SetSearch(FEditSearch->text());
+    FFilter->SetShowEcho(FChkShowEcho->isChecked());
     UpdateCount();
     if (FChkFollow->isChecked())
         FollowNewest();

@@ -46,6 +46,7 @@ public:
     QComboBox* CB_Direction() const { return FCBDirection; }
     QLineEdit* Edit_Search() const { return FEditSearch; }
     QCheckBox* Chk_Follow() const { return FChkFollow; }
+    QCheckBox* Chk_ShowEcho() const { return FChkShowEcho; }
     QPushButton* Btn_SaveAs() const { return FBtnSaveAs; }
     QLabel* Label_Count() const { return FLabelCount; }
     QPushButton* Btn_OK() const { return FBtnOK; }
@@ -69,6 +70,7 @@ private:
     QComboBox* FCBDirection;
     QLineEdit* FEditSearch;
     QCheckBox* FChkFollow;
+    QCheckBox* FChkShowEcho;
     QPushButton* FBtnSaveAs;
     QLabel* FLabelCount;
     QPushButton* FBtnOK;

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <pty.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -67,6 +68,49 @@ bool WaitCharReady(TMy485Comm& port, int ms = 2000) {
     return false;
 }
 } // namespace
+
+// Stands in for a driver: records the calls, answers the serial-settings and RS-485 ones as
+// told, and shows a latency timer; every other call goes to the system.
+class TFakeDriver : public TSerialDriverCalls {
+public:
+    int GetSerialError = 0; // errno for TIOCGSERIAL, 0: answered
+    int SetSerialError = 0;
+    int Rs485Error = 0;
+    std::optional<std::string> LatencyTimer;
+    serial_struct Serial{};
+    std::optional<serial_rs485> Rs485;
+    QList<unsigned long> Requests;
+    QStringList FilesRead;
+
+    int Ioctl(int fd, unsigned long request, void* arg) override {
+        Requests << request;
+        const auto answer = [](int err) {
+            errno = err;
+            return err ? -1 : 0;
+        };
+        if (request == TIOCGSERIAL) {
+            if (!GetSerialError)
+                *static_cast<serial_struct*>(arg) = Serial;
+            return answer(GetSerialError);
+        }
+        if (request == TIOCSSERIAL) {
+            if (!SetSerialError)
+                Serial = *static_cast<serial_struct*>(arg);
+            return answer(SetSerialError);
+        }
+        if (request == TIOCSRS485) {
+            if (!Rs485Error)
+                Rs485 = *static_cast<serial_rs485*>(arg);
+            return answer(Rs485Error);
+        }
+        return TSerialDriverCalls::Ioctl(fd, request, arg);
+    }
+    std::optional<std::string> ReadSystemFile(const std::string& path) override {
+        FilesRead << QString::fromStdString(path);
+        return QString::fromStdString(path).endsWith(QLatin1String("/device/latency_timer")) ? LatencyTimer
+                                                                                             : std::nullopt;
+    }
+};
 
 class TstSerialPort : public QObject {
     Q_OBJECT
@@ -308,6 +352,113 @@ private slots:
         again.Write("x");
         QVERIFY(WaitCharReady(port));
         QFile::remove(link);
+    }
+
+    // Opening asks the driver for low latency; a driver without the setting or one that refuses
+    // it still gives an open port, without a message.
+    void openAsksForLowLatency_data() {
+        QTest::addColumn<int>("getError");
+        QTest::addColumn<int>("setError");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("granted") << 0 << 0 << true;
+        QTest::newRow("no such setting (a pseudo-terminal)") << ENOTTY << 0 << false;
+        QTest::newRow("refused") << 0 << EPERM << false;
+    }
+    void openAsksForLowLatency() {
+        QFETCH(int, getError);
+        QFETCH(int, setError);
+        QFETCH(bool, granted);
+        TPty pty;
+        QVERIFY(pty.Open());
+        TFakeDriver driver;
+        driver.GetSerialError = getError;
+        driver.SetSerialError = setError;
+        TMy485Comm port;
+        port.SetDriverCalls(&driver);
+        port.SetPortName(pty.SlavePath);
+        QVERIFY(port.Open());
+        QVERIFY(port.LastOpenError().empty());
+        QVERIFY(driver.Requests.contains(TIOCGSERIAL));
+        QCOMPARE(driver.Requests.contains(TIOCSSERIAL), getError == 0);
+        QCOMPARE(port.LowLatency(), granted);
+        QCOMPARE(bool(driver.Serial.flags & ASYNC_LOW_LATENCY), granted);
+        QVERIFY(!driver.Requests.contains(TIOCSRS485)); // not asked for
+        pty.Write("x");
+        QVERIFY(WaitCharReady(port));
+    }
+
+    // A latency timer still above 1 ms after the request is reported with the file that lowers
+    // it; 1 ms, or a driver without a timer, gives no note.
+    void latencyTimerLeftHighIsReported_data() {
+        QTest::addColumn<QString>("timer");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("16 ms") << "16\n" << 16 << true;
+        QTest::newRow("1 ms") << "1\n" << 1 << false;
+        QTest::newRow("no timer") << QString() << -1 << false;
+    }
+    void latencyTimerLeftHighIsReported() {
+        QFETCH(QString, timer);
+        QFETCH(int, ms);
+        QFETCH(bool, note);
+        TPty pty;
+        QVERIFY(pty.Open());
+        TFakeDriver driver;
+        if (!timer.isNull())
+            driver.LatencyTimer = timer.toStdString();
+        TMy485Comm port;
+        port.SetDriverCalls(&driver);
+        port.SetPortName(pty.SlavePath);
+        QVERIFY(port.Open());
+        QCOMPARE(port.LatencyTimerMs(), ms);
+        const std::string name = pty.SlavePath.substr(pty.SlavePath.rfind('/') + 1);
+        const QString file =
+            QStringLiteral("/sys/class/tty/%1/device/latency_timer").arg(QString::fromStdString(name));
+        QVERIFY2(driver.FilesRead.contains(file), qPrintable(driver.FilesRead.join(' ')));
+        QCOMPARE(!port.LatencyNote().empty(), note);
+        if (note) {
+            QCOMPARE(
+                QString::fromStdString(port.LatencyNote()),
+                GetMsg(Msg::LatencyTimerHigh).arg(QString::fromStdString(pty.SlavePath)).arg(16).arg(file));
+        }
+    }
+
+    // RS-485 direction by RTS: the kernel's mode with RTS on while sending and off after, no
+    // delays; a driver that cannot is refused with the port's name and the port stays closed.
+    void rs485DirectionByRts() {
+        TPty pty;
+        QVERIFY(pty.Open());
+        TFakeDriver driver;
+        TMy485Comm port;
+        port.SetDriverCalls(&driver);
+        port.SetPortName(pty.SlavePath);
+        port.SetRs485Rts(true);
+        QVERIFY(port.Open());
+        QVERIFY(driver.Rs485);
+        QCOMPARE(driver.Rs485->flags & (SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND | SER_RS485_RTS_AFTER_SEND),
+                 uint32_t(SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND));
+        QCOMPARE(driver.Rs485->delay_rts_before_send, 0u);
+        QCOMPARE(driver.Rs485->delay_rts_after_send, 0u);
+        QVERIFY(!port.LastOpenRefused());
+        port.Close();
+
+        driver.Rs485Error = ENOTTY;
+        QVERIFY(!port.Open());
+        QVERIFY(!port.Opened());
+        QVERIFY(port.LastOpenRefused());
+        QCOMPARE(
+            QString::fromStdString(port.LastOpenError()),
+            GetMsg(Msg::Rs485NotSupported)
+                .arg(QString::fromStdString(pty.SlavePath), QString::fromLocal8Bit(std::strerror(ENOTTY))));
+
+        // The system's own answer on a pseudo-terminal: no RS-485 mode either.
+        TMy485Comm plain;
+        plain.SetPortName(pty.SlavePath);
+        plain.SetRs485Rts(true);
+        QVERIFY(!plain.Open());
+        QVERIFY(plain.LastOpenRefused());
+        QVERIFY(
+            QString::fromStdString(plain.LastOpenError()).contains(QString::fromStdString(pty.SlavePath)));
     }
 };
 

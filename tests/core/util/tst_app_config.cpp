@@ -1,4 +1,5 @@
 #include "devices/device_types.h"
+#include "i18n/messages.h"
 #include "util/app_config.h"
 #include "util/app_path.h"
 
@@ -105,6 +106,49 @@ private slots:
         QCOMPARE(config.PortNum, 1);
         QCOMPARE(config.BaudRate, 9600);
         SetAppPathOverride(QString());
+    }
+
+    // The converter's settings: read back as written; a value that is not allowed is named, not
+    // guessed at (the port is then kept closed by its users).
+    void converterSettings_data() {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<int>("echo");
+        QTest::addColumn<bool>("rs485Rts");
+        QTest::addColumn<QString>("problem"); // the attribute named in the message, or empty
+        QTest::newRow("none: auto, off") << "" << int(TEchoMode::Auto) << false << "";
+        QTest::newRow("on, RTS") << "Echo=\"on\" Rs485Rts=\"1\"" << int(TEchoMode::On) << true << "";
+        QTest::newRow("OFF in capitals") << "Echo=\"OFF\"" << int(TEchoMode::Off) << false << "";
+        QTest::newRow("echo x") << "Echo=\"x\"" << int(TEchoMode::Auto) << false << "Echo";
+        QTest::newRow("rts 2") << "Rs485Rts=\"2\"" << int(TEchoMode::Auto) << false << "Rs485Rts";
+    }
+    void converterSettings() {
+        QFETCH(QString, attributes);
+        QFETCH(int, echo);
+        QFETCH(bool, rs485Rts);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        SetAppPathOverride(dir.path());
+        const auto restore = qScopeGuard([] { SetAppPathOverride(QString()); });
+        QFile file(dir.filePath(QStringLiteral("Config.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<?xml version=\"1.0\"?><Root><ComPort PortNum=\"2\" %1/></Root>")
+                       .arg(attributes)
+                       .toUtf8());
+        file.close();
+        QString text;
+        const TComSettings config = LoadConfig(&text);
+        QCOMPARE(int(config.Echo), echo);
+        QCOMPARE(config.Rs485Rts, rs485Rts);
+        QCOMPARE(config.PortNum, 2);
+        if (problem.isEmpty()) {
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+            QVERIFY(SaveConfig(config, nullptr));
+            QVERIFY(LoadConfig() == config);
+        } else {
+            QVERIFY(text.startsWith(GetMsg(Msg::SettingNotAllowed).section(QLatin1Char('%'), 0, 0)));
+            QVERIFY2(text.contains(problem + QLatin1String("=\"")), qPrintable(text));
+            QVERIFY2(text.contains(dir.filePath(QStringLiteral("Config.xml"))), qPrintable(text));
+        }
     }
 };
 

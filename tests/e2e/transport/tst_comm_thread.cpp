@@ -9,7 +9,9 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace {
 int CountCode(const QList<TSimFrame>& frames, uint8_t code) {
@@ -151,11 +153,63 @@ private slots:
             QCOMPARE(CountCode(frames, Bus::kHostAckCode), 0);
     }
 
-    void portLostWhileACommandIsPlaced() {
+    // A lost port ends the command in flight at once with its failure, and one placed while the
+    // port stays lost too: both carry a time-out far longer than the test waits for them.
+    void lostPortEndsTheCommandAtOnce_data() {
+        QTest::addColumn<bool>("inFlight");
+        QTest::newRow("placed while the port is lost") << false;
+        QTest::newRow("hang-up while the reply is awaited") << true;
+    }
+    void lostPortEndsTheCommandAtOnce() {
+        QFETCH(bool, inFlight);
         TBusFixture bus(QStringLiteral("Pirn"));
         START_BUS(bus);
-        bus.Sim().Unplug();
-        QVERIFY(WaitUntil([&] { return !bus.Thread().Connected(); }));
+        if (inFlight) // acknowledged at once, answered never within the test
+            bus.Sim().Device().EditFaults([](TSimFaults& f) { f.ReplyDelayMs = 600000; });
+        else {
+            bus.Sim().Unplug();
+            QVERIFY(WaitUntil([&] { return !bus.Thread().Connected(); }));
+        }
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        read.SetTimeOutLen(600000);
+        std::atomic<bool> done{false};
+        TCmdExecuteResult result;
+        std::thread caller([&] {
+            result = bus.Execute(read);
+            done = true;
+        });
+        if (inFlight) {
+            QVERIFY(WaitUntil([&] { return !bus.Sim().Device().ReceivedFrames(0x31).isEmpty(); }));
+            bus.Sim().Unplug();
+        }
+        const bool ended = WaitUntil([&] { return done.load(); }, 30000);
+        if (!ended) { // let the caller go before failing
+            bus.Sim().Device().EditFaults([](TSimFaults& f) { f.ReplyDelayMs = 0; });
+            QString error;
+            bus.Sim().Replug(&error);
+        }
+        caller.join();
+        QVERIFY2(ended, "the command waited for its time-out on a lost port");
+        QVERIFY(!result.ExecuteSucc);
+        QVERIFY(result.ExecuteTimeOut);
+        QVERIFY(!result.ReturnCmd);
+
+        // The converter is back: the thread reopens the port and finds the device again.
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.ReplyDelayMs = 0; });
+        QString error;
+        QVERIFY2(bus.Sim().Replug(&error), qPrintable(error));
+        QVERIFY(WaitUntil([&] { return bus.Thread().Connected() && bus.Thread().DeviceLinked(); }));
+        read.SetTimeOutLen(1000);
+        const TCmdExecuteResult again = bus.Execute(read);
+        QVERIFY(again.ExecuteSucc);
+    }
+
+    // A device that is merely slow keeps the whole time-out: the port stays open.
+    void slowDeviceGetsItsFullTimeOut() {
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        bus.Sim().Device().EditFaults([](TSimFaults& f) { f.ReplyDelayMs = 3000; });
         TDeviceCmd_31_S read;
         read.SetWantReturnData(true);
         read.SetTimeOutLen(1000);
@@ -164,13 +218,7 @@ private slots:
         const TCmdExecuteResult result = bus.Execute(read);
         QVERIFY(result.ExecuteTimeOut);
         QVERIFY(timer.elapsed() >= 1000);
-
-        // The converter is back: the thread reopens the port and finds the device again.
-        QString error;
-        QVERIFY2(bus.Sim().Replug(&error), qPrintable(error));
-        QVERIFY(WaitUntil([&] { return bus.Thread().Connected() && bus.Thread().DeviceLinked(); }));
-        const TCmdExecuteResult again = bus.Execute(read);
-        QVERIFY(again.ExecuteSucc);
+        QVERIFY(bus.Thread().Connected());
     }
 
     // The thread says when what a window shows has changed (port, link, model), so the window

@@ -1,0 +1,84 @@
+// What is told about a serial port: its stable /dev/serial/by-id link and its details.
+#include "i18n/messages.h"
+#include "transport/serial_port_details.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstSerialPortDetails : public QObject {
+    Q_OBJECT
+private slots:
+    // The link leading to a device is found from the device and from the link itself; a device
+    // without one has none.
+    void stablePath() {
+        QTemporaryDir dir;
+        const QString byId = dir.filePath(QStringLiteral("by-id"));
+        QVERIFY(QDir().mkpath(byId));
+        const QString device = dir.filePath(QStringLiteral("ttyUSB1"));
+        const QString other = dir.filePath(QStringLiteral("ttyUSB2"));
+        for (const QString& path : {device, other}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString link = byId + QStringLiteral("/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+        QVERIFY(QFile::link(QStringLiteral("../ttyUSB1"), link));
+        QCOMPARE(StablePortPath(device, byId), link);
+        QCOMPARE(StablePortPath(link, byId), link);
+        QCOMPARE(StablePortPath(other, byId), QString());
+        QCOMPARE(StablePortPath(device, dir.filePath(QStringLiteral("none"))), QString());
+
+        TSerialPortDetails port;
+        port.Path = device;
+        CompleteSerialPortDetails(port, byId);
+        QCOMPARE(port.StablePath, link);
+        const QList<TSerialPortDetails> ports{port};
+        QCOMPARE(FindSerialPort(ports, link), &ports.front());
+        QCOMPARE(FindSerialPort(ports, other), nullptr);
+    }
+
+    void detailsText_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<int>("vendor");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("stable");
+        QTest::addColumn<int>("latency");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("USB converter")
+            << "FT232R USB UART"
+            << "FTDI" << 0x0403 << "A10K1234"
+            << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0" << 16
+            << "FT232R USB UART, maker FTDI, USB 0403:6001, serial number A10K1234, "
+               "stable path /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0, "
+               "latency timer 16 ms";
+        QTest::newRow("native UART") << ""
+                                     << "" << -1 << ""
+                                     << "" << -1 << "";
+        QTest::newRow("maker as description") << "Prolific"
+                                              << "Prolific" << -1 << ""
+                                              << "" << -1 << "Prolific";
+    }
+    void detailsText() {
+        QFETCH(QString, description);
+        QFETCH(QString, maker);
+        QFETCH(int, vendor);
+        QFETCH(QString, serial);
+        QFETCH(QString, stable);
+        QFETCH(int, latency);
+        QFETCH(QString, text);
+        TSerialPortDetails port;
+        port.Path = QStringLiteral("/dev/ttyUSB0");
+        port.Description = description;
+        port.Manufacturer = maker;
+        port.VendorId = vendor;
+        port.ProductId = vendor < 0 ? -1 : 0x6001;
+        port.SerialNumber = serial;
+        port.StablePath = stable;
+        port.LatencyTimerMs = latency;
+        QCOMPARE(PortDetailsText(port), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSerialPortDetails)
+#include "tst_serial_port_details.moc"
