@@ -205,6 +205,12 @@ constexpr TDefault kDefaults[] = {
     {295, "The file holds a value longer than %1 characters."},
     {296, "not well-formed XML (%1 at offset %2)"},
     {297, "Cannot save %1\n%2"},
+    {400, "VE-Vuzura: configures building-intercom devices on an RS-485 bus."},
+    {401, "Show this help."},
+    {402, "Show the version."},
+    {403, "Run against a simulated device of TYPE (%1)."},
+    {404, "Use the serial device PATH for this run instead of the configured port."},
+    {405, "Invalid BCD byte 0x%1"},
 };
 
 std::mutex tableLock;

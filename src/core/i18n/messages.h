@@ -211,6 +211,13 @@ enum : int {
     FileValueTooLong = 295,
     FileNotWellFormed = 296,   // %1 the parser's reason, %2 the byte offset
     ProjectFileSaveFail = 297, // %1 the file, %2 the system's reason
+    // The desktop program's help, and a field the wire encoding cannot read (400..409).
+    HelpDescription = 400,
+    HelpOptionHelp = 401,
+    HelpOptionVersion = 402,
+    HelpOptionDemo = 403, // %1 the device types
+    HelpOptionPort = 404,
+    InvalidBcdByte = 405, // %1 the byte, two hexadecimal digits
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
