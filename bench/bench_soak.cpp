@@ -1,7 +1,8 @@
 // A long run of exchanges through the communication thread against the simulated device, with
 // faults injected at random: every failure must be one a fault caused, resident memory must
-// stay where it was after the first thousand exchanges, and a watchdog ends the run with a
-// report if no exchange completes for a long time (a deadlock).
+// stay where it was after the first thousand exchanges (judged in a build without a sanitizer),
+// and a watchdog ends the run with a report if no exchange completes for a long time (a
+// deadlock).
 //
 //   build/bench/bench_soak [--exchanges N] [--fault-rate R] [--seed S] [--pace BAUD]
 //
@@ -37,6 +38,20 @@ constexpr int kLateReplyMs = 1300;
 constexpr auto kWatchdogLimit = 30s; // far beyond the longest exchange (time-out plus 5 s grace)
 constexpr int kBaselineExchanges = 1000;
 constexpr double kMemoryTolerance = 0.05;
+// AddressSanitizer keeps freed memory in quarantine and ThreadSanitizer keeps shadow and history
+// memory, so under them resident memory measures the sanitizer, not the program: only a build
+// without them judges it (everything else is checked the same).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryJudged = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kMemoryJudged = false;
+#else
+constexpr bool kMemoryJudged = true;
+#endif
+#else
+constexpr bool kMemoryJudged = true;
+#endif
 
 enum TFault {
     fNone,
@@ -289,8 +304,10 @@ int main(int argc, char* argv[]) {
     std::printf("resident memory: %ld KB after %d exchanges, %ld KB at the end (%+.1f %%)\n", baselineKb,
                 kBaselineExchanges, endKb, growth * 100.0);
     std::printf("failures without a fault: %ld\n", unaccounted);
-    const bool memoryHeld = growth <= kMemoryTolerance;
-    if (!memoryHeld)
+    const bool memoryHeld = !kMemoryJudged || growth <= kMemoryTolerance;
+    if (!kMemoryJudged)
+        std::printf("resident memory not judged: built with a sanitizer\n");
+    else if (!memoryHeld)
         std::printf("resident memory grew by more than %.0f %%\n", kMemoryTolerance * 100.0);
     return unaccounted == 0 && memoryHeld ? 0 : 1;
 }

@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# help2man makes the programs' manual pages from their --help at build time.
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libpugixml-dev
-  fonts-wqy-microhei)
+  fonts-wqy-microhei help2man)
 if [ "${VUZURA_WITH_TEST_TOOLS:-0}" = 1 ]; then
+  # dpkg-dev, file, lintian and man-db: building and checking the Debian package.
   packages+=(clang libclang-rt-14-dev xvfb xauth x11-apps imagemagick g++-mingw-w64-x86-64
-    poppler-utils dpkg-dev file)
+    poppler-utils dpkg-dev file lintian man-db)
 fi
 
 missing=()

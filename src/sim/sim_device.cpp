@@ -229,6 +229,10 @@ void TSimDevice::HandlePing(TSimLink& link) {
         ++FPingCount;
         if (FFaults.Silent)
             return;
+        if (FFaults.DropPings > 0) {
+            --FFaults.DropPings;
+            return;
+        }
         answer = static_cast<char>(FFaults.Busy ? Sim::kPresentByte : Sim::kReadyByte);
         pace = FFaults.PaceBaud;
     }
@@ -245,6 +249,7 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
     bool hangUp = false;
     bool stray = false;
     bool badChecksum = false;
+    bool refuse = false;
     std::chrono::milliseconds ackDelay{0};
     std::chrono::milliseconds replyDelay{0};
     int pace = 0;
@@ -283,7 +288,12 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                 --FFaults.DropAcks;
                 return;
             }
-            const auto handler = FHandlers.find(received.Code());
+            if (FFaults.RefuseAcks > 0) {
+                --FFaults.RefuseAcks;
+                refuse = true;
+            }
+            // A refused frame is not handed to its handler: no reply, nothing carried out.
+            const auto handler = refuse ? FHandlers.end() : FHandlers.find(received.Code());
             // A refused command, or one of a code the device forgets, leaves the device as it was:
             // its state is put back after the handler ran.
             const bool forget = FFaults.ForgetCode == received.Code();
@@ -320,7 +330,10 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                 }
             }
             ackDelay = std::chrono::milliseconds(qMax(0, FFaults.AckDelayMs));
-            replyDelay = std::chrono::milliseconds(qMax(0, FFaults.ReplyDelayMs));
+            const auto processing = FFaults.ProcessingMs.find(received.Code());
+            replyDelay = std::chrono::milliseconds(
+                qMax(0, FFaults.ReplyDelayMs) +
+                (processing == FFaults.ProcessingMs.end() ? 0 : qMax(0, processing->second)));
             pace = FFaults.PaceBaud;
         }
     }
@@ -330,7 +343,7 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
     }
     if (ackDelay.count() > 0 && !link.Wait(ackDelay))
         return;
-    link.Write(SimAckFrame(), pace);
+    link.Write(refuse ? SimRefusingAckFrame() : SimAckFrame(), pace);
     if (!reply)
         return;
     if (replyDelay.count() > 0 && !link.Wait(replyDelay))

@@ -59,6 +59,12 @@ struct TSimFaults {
                                 // carried out)
     int ForgetCode = -1;        // frames of this code are answered as usual, but the state is put
                                 // back afterwards: a device that acknowledges a setting and loses it
+    int RefuseAcks = 0;         // next N frames: recorded, acknowledged with a refusal (payload "1")
+                                // and not carried out
+    int DropPings = 0;          // next N pings go unanswered
+    // Processing time by command code: the pause between the acknowledgement and the reply, as a
+    // device that takes its time over a card page or a clear (added to ReplyDelayMs).
+    std::map<uint8_t, int> ProcessingMs;
 };
 
 inline constexpr uint8_t kSimStrayByte = 0xEE;

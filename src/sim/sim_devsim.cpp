@@ -72,8 +72,30 @@ bool ParseFault(const QString& option, TSimFaults& f) {
         f.HangUpAfterFrames = count(0);
     else if (name == QLatin1String("refuse-success"))
         f.RefuseSuccess = count(1);
+    else if (name == QLatin1String("refuse-acks"))
+        f.RefuseAcks = count(1);
+    else if (name == QLatin1String("drop-pings"))
+        f.DropPings = count(1);
     else
         return false;
+    return true;
+}
+
+// "CODE=MS" of --delay (CODE in hexadecimal, 0x optional) into the processing times.
+bool ParseDelay(const QString& option, TSimFaults& f) {
+    const QStringList parts = option.split(QLatin1Char('='));
+    if (parts.size() != 2)
+        return false;
+    QString code = parts[0].trimmed();
+    if (code.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        code = code.mid(2);
+    bool codeOk = false;
+    bool msOk = false;
+    const uint code8 = code.toUInt(&codeOk, 16);
+    const int ms = parts[1].trimmed().toInt(&msOk);
+    if (!codeOk || code.isEmpty() || code.size() > 2 || !msOk || ms < 0)
+        return false;
+    f.ProcessingMs[static_cast<uint8_t>(code8)] = ms;
     return true;
 }
 
@@ -125,8 +147,13 @@ QString ParseArgs(const QStringList& args, TDevSimArgs& out) {
             if (!value(option) || !ParseFault(option, out.Faults))
                 return QStringLiteral("--fault needs one of busy, silent, drop-acks[=N], bad-checksum[=N], "
                                       "stray-byte[=N], short-reply[=N], late-reply[=MS], hang-up[=N], "
-                                      "refuse-success[=N]");
+                                      "refuse-success[=N], refuse-acks[=N], drop-pings[=N]");
             out.HasFaults = true;
+        } else if (a == QLatin1String("--delay")) {
+            QString option;
+            if (!value(option) || !ParseDelay(option, out.Faults))
+                return QStringLiteral(
+                    "--delay needs CODE=MS: a command code in hexadecimal and milliseconds");
         } else if (a == QLatin1String("--fault-after") || a == QLatin1String("--replug-after-ms")) {
             QString n;
             bool ok = value(n);
@@ -200,7 +227,10 @@ QString DevSimUsage() {
                "  --baud-pace N       run the line at N bit/s both ways (10 bits per byte)\n"
                "  --fault F[=N]       switch a fault on (repeatable): busy, silent, drop-acks, "
                "bad-checksum,\n"
-               "                      stray-byte, short-reply, late-reply (=MS), hang-up, refuse-success\n"
+               "                      stray-byte, short-reply, late-reply (=MS), hang-up, refuse-success,\n"
+               "                      refuse-acks, drop-pings\n"
+               "  --delay CODE=MS     take MS milliseconds over each command of code CODE (hexadecimal)\n"
+               "                      before its reply (repeatable)\n"
                "  --fault-after N     switch the faults on only when N frames other than model queries\n"
                "                      have come, in the middle of a sequence\n"
                "  --replug-after-ms N after a hang-up, come back on a new pty after N ms\n"
@@ -238,6 +268,9 @@ int RunDevSim(const QStringList& arguments) {
     }
     if (args.BaudPace > 0)
         host.Device().EditFaults([&](TSimFaults& f) { f.PaceBaud = args.BaudPace; });
+    // Processing times hold from the start, also when the faults are switched on later.
+    if (!args.Faults.ProcessingMs.empty())
+        host.Device().EditFaults([&](TSimFaults& f) { f.ProcessingMs = args.Faults.ProcessingMs; });
     if (args.HasFaults && args.FaultAfter < 0)
         host.Device().EditFaults([&](TSimFaults& f) {
             const int pace = f.PaceBaud;

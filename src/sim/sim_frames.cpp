@@ -7,6 +7,10 @@ QByteArray SimAckFrame() {
     return SimEncodeFrame(Sim::kDeviceAckCode, QByteArray(1, Sim::kParamVer));
 }
 
+QByteArray SimRefusingAckFrame() {
+    return SimEncodeFrame(Sim::kDeviceAckCode, QByteArray(1, '1'));
+}
+
 QByteArray SimSuccessPayload(bool success) {
     QByteArray payload(1, Sim::kParamVer);
     payload.append(success ? Sim::kSuccess : Sim::kRefused);

@@ -19,6 +19,8 @@ inline constexpr double kVoltsPerStep = 0.02783203125;
 
 // The device acknowledgement 02 B0 30 31 30 43 03: "frame accepted".
 QByteArray SimAckFrame();
+// A device acknowledgement whose payload is not "0": the frame arrived but was refused.
+QByteArray SimRefusingAckFrame();
 
 // A success-code payload: the parameter version and "1" or "0".
 QByteArray SimSuccessPayload(bool success);

@@ -263,6 +263,12 @@ constexpr TDefault kDefaults[] = {
     {333, "off"},
     {334, "RS-485 direction by RTS"},
     {335, "latency timer %1 ms"},
+    {400, "VE-Vuzura: configures building-intercom devices on an RS-485 bus."},
+    {401, "Show this help."},
+    {402, "Show the version."},
+    {403, "Run against a simulated device of TYPE (%1)."},
+    {404, "Use the serial device PATH for this run instead of the configured port."},
+    {405, "Invalid BCD byte 0x%1"},
 };
 
 std::mutex tableLock;

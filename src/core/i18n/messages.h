@@ -264,6 +264,13 @@ enum : int {
     EchoOff = 333,
     ComSettingRs485Rts = 334, // the Com Setting dialog's check box
     PortLatencyTimer = 335,   // %1 the timer in ms
+    // The desktop program's help, and a field the wire encoding cannot read (400..409).
+    HelpDescription = 400,
+    HelpOptionHelp = 401,
+    HelpOptionVersion = 402,
+    HelpOptionDemo = 403, // %1 the device types
+    HelpOptionPort = 404,
+    InvalidBcdByte = 405, // %1 the byte, two hexadecimal digits
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial

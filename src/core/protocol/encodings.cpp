@@ -1,5 +1,6 @@
 #include "encodings.h"
 
+#include "i18n/messages.h"
 #include "util/errors.h"
 
 QByteArray IntToBcd(qint64 value, int byteCount) {
@@ -22,9 +23,10 @@ qint64 BcdToInt(const QByteArray& bytes) {
         const int high = packed >> 4;
         const int low = packed & 0x0F;
         if (high > 9 || low > 9)
-            throw EConvertError(QStringLiteral("Invalid BCD byte 0x%1")
-                                    .arg(static_cast<uint8_t>(c), 2, 16, QLatin1Char('0'))
-                                    .toUpper());
+            throw EConvertError(GetMsg(Msg::InvalidBcdByte)
+                                    .arg(QStringLiteral("%1")
+                                             .arg(static_cast<uint8_t>(c), 2, 16, QLatin1Char('0'))
+                                             .toUpper()));
         value = value * 100 + high * 10 + low;
     }
     return value;

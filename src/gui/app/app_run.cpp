@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <cstdio>
@@ -46,22 +47,21 @@ void SeedDemoDevice(TSimHost& host) {
 
 bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("VE-Vuzura: configures building-intercom devices on an RS-485 bus."));
+    parser.setApplicationDescription(GetMsg(Msg::HelpDescription));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Run against a simulated device of TYPE (%1).")
-                                      .arg(SimDeviceTypes().join(QStringLiteral(", "))),
-                                  QStringLiteral("TYPE"));
-    const QCommandLineOption port(
-        QStringLiteral("port"),
-        QStringLiteral("Use the serial device PATH for this run instead of the configured port."),
-        QStringLiteral("PATH"));
+                                  GetMsg(Msg::HelpOptionHelp));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     GetMsg(Msg::HelpOptionVersion));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"), GetMsg(Msg::HelpOptionDemo).arg(SimDeviceTypes().join(QStringLiteral(", "))),
+        QStringLiteral("TYPE"));
+    const QCommandLineOption port(QStringLiteral("port"), GetMsg(Msg::HelpOptionPort),
+                                  QStringLiteral("PATH"));
     QCommandLineOption script(QStringLiteral("screenshot-script"), QStringLiteral("Run a screenshot script."),
                               QStringLiteral("FILE"));
     script.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOption(demo);
     parser.addOption(port);
     parser.addOption(script);
@@ -78,6 +78,17 @@ bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QSt
     if (parser.isSet(help)) {
         options.Help = true;
         options.HelpText = parser.helpText();
+        // The usage line names the program as it was called; the help shows its name alone.
+        const QString called =
+            QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QString();
+        const qsizetype at = called.isEmpty() ? -1 : options.HelpText.indexOf(called);
+        if (at >= 0)
+            options.HelpText.replace(at, called.size(), QFileInfo(called).fileName());
+        return true;
+    }
+    if (parser.isSet(version)) {
+        options.Version = true;
+        options.VersionText = QStringLiteral("vuzura %1\n").arg(QLatin1String(VUZURA_VERSION));
         return true;
     }
     if (parser.isSet(demo)) {
@@ -106,10 +117,40 @@ bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QSt
     return true;
 }
 
+namespace {
+// The command line asks only for the help or the version: answered without a window system,
+// so it works on a terminal without a display (and for the manual page built from it).
+bool AsksForTextOnly(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-v" || a == "--version")
+            return true;
+    }
+    return false;
+}
+
+// Prints the help or the version, or the usage error; returns the exit code.
+int AnswerTextOnly(const QStringList& arguments) {
+    TStartOptions options;
+    QString error;
+    if (!ParseStartOptions(arguments, options, &error)) {
+        std::fprintf(stderr, "vuzura: %s\n", qPrintable(error));
+        return kUsageExit;
+    }
+    std::fputs(qPrintable(options.Help ? options.HelpText : options.VersionText), stdout);
+    return 0;
+}
+} // namespace
+
 int RunVuzura(int argc, char* argv[]) {
     // Before any window: the command registry and the English message table.
     RegisterAllCommands();
     ResetMessages();
+    if (AsksForTextOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("vuzura"));
+        return AnswerTextOnly(QCoreApplication::arguments());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VE-Vuzura"));
 
@@ -118,10 +159,6 @@ int RunVuzura(int argc, char* argv[]) {
     if (!ParseStartOptions(QApplication::arguments(), options, &error)) {
         std::fprintf(stderr, "vuzura: %s\n", qPrintable(error));
         return kUsageExit;
-    }
-    if (options.Help) {
-        std::fprintf(stdout, "%s", qPrintable(options.HelpText));
-        return 0;
     }
 
     // Declared before the window, so that it outlives the communication thread talking to it.

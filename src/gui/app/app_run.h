@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What the command line asks of one run of the program:
-//   vuzura [--demo TYPE] [--port PATH]
+//   vuzura [--demo TYPE] [--port PATH] | --help | --version
 // --demo starts a simulated device of TYPE on a pseudo-terminal inside the program and connects
 // to it; --port uses a serial device path instead of the configured port. Neither touches
 // "Config.xml". The hidden --screenshot-script FILE (or VUZURA_SCREENSHOT_SCRIPT) runs a script
@@ -15,6 +15,8 @@ struct TStartOptions {
     QString ScreenshotScript;
     bool Help = false;
     QString HelpText;
+    bool Version = false; // --version: VersionText is printed, nothing else happens
+    QString VersionText;
 };
 
 // False, with the reason in *error, for arguments that make no sense (exit code 2).

@@ -106,6 +106,9 @@ private slots:
             QTest::addRow("%s/fifteen", pair) << pair << 15 << QList<int>{15};
             QTest::addRow("%s/sixteen", pair) << pair << 16 << QList<int>{15, 1};
             QTest::addRow("%s/ninety", pair) << pair << 90 << QList<int>{15, 15, 15, 15, 15, 15};
+            // The most a device keeps: seven full frames.
+            QTest::addRow("%s/a hundred and five", pair)
+                << pair << 105 << QList<int>{15, 15, 15, 15, 15, 15, 15};
         });
     }
     void downloadSendsFrameZeroThenFramesOfFifteen() {

@@ -266,6 +266,39 @@ private slots:
         QCOMPARE(ui.Count(), 0);
     }
 
+    // Entries with extension rooms travel in frames of 15 after frame 0; a device keeps seven
+    // such frames (105 entries), so a list of 104 rows always goes whole and more is refused.
+    void downloadSendsTheExtensionFramesADeviceKeeps_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("dataFrames"); // -1: refused before anything is sent
+        QTest::newRow("90: six frames") << 90 << 6;
+        QTest::newRow("91: seven frames") << 91 << 7;
+        QTest::newRow("104, a full list: seven frames") << 104 << 7;
+        QTest::newRow("105: seven frames") << 105 << 7;
+        QTest::newRow("106: refused") << 106 << -1;
+    }
+    void downloadSendsTheExtensionFramesADeviceKeeps() {
+        QFETCH(int, entries);
+        QFETCH(int, dataFrames);
+        TDevice_Vexa vexa;
+        vexa.SetPanelType(kVexaDefaultPanelString);
+        for (int i = 0; i < entries; ++i)
+            vexa.AddNameList(Entry(0, -1, QString::number(1000 + i), QString::number(2000 + i)));
+        TScriptedExecutor bus;
+        bus.SetFallback([](const QByteArray&) { return TScriptedExecutor::TStep{}; });
+        TCmdRecorder sent;
+        TRecordingMessageUI ui;
+        const bool done = RunAction([&] { DownloadButtons(vexa, NullProgress()); });
+        QCOMPARE(done, dataFrames >= 0);
+        if (dataFrames < 0) {
+            QCOMPARE(sent.Sent.size(), 0);
+            QVERIFY2(ui.LastText().startsWith(GetMsg(Msg::DownloadFail)), qPrintable(ui.LastText()));
+            return;
+        }
+        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(sent.Codes().count(uint8_t(0x56)), 1 + dataFrames);
+    }
+
     void checkRefusesWhatCannotBeSent_data() {
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("ext1");

@@ -30,16 +30,24 @@ private slots:
         QCOMPARE(BcdToInt(bytes), value);
     }
 
+    // The message keeps the case of its words; only the byte's hexadecimal digits are capitals.
     void bcdToIntRefusesUndecodable_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("half-byte A") << QByteArray("\x30\x3A", 2);
-        QTest::newRow("below 0x30") << QByteArray("\x2F", 1);
-        QTest::newRow("high half A") << QByteArray("\xD0", 1);
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "Empty BCD field";
+        QTest::newRow("half-byte A") << QByteArray("\x30\x3A", 2) << "Invalid BCD byte 0x3A";
+        QTest::newRow("below 0x30") << QByteArray("\x2F", 1) << "Invalid BCD byte 0x2F";
+        QTest::newRow("high half A") << QByteArray("\xD0", 1) << "Invalid BCD byte 0xD0";
     }
     void bcdToIntRefusesUndecodable() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         QVERIFY_THROWS_EXCEPTION(EConvertError, BcdToInt(bytes));
+        try {
+            BcdToInt(bytes);
+        } catch (const EConvertError& e) {
+            QCOMPARE(e.Message(), message);
+        }
     }
 
     void zeroPad() {

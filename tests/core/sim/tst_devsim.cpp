@@ -67,6 +67,40 @@ private slots:
         QVERIFY(!QFileInfo(link).isSymLink());
     }
 
+    // A device as the command line switches it: the first ping unanswered, the first frame
+    // refused, and each model query answered only after its processing time.
+    void commandLineFaultsAndProcessingTime() {
+        QProcess sim;
+        sim.start(DevSimPath(),
+                  {QStringLiteral("Pirn"), QStringLiteral("--fault"), QStringLiteral("drop-pings=1"),
+                   QStringLiteral("--fault"), QStringLiteral("refuse-acks"), QStringLiteral("--delay"),
+                   QStringLiteral("37=400")});
+        QVERIFY2(sim.waitForStarted(), qPrintable(sim.errorString()));
+        while (!sim.canReadLine() && sim.waitForReadyRead(10000)) {
+        }
+        QVERIFY2(sim.canReadLine(), sim.readAllStandardError().constData());
+        const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        {
+            TSimTestPort port(path);
+            QVERIFY(port.IsOpen());
+            // Two pings, one answer: nothing may be left over before the refusal.
+            QVERIFY(port.Write(QByteArray(2, '\x0A')));
+            QCOMPARE(port.Read(1), QByteArray(1, '\x0B'));
+            const QByteArray query = HexBytes("0237303130CA03");
+            QVERIFY(port.Write(query));
+            QCOMPARE(port.Read(7), BuildFrame(0xB0, "1"));
+            QVERIFY(port.Write(query));
+            QCOMPARE(port.Read(7), BuildFrame(0xB0, "0"));
+            // Still processing: no reply yet.
+            QCOMPARE(port.Read(1, 50), QByteArray());
+            const QByteArray reply = port.ReadRawFrame();
+            QCOMPARE(reply.mid(0, 2), HexBytes("0237"));
+        }
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitCode(), 0);
+    }
+
     void refusesWhatItCannotServe_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
@@ -80,6 +114,9 @@ private slots:
         QTest::newRow("bad pace") << QStringList{QStringLiteral("Pirn"), QStringLiteral("--baud-pace"),
                                                  QStringLiteral("0")}
                                   << 2 << "--baud-pace";
+        QTest::newRow("bad delay") << QStringList{QStringLiteral("Pirn"), QStringLiteral("--delay"),
+                                                  QStringLiteral("C1:100")}
+                                   << 2 << "--delay needs CODE=MS";
         QTest::newRow("missing state file") << QStringList{QStringLiteral("Pirn"), QStringLiteral("--state"),
                                                            QStringLiteral("/nonexistent/s.json")}
                                             << 1 << "Cannot read /nonexistent/s.json";

@@ -141,6 +141,8 @@ private slots:
         QTest::newRow("length half-byte A") << H("0237303A30D303") << false;
         QTest::newRow("length 0x2F") << H("02372F3130C903") << false;
         QTest::newRow("length disagrees") << H("02373032 30CB03") << false;
+        // Declares one payload byte, carries two, checksum right over all of them.
+        QTest::newRow("body longer than declared") << H("02373031 3030FA03") << false;
     }
     void checkFrame() {
         QFETCH(QByteArray, frame);

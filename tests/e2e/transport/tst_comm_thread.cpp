@@ -153,6 +153,71 @@ private slots:
             QCOMPARE(CountCode(frames, Bus::kHostAckCode), 0);
     }
 
+    // A device acknowledgement whose payload is not "0" is a refusal: the write is not
+    // delivered and is sent again while tries remain.
+    void refusedAcknowledgementIsRetried_data() {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<int>("expectedSends");
+        QTest::newRow("refused once, then taken") << 1 << true << 2;
+        QTest::newRow("refused three times: time-out") << 3 << false << 3;
+    }
+    void refusedAcknowledgementIsRetried() {
+        QFETCH(int, refusals);
+        QFETCH(bool, delivered);
+        QFETCH(int, expectedSends);
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        const int monTimeBefore = bus.Sim().Device().State<TSimPirnState>().MonTime;
+        bus.Sim().ClearReceived();
+        bus.Sim().Device().EditFaults([refusals](TSimFaults& f) { f.RefuseAcks = refusals; });
+        TDeviceCmd_30_S write; // acknowledged only
+        write.SetMonTime(monTimeBefore + 15);
+        const TCmdExecuteResult result = bus.Execute(write);
+        QCOMPARE(result.ExecuteSucc, delivered);
+        QCOMPARE(result.ExecuteTimeOut, !delivered);
+        QCOMPARE(CountCode(bus.Sim().ReceivedFrames(), 0x30), expectedSends);
+        QCOMPARE(bus.Sim().Device().State<TSimPirnState>().MonTime,
+                 delivered ? monTimeBefore + 15 : monTimeBefore);
+    }
+
+    // A link check gives a device five pings, and a busy station's present answer 0x0C counts
+    // as linked: a device that misses four pings, or is busy for a while, is not found anew
+    // (its model is not asked again); five missed pings lose it.
+    void linkCheckOutlastsMissedPingsAndBusyAnswers_data() {
+        QTest::addColumn<int>("droppedPings");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("foundAnew");
+        QTest::newRow("four pings unanswered") << 4 << false << false;
+        QTest::newRow("five pings unanswered") << 5 << false << true;
+        QTest::newRow("busy over three link checks") << 0 << true << false;
+    }
+    void linkCheckOutlastsMissedPingsAndBusyAnswers() {
+        QFETCH(int, droppedPings);
+        QFETCH(bool, busy);
+        QFETCH(bool, foundAnew);
+        TBusFixture bus(QStringLiteral("Pirn"));
+        START_BUS(bus);
+        TSimDevice& device = bus.Sim().Device();
+        const int queries = int(device.ReceivedFrames(kSimModelQueryCode).size());
+        int pings = device.PingCount();
+        device.EditFaults([&](TSimFaults& f) {
+            f.DropPings = droppedPings;
+            f.Busy = busy;
+        });
+        if (busy) {
+            // Every present answer ends one link check.
+            QVERIFY(WaitUntil([&] { return device.PingCount() >= pings + 3; }));
+            device.EditFaults([](TSimFaults& f) { f.Busy = false; });
+            pings = device.PingCount();
+        }
+        // Two answered link checks after the fault: a device found anew has been asked its model
+        // by then, since no link check runs while its model reply is awaited.
+        QVERIFY(WaitUntil([&] { return device.PingCount() >= pings + droppedPings + 2; }));
+        QCOMPARE(int(device.ReceivedFrames(kSimModelQueryCode).size()), queries + (foundAnew ? 1 : 0));
+        QVERIFY(bus.Thread().DeviceLinked());
+    }
+
     // A lost port ends the command in flight at once with its failure, and one placed while the
     // port stays lost too: both carry a time-out far longer than the test waits for them.
     void lostPortEndsTheCommandAtOnce_data() {

@@ -46,7 +46,7 @@ TRun RunAll(const QString& type, const TSimConverter& converter) {
     step(QStringLiteral("upload"), [&] { RunUploadSequence(*sequence, *device, NullProgress()); });
     for (const TDownloadArea& area : sequence->Areas)
         if (area.Sends)
-            step(QStringLiteral("download ") + area.Name, [&] {
+            step(QStringLiteral("download ") + area.Name(), [&] {
                 if (area.Check)
                     area.Check(*device);
                 RunDownloadArea(area, *device, NullProgress());

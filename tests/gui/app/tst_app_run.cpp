@@ -1,5 +1,8 @@
 #include "app/app_run.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 // The command line of the program: demo mode, a port for one run, and what is refused.
@@ -71,6 +74,35 @@ private slots:
         QVERIFY(options.HelpText.contains("--demo"));
         QVERIFY(options.HelpText.contains("--port"));
         QVERIFY(!options.HelpText.contains("screenshot"));
+        QVERIFY(options.HelpText.contains("--version"));
+    }
+
+    // Asked on a terminal without a display (and by the build, for the manual page), the program
+    // prints its help or version and ends instead of failing to open a window.
+    void helpAndVersionNeedNoDisplay_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << "--help"
+                              << "Usage: vuzura [options]";
+        QTest::newRow("version") << "--version"
+                                 << "vuzura 1.";
+    }
+    void helpAndVersionNeedNoDisplay() {
+        QFETCH(QString, option);
+        QFETCH(QString, output);
+        const QString program = QDir(qEnvironmentVariable("VUZURA_BIN_DIR")).filePath("vuzura");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(program, {option});
+        QVERIFY(run.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        QVERIFY2(out.startsWith(output), qPrintable(out));
     }
 };
 
