@@ -27,6 +27,9 @@ int CountCode(const QList<TSimFrame>& frames, uint8_t code) {
         QVERIFY2((bus).Start(&error),                                                                        \
                  qPrintable(QStringLiteral("simulated device cannot start: ") + error));                     \
         QVERIFY2((bus).WaitForNewDevice(), "the thread did not report the simulated device");                \
+        /* The host acknowledges the model reply while the new device is reported; a test that  */           \
+        /* counts acknowledgements after clearing the device's records starts once it has come. */           \
+        QVERIFY(WaitUntil([&] { return !(bus).Sim().Device().AwaitingHostAck(); }, 2000));                   \
     } while (0)
 } // namespace
 
