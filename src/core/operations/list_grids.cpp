@@ -123,6 +123,7 @@ TListGrid FDMapGridColumns() {
                  {"Btn_Print", "Print"}};
     g.SelectRows = true;
     g.CentredHeader = true;
+    g.MaxRows = kFDMapMaxEntries;
     return g;
 }
 
@@ -158,6 +159,7 @@ const TListGrid& GarvNameGrid() {
                      {"Btn_DownloadNameList", "Download", TListAction::Download, TDownloadAreaId::Names},
                      {"Btn_DeleteNameList", "Delete", TListAction::Delete},
                      {"Btn_PrintNameList", "Print"}};
+        g.MaxRows = kGarvNameListCapacity;
         BindEntries<TDevice_Garv, TGarvNameListItem>(
             g, &TDevice_Garv::NameList, &TDevice_Garv::ClearNameList, &TDevice_Garv::AddNameListItem,
             {{&TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
@@ -234,6 +236,10 @@ const TListGrid& IPTableGrid() {
         // whole.
         g.Columns = {Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
                      Sized(Text("IP", {}, 0), kIPCellSize)};
+        // The switch editor checks a typed IP cell itself; a file's cell obeys the same rule.
+        g.Columns[1].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
+            return IPCellProblem(value.toString());
+        };
         g.Buttons = {
             {"Btn_Print", "Print"},
             {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::IPTable}};
