@@ -293,8 +293,9 @@ void ResetMessages() {
 namespace {
 // The questions whose Yes deletes or overwrites what cannot be had back.
 constexpr int kDestructiveQuestions[] = {
-    Msg::DeleteCardAsk,   Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk, Msg::ClearAccessAsk,
-    Msg::DeleteRecordAsk, Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,
+    Msg::DeleteCardAsk,   Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,
+    Msg::ClearAccessAsk,  Msg::DeleteRecordAsk,        Msg::RestoreCardsAsk,
+    Msg::ReplaceCardsAsk, Msg::ListImportAsk,          Msg::ListImportAskFixed,
 };
 } // namespace
 
