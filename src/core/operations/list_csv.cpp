@@ -184,9 +184,11 @@ private:
         FStored.clear();
         FKeyProblem.clear();
         const QString key = KeyText(row);
+        // An empty key is no key: the cell's own rules judge it.
+        const bool once = FFixed || FGrid.KeyTwice;
         for (const QString& seen : FKeys)
-            if (SameKey(seen, key)) {
-                FKeyProblem = GetMsg(Msg::CsvKeyTwice).arg(key);
+            if (once && !key.isEmpty() && SameKey(seen, key)) {
+                FKeyProblem = FGrid.KeyTwice ? FGrid.KeyTwice(key) : GetMsg(Msg::CsvKeyTwice).arg(key);
                 return;
             }
         FKeys << key;

@@ -9,7 +9,8 @@
 //
 // Import is all or nothing. Every cell is judged by its column's rule (the message of typing it
 // into the grid) and its file rule, a whole-number column must hold one, a choice column one of
-// its items, a key may not appear twice and the list's row limit holds; the first fault ends the
+// its items, a key may not appear twice where the list takes each once, and the list's row limit
+// holds; the first fault ends the
 // import with its line, column and reason, and nothing is changed. Columns are matched by caption
 // in any order; a read-only or hidden column may be left out, and so may every column but the key
 // of a list of fixed rows (the rows then keep what a new project has there).

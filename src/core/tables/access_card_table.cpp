@@ -31,6 +31,7 @@ const TListGrid& CardGrid() {
             return fault ? GetMsg(*fault) : QString();
         };
         g.MaxRows = kMaxCardCount;
+        g.KeyTwice = [](const QString&) { return GetMsg(Msg::CardExists); };
         g.Buttons = {{"Btn_AccessFileAdd", "Add"},
                      {"Btn_AccessFileDelete", "Delete"},
                      {"Btn_ClearFileCard", "Clear All"}};

@@ -79,6 +79,9 @@ struct TListGrid {
     bool CentredHeader = false;
     // The most rows the list holds (0: none of its own).
     int MaxRows = 0;
+    // A list that takes each key once: the message for a key already in it (null: keys may repeat,
+    // except in a list of fixed rows, whose rows each have their own).
+    std::function<QString(const QString& key)> KeyTwice;
 
     // The model's list as rows, and the model's list from rows (null for a list that belongs to
     // no device model). The functions cast to the model the description was made for.

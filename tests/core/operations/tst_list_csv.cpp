@@ -209,7 +209,13 @@ private slots:
             << names << QByteArray("Room No.,Name\n0101,Ann\n0102,Bob\n01x3,Cy\n0104,Di\n") << 4 << 1
             << GetMsg(Msg::GarvInvalidRoomNo);
         QTest::newRow("Garv room no. twice") << names << QByteArray("Name,Room No.\nAnn,0101\nBob,0101\n")
-                                             << 3 << 2 << GetMsg(Msg::CsvKeyTwice).arg("0101");
+                                             << 3 << 2 << GetMsg(Msg::GarvRoomNoExists);
+        QTest::newRow("Garv name missing")
+            << names << QByteArray("Room No.,Name\n0101,Ann\n0102,\n") << 3 << 2 << GetMsg(Msg::InputName);
+        QTest::newRow("Garv input without room")
+            << TList{"Garv", "map", {}}
+            << QByteArray("Input Addrress,IP Index,Room No.\nA-1,12,0101\nA-2,,\n") << 3 << 3
+            << GetMsg(Msg::GarvInputRoomNo);
         QTest::newRow("Garv IP index that reads empty")
             << TList{"Garv", "map", {}}
             << QByteArray("Input Addrress,IP Index,Room No.\nA-1,12,0101\nA-2,240,0102\n") << 3 << 2
@@ -245,6 +251,9 @@ private slots:
         QTest::newRow("card number") << TList{"", "cards", {}}
                                      << QByteArray("Card No.,User Code\n00000012,0000\n16777215,0000\n") << 3
                                      << 1 << GetMsg(*CardNoFault("16777215"));
+        QTest::newRow("card twice") << TList{"", "cards", {}}
+                                    << QByteArray("Card No.,User Code\n00000012,0000\n00000012,1111\n") << 3
+                                    << 1 << GetMsg(Msg::CardExists);
         QTest::newRow("user code") << TList{"", "cards", {}}
                                    << QByteArray("User Code,Card No.\n12a4,00000012\n") << 2 << 1
                                    << GetMsg(*UserCodeFault("12a4"));
