@@ -5,7 +5,6 @@
 #include "operations/list_grids.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <typeindex>
 
 namespace {
