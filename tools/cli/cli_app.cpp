@@ -1,6 +1,7 @@
 #include "cli_app.h"
 
 #include "cli_cards.h"
+#include "cli_lists.h"
 #include "devices/device_types.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
@@ -67,6 +68,10 @@ QString Usage() {
         "  provision FILE.ext [--count N] [--log F.csv]\n"
         "                                 write, read back and compare one station after another,\n"
         "                                 one CSV line each (--log after provision names the CSV)\n"
+        "  export FILE LIST OUT.csv       write a list of a project as CSV (LIST: the type's lists, e.g.\n"
+        "                                 mapping, names, iptable; cards with an .acd file)\n"
+        "  import FILE LIST IN.csv        replace the list with a CSV file, all or nothing (asks unless\n"
+        "                                 --yes; saves the file, sends nothing: write --only sends it)\n"
         "  simulate TYPE [--link PATH] [--state FILE.json]\n"
         "                                 run a simulated device on a pseudo-terminal\n"
         "\n"
@@ -629,6 +634,16 @@ int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
     return gTraceInterrupted ? kExitInterrupted : kExitOk;
 }
 
+// A list of a project out to CSV, or a CSV in as the list (cli_lists.cpp).
+int CmdList(const TOptions& options) {
+    try {
+        return options.Positional.first() == QLatin1String("export") ? RunListExport(options.Positional)
+                                                                     : RunListImport(options.Positional);
+    } catch (const TListUsageError& e) {
+        throw TUsageError(e.Message());
+    }
+}
+
 TOptions ParseOptions(const QStringList& arguments) {
     TOptions o;
     auto value = [&](int& i, const QString& name) {
@@ -747,6 +762,8 @@ int Run(const QStringList& arguments) {
         return CmdDiff(options);
     if (command == QLatin1String("provision"))
         return CmdProvision(options);
+    if (command == QLatin1String("export") || command == QLatin1String("import"))
+        return CmdList(options);
     throw TUsageError(QStringLiteral("Unknown command %1").arg(command));
 }
 } // namespace

@@ -240,6 +240,17 @@ constexpr TDefault kDefaults[] = {
     {436, "more than %1 rows"},
     {437, "the field is longer than %1 characters"},
     {438, "Cannot read %1\n%2"},
+    {439, "Export CSV..."},
+    {440, "Import CSV..."},
+    {441, "Replace the whole list with the %1 rows of %2?"},
+    {442, "Set the %1 rows named in %2 and empty every row the file does not name?"},
+    {443, "\"%1\" is already in an earlier row"},
+    {444, "the list has no row \"%1\""},
+    {445, "\"%1\" is not a whole number"},
+    {446, "%1 was not imported; the list is unchanged.\n%2"},
+    {447, "Unknown list \"%1\" for %2 (lists: %3)"},
+    {448, "CSV file (*.csv)"},
+    {449, "\"%1\" is not one of: %2"},
     {370, "Connected: %1; this project is for %2."},
     {410, "Unknown area \"%1\" for %2 (areas: %3)"},
     {411, "A %2 project has no download area \"%1\""},
@@ -308,8 +319,9 @@ void ResetMessages() {
 namespace {
 // The questions whose Yes deletes or overwrites what cannot be had back.
 constexpr int kDestructiveQuestions[] = {
-    Msg::DeleteCardAsk,   Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk, Msg::ClearAccessAsk,
-    Msg::DeleteRecordAsk, Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,
+    Msg::DeleteCardAsk,   Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,
+    Msg::ClearAccessAsk,  Msg::DeleteRecordAsk,        Msg::RestoreCardsAsk,
+    Msg::ReplaceCardsAsk, Msg::ListImportAsk,          Msg::ListImportAskFixed,
 };
 } // namespace
 

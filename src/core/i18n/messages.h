@@ -241,6 +241,17 @@ enum : int {
     CsvTooManyRows = 436,   // %1 the limit
     CsvFieldTooLong = 437,  // %1 the limit in characters
     CsvReadFail = 438,      // %1 the file, %2 the system's reason
+    ExportCsvCaption = 439,
+    ImportCsvCaption = 440,
+    ListImportAsk = 441,      // %1 the rows in the file, %2 the file
+    ListImportAskFixed = 442, // the same for a list of fixed rows (the others are emptied)
+    CsvKeyTwice = 443,        // %1 the value
+    CsvNoSuchRow = 444,       // %1 the key
+    CsvNotWholeNumber = 445,  // %1 the text
+    ListImportRefused = 446,  // %1 the file, %2 the fault
+    ListUnknown = 447,        // %1 the name given, %2 the file's type, %3 the type's lists
+    CsvFileFilter = 448,
+    CsvNotAnItem = 449, // %1 the text, %2 the values allowed
     // The window's own texts (370..399).
     DeviceModelMismatch =
         370, // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type

@@ -58,6 +58,14 @@ TListColumn Checked(TListColumn c, TCellRule rule) {
     return c;
 }
 
+// What the editor's post of a row demands of a cell: a value.
+TListColumn Required(TListColumn c, int message) {
+    c.FileRule = [message](const TRecordTable&, const QString&, const QVariant& value) {
+        return value.toString().isEmpty() ? GetMsg(message) : QString();
+    };
+    return c;
+}
+
 // A rule on the typed value alone.
 TCellRule ValueRule(QString (*problem)(const QString&)) {
     return [problem](const TRecordTable&, const QString&, const QVariant& value) {
@@ -123,6 +131,8 @@ TListGrid FDMapGridColumns() {
                  {"Btn_Print", "Print"}};
     g.SelectRows = true;
     g.CentredHeader = true;
+    g.MaxRows = kFDMapMaxEntries;
+    g.KeyTwice = [](const QString& key) { return GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + key; };
     return g;
 }
 
@@ -130,9 +140,12 @@ const TListGrid& GarvInputGrid() {
     static const TListGrid grid = [] {
         TListGrid g = NamedGrid("Query_Mapping", "InputAddr", "MapListGrid");
         g.Columns = {
-            Checked(Text("InputAddr", QStringLiteral("Input Addrress"), 8), ValueRule(GarvInputAddrProblem)),
+            Required(Checked(Text("InputAddr", QStringLiteral("Input Addrress"), 8),
+                             ValueRule(GarvInputAddrProblem)),
+                     Msg::InputAddress),
             Checked(Text("DorAddr", QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem)),
-            Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem))};
+            Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
+                     Msg::GarvInputRoomNo)};
         g.Buttons = {{"Btn_EditMap", "Edit", TListAction::Edit},
                      {"Btn_AddMap", "Add", TListAction::Add},
                      {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Map},
@@ -151,13 +164,17 @@ const TListGrid& GarvInputGrid() {
 const TListGrid& GarvNameGrid() {
     static const TListGrid grid = [] {
         TListGrid g = NamedGrid("Query_NameList", "FDAddr", "NameListGrid");
-        g.Columns = {Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
-                     Text("Name", QStringLiteral("Name"), 20)};
+        g.Columns = {
+            Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
+                     Msg::GarvInputRoomNo),
+            Required(Text("Name", QStringLiteral("Name"), 20), Msg::InputName)};
         g.Buttons = {{"Btn_EditNameList", "Edit", TListAction::Edit},
                      {"Btn_AddNameList", "Add", TListAction::Add},
                      {"Btn_DownloadNameList", "Download", TListAction::Download, TDownloadAreaId::Names},
                      {"Btn_DeleteNameList", "Delete", TListAction::Delete},
                      {"Btn_PrintNameList", "Print"}};
+        g.MaxRows = kGarvNameListCapacity;
+        g.KeyTwice = [](const QString&) { return GetMsg(Msg::GarvRoomNoExists); };
         BindEntries<TDevice_Garv, TGarvNameListItem>(
             g, &TDevice_Garv::NameList, &TDevice_Garv::ClearNameList, &TDevice_Garv::AddNameListItem,
             {{&TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
@@ -234,6 +251,10 @@ const TListGrid& IPTableGrid() {
         // whole.
         g.Columns = {Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
                      Sized(Text("IP", {}, 0), kIPCellSize)};
+        // The switch editor checks a typed IP cell itself; a file's cell obeys the same rule.
+        g.Columns[1].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
+            return IPCellProblem(value.toString());
+        };
         g.Buttons = {
             {"Btn_Print", "Print"},
             {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::IPTable}};

@@ -22,6 +22,16 @@ const TListGrid& CardGrid() {
         g.Columns[1].Caption = QStringLiteral("User Code");
         g.Columns[1].Size = kUserCodeFieldSize;
         g.Columns[1].Centred = true;
+        g.Columns[0].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
+            const std::optional<int> fault = CardNoFault(value.toString());
+            return fault ? GetMsg(*fault) : QString();
+        };
+        g.Columns[1].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
+            const std::optional<int> fault = UserCodeFault(value.toString());
+            return fault ? GetMsg(*fault) : QString();
+        };
+        g.MaxRows = kMaxCardCount;
+        g.KeyTwice = [](const QString&) { return GetMsg(Msg::CardExists); };
         g.Buttons = {{"Btn_AccessFileAdd", "Add"},
                      {"Btn_AccessFileDelete", "Delete"},
                      {"Btn_ClearFileCard", "Clear All"}};

@@ -47,6 +47,9 @@ struct TListColumn {
     bool ReadOnly = false;
     bool Centred = false;
     TCellRule Rule;
+    // What a cell read from a file obeys beyond Rule: the checks the list's own table makes when
+    // a row is posted (an imported list is judged before any row reaches a table).
+    TCellRule FileRule;
 };
 
 enum class TListAction { Add, Edit, Delete, Download, Own };
@@ -74,6 +77,11 @@ struct TListGrid {
     bool ButtonsBelow = false;
     bool SelectRows = false;
     bool CentredHeader = false;
+    // The most rows the list holds (0: none of its own).
+    int MaxRows = 0;
+    // A list that takes each key once: the message for a key already in it (null: keys may repeat,
+    // except in a list of fixed rows, whose rows each have their own).
+    std::function<QString(const QString& key)> KeyTwice;
 
     // The model's list as rows, and the model's list from rows (null for a list that belongs to
     // no device model). The functions cast to the model the description was made for.

@@ -1,11 +1,13 @@
 #include "list_grid_frame.h"
 
 #include "app/user_action.h"
+#include "app/user_dialogs.h"
 #include "devices/base_device.h"
 #include "grid_widgets.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "limit_typing.h"
+#include "operations/list_csv.h"
 #include "record_table_model.h"
 
 #include <QHBoxLayout>
@@ -144,21 +146,29 @@ void TListGridFrame::BuildView() {
 void TListGridFrame::BuildButtons() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QHBoxLayout* row = nullptr;
-    if (!FGrid.Buttons.empty()) {
-        row = new QHBoxLayout;
-        for (const TListButton& b : FGrid.Buttons) {
-            QPushButton* button = NewButton(this, b.Name, b.Caption);
-            connect(button, &QPushButton::clicked, this, [this, b] { ButtonClicked(b); });
-            FButtons[QLatin1String(b.Name)] = button;
-            row->addWidget(button);
-        }
-        row->addStretch();
+    auto* row = new QHBoxLayout;
+    for (const TListButton& b : FGrid.Buttons) {
+        QPushButton* button = NewButton(this, b.Name, b.Caption);
+        connect(button, &QPushButton::clicked, this, [this, b] { ButtonClicked(b); });
+        FButtons[QLatin1String(b.Name)] = button;
+        row->addWidget(button);
     }
-    if (row && !FGrid.ButtonsBelow)
+    // Every list goes out to and comes in from a spreadsheet the same way.
+    const std::pair<const char*, int> csvButtons[] = {{kExportCsvButton, Msg::ExportCsvCaption},
+                                                      {kImportCsvButton, Msg::ImportCsvCaption}};
+    for (const auto& [name, caption] : csvButtons) {
+        QPushButton* button = NewButton(this, name, "");
+        button->setText(GetMsg(caption));
+        connect(button, &QPushButton::clicked, this,
+                name == kExportCsvButton ? &TListGridFrame::ExportCsv : &TListGridFrame::ImportCsv);
+        FButtons[QLatin1String(name)] = button;
+        row->addWidget(button);
+    }
+    row->addStretch();
+    if (!FGrid.ButtonsBelow)
         layout->addLayout(row);
     layout->addWidget(FView, 1);
-    if (row && FGrid.ButtonsBelow)
+    if (FGrid.ButtonsBelow)
         layout->addLayout(row);
 }
 
@@ -244,4 +254,47 @@ void TListGridFrame::Save() {
     FTable->CheckBrowseMode();
     if (FDevice && FGrid.SetModelRows)
         FGrid.SetModelRows(*FDevice, Rows());
+}
+
+// ---- CSV
+
+void TListGridFrame::ExportCsv() {
+    RunUserAction([this] {
+        FTable->CheckBrowseMode();
+        const QString path = UserDialogs().GetSaveFileName(
+            this, GetMsg(Msg::ExportCsvCaption), GetMsg(Msg::CsvFileFilter), QStringLiteral("csv"), {});
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!WriteListCsv(path, FGrid, Rows(), &error))
+            ShowError(GetMsg(Msg::ProjectFileSaveFail).arg(path, error));
+    });
+}
+
+void TListGridFrame::ImportCsv() {
+    RunUserAction([this] {
+        const QString path =
+            UserDialogs().GetOpenFileName(this, GetMsg(Msg::ImportCsvCaption), {GetMsg(Msg::CsvFileFilter)});
+        if (path.isEmpty())
+            return;
+        const TListRows empty = FDevice           ? NewProjectRows(FGrid, *FDevice)
+                                : FGrid.ModelRows ? FGrid.ModelRows(nullptr)
+                                                  : TListRows();
+        const TListImport import = ReadListCsvFile(FGrid, path, empty);
+        if (!import.Ok()) {
+            ShowError(ListImportRefusal(*import.Fault, path));
+            return;
+        }
+        if (!AskYesNo(ListImportQuestion(import, path)))
+            return;
+        if (FTable->State() != TTableState::Browse)
+            FTable->Cancel();
+        if (FDevice && FGrid.SetModelRows) {
+            FGrid.SetModelRows(*FDevice, import.Rows);
+            Load();
+        } else {
+            Fill(import.Rows);
+        }
+        emit RowsChanged();
+    });
 }

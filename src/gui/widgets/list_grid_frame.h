@@ -11,7 +11,9 @@
 //
 // Add, Edit and Delete buttons work in the grid (a new row at the end, the current row in edit,
 // a delete after "Delete the record?"); a Download button hands its area to the download runner;
-// SetAction gives a button the owner's own handler instead.
+// SetAction gives a button the owner's own handler instead. Every list also has "Export CSV..."
+// and "Import CSV..." (operations/list_csv.h): an import that passed every rule replaces the whole
+// list after a question answered No by default, in the model when the frame has one.
 
 #include "tables/list_grid.h"
 
@@ -43,6 +45,8 @@ public:
     TRecordTableModel* Model() const { return FModel; }
     QTableView* View() const { return FView; }
     QPushButton* Button(const char* name) const;
+    static constexpr const char* kExportCsvButton = "Btn_ExportCsv";
+    static constexpr const char* kImportCsvButton = "Btn_ImportCsv";
     QAbstractItemDelegate* ColumnDelegate(const QString& field) const;
 
     // ---- The model's list
@@ -92,6 +96,8 @@ private:
     void BuildButtons();
     void WatchTable();
     void ButtonClicked(const TListButton& button);
+    void ExportCsv();
+    void ImportCsv();
     QString FirstEditableField() const;
     QStringList CurrentRowValues() const;
 

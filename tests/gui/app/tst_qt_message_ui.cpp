@@ -57,6 +57,10 @@ void TstQtMessageUI::destructiveQuestionsAreKnownByTheirText_data() {
     QTest::newRow("clear the access data") << Question(Msg::ClearAccessAsk) << true;
     QTest::newRow("delete this record") << Question(Msg::DeleteRecordAsk) << true;
     QTest::newRow("restore cards, a count in its place") << Question(Msg::RestoreCardsAsk, "1000") << true;
+    QTest::newRow("replace a list by a CSV file")
+        << GetMsg(Msg::ListImportAsk).arg(QStringLiteral("12"), QStringLiteral("names.csv")) << true;
+    QTest::newRow("set a fixed list's rows by a CSV file")
+        << GetMsg(Msg::ListImportAskFixed).arg(QStringLiteral("3"), QStringLiteral("ip.csv")) << true;
     QTest::newRow("save the changes") << Question(Msg::DataChangedSave) << false;
     QTest::newRow("save the access data") << Question(Msg::AccessChangedSave) << false;
     QTest::newRow("a longer text than the entry") << Question(Msg::DeleteRecordAsk) + "!" << false;

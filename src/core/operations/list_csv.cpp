@@ -1,0 +1,346 @@
+#include "list_csv.h"
+
+#include "devices/garv_device.h"
+#include "i18n/messages.h"
+#include "operations/list_grids.h"
+
+#include <QFileInfo>
+#include <typeindex>
+
+namespace {
+QString CsvCaption(const TListColumn& c) {
+    return c.Caption.isEmpty() ? c.Field : c.Caption;
+}
+
+// The columns in file order: the visible ones, then the hidden ones.
+std::vector<int> FileOrder(const TListGrid& grid) {
+    std::vector<int> order;
+    for (bool visible : {true, false})
+        for (size_t i = 0; i < grid.Columns.size(); ++i)
+            if (grid.Columns[i].Visible == visible)
+                order.push_back(static_cast<int>(i));
+    return order;
+}
+
+// The grid of a list of one model class.
+struct TListGridMaker {
+    std::type_index ModelType;
+    const char* Name;
+    TListGrid (*Make)(const TBaseDevice& model);
+};
+
+TListGrid LiftGrid(const TBaseDevice& model) {
+    return LiftMapGrid(static_cast<const TDevice_LiftBase&>(model).Dims());
+}
+
+const TListGridMaker kGridMakers[] = {
+    {typeid(TDevice_Vexa), "buttons", [](const TBaseDevice&) { return VexaNameGrid(); }},
+    {typeid(TDevice_Tolu), "mapping", [](const TBaseDevice&) { return FDMapGrid<TDevice_Dor>(); }},
+    {typeid(TDevice_Pirn), "mapping", [](const TBaseDevice&) { return FDMapGrid<TDevice_Dor>(); }},
+    {typeid(TDevice_KLA), "mapping", [](const TBaseDevice&) { return FDMapGrid<TDevice_KLA>(); }},
+    {typeid(TDevice_KLA), "iptable", [](const TBaseDevice&) { return IPTableGrid(); }},
+    {typeid(TDevice_Garv), "map", [](const TBaseDevice&) { return GarvInputGrid(); }},
+    {typeid(TDevice_Garv), "names", [](const TBaseDevice&) { return GarvNameGrid(); }},
+    {typeid(TDevice_DALIFT), "map", LiftGrid},
+    {typeid(TDevice_DALIFT2), "map", LiftGrid},
+};
+
+std::optional<int> WholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// Two keys name the same row: the same text, or the same whole number.
+bool SameKey(const QString& a, const QString& b) {
+    if (a == b)
+        return true;
+    const std::optional<int> x = WholeNumber(a), y = WholeNumber(b);
+    return x && y && *x == *y;
+}
+
+// The judge of one import: cell by cell as the reader hands them over.
+class TListImporter {
+public:
+    TListImporter(const TListGrid& grid, const TListRows& emptyRows)
+        : FGrid(grid), FEmptyRows(emptyRows), FFixed(HasFixedRows(grid)), FKey(grid.ColumnOf(grid.KeyField)),
+          FTable(grid.Table) {
+        DefineListFields(grid, FTable);
+        FTable.CreateDataSet();
+        if (FFixed)
+            FillListTable(FTable, emptyRows);
+        for (int c : FileOrder(grid)) {
+            const TListColumn& column = grid.Columns[static_cast<size_t>(c)];
+            // A fixed row needs only its key; another list's row all its editable cells.
+            const bool required = c == FKey || (!FFixed && column.Visible && !column.ReadOnly);
+            FColumns.push_back({CsvCaption(column), required});
+            FGridColumn.push_back(c);
+        }
+    }
+
+    const std::vector<TCsvColumn>& Columns() const { return FColumns; }
+    TCsvLimits Limits() const {
+        TCsvLimits limits;
+        if (FFixed)
+            limits.MaxRows = static_cast<int>(FEmptyRows.size());
+        else if (FGrid.MaxRows > 0)
+            limits.MaxRows = FGrid.MaxRows;
+        return limits;
+    }
+
+    QString Check(const TCsvRow& row, int fileColumn) {
+        if (row.Line != FLine)
+            StartRow(row);
+        const int c = FGridColumn[static_cast<size_t>(fileColumn)];
+        if (c == FKey && !FKeyProblem.isEmpty())
+            return FKeyProblem;
+        const TListColumn& column = FGrid.Columns[static_cast<size_t>(c)];
+        const QString text = row.Fields.at(fileColumn);
+        if (column.Type == TFieldType::Integer && !WholeNumber(text))
+            return GetMsg(Msg::CsvNotWholeNumber).arg(text);
+        if (column.Editor == TCellEditor::Combo && !column.Items.isEmpty() &&
+            ComboItem(column, text).isEmpty())
+            return GetMsg(Msg::CsvNotAnItem).arg(text, column.Items.join(QStringLiteral(", ")));
+        if (!FKeyProblem.isEmpty())
+            return QString(); // the row's other cells wait for its key to be named rightly
+        FillBuffer(fileColumn);
+        if (QString problem = ListCellProblem(FGrid, FTable, column.Field, text); !problem.isEmpty())
+            return problem;
+        if (column.FileRule)
+            return column.FileRule(FTable, column.Field, text);
+        return QString();
+    }
+
+    // The list anew from the rows read.
+    TListImport Result(const TCsvTable& table) {
+        TListImport result;
+        result.Fixed = FFixed;
+        result.FileRows = static_cast<int>(table.Rows.size());
+        if (FFixed)
+            result.Rows = FEmptyRows;
+        for (const TCsvRow& row : table.Rows) {
+            TListRow values;
+            if (FFixed)
+                values = result.Rows[static_cast<size_t>(FixedRowOf(row))];
+            else
+                for (size_t c = 0; c < FGrid.Columns.size(); ++c)
+                    values << QString();
+            for (size_t f = 0; f < FGridColumn.size(); ++f) {
+                const int c = FGridColumn[f];
+                if (table.FileColumns[f] == 0 || (FFixed && c == FKey))
+                    continue;
+                const TListColumn& column = FGrid.Columns[static_cast<size_t>(c)];
+                QString text = row.Fields.at(static_cast<qsizetype>(f));
+                if (column.Editor == TCellEditor::Combo && !column.Items.isEmpty())
+                    text = ComboItem(column, text);
+                values[c] =
+                    column.Type == TFieldType::Integer ? QVariant(*WholeNumber(text)) : QVariant(text);
+            }
+            if (FFixed)
+                result.Rows[static_cast<size_t>(FixedRowOf(row))] = values;
+            else
+                result.Rows.push_back(std::move(values));
+        }
+        return result;
+    }
+
+private:
+    static QString ComboItem(const TListColumn& column, const QString& text) {
+        for (const QString& item : column.Items)
+            if (item.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+                return item;
+        return QString();
+    }
+
+    // The key column is required, so every row has its key field.
+    QString KeyText(const TCsvRow& row) const {
+        for (size_t f = 0; f < FGridColumn.size(); ++f)
+            if (FGridColumn[f] == FKey)
+                return row.Fields.at(static_cast<qsizetype>(f));
+        return QString();
+    }
+
+    int FixedRowOf(const TCsvRow& row) const {
+        const QString key = KeyText(row);
+        for (size_t r = 0; r < FEmptyRows.size(); ++r)
+            if (SameKey(FEmptyRows[r].at(FKey).toString(), key))
+                return static_cast<int>(r);
+        return -1;
+    }
+
+    // The row under judgement: its line in the table, in edit, stored empty (a new row) or as a
+    // new project has it (a fixed row), so that a rule judging one cell sees that cell as new,
+    // the row's other cells with the file's texts, and the rows before it as they will stand.
+    // (A column the file leaves out reads as empty here; the rules that look at other cells belong
+    // to lists whose columns are all required.)
+    void StartRow(const TCsvRow& row) {
+        if (FTable.State() == TTableState::Edit) {
+            FillBuffer(-1);
+            FTable.Post();
+        }
+        FLine = row.Line;
+        FRow = row.Fields;
+        FStored.clear();
+        FKeyProblem.clear();
+        const QString key = KeyText(row);
+        // An empty key is no key: the cell's own rules judge it.
+        const bool once = FFixed || FGrid.KeyTwice;
+        for (const QString& seen : FKeys)
+            if (once && !key.isEmpty() && SameKey(seen, key)) {
+                FKeyProblem = FGrid.KeyTwice ? FGrid.KeyTwice(key) : GetMsg(Msg::CsvKeyTwice).arg(key);
+                return;
+            }
+        FKeys << key;
+        if (FFixed) {
+            const int r = FixedRowOf(row);
+            if (r < 0) {
+                FKeyProblem = GetMsg(Msg::CsvNoSuchRow).arg(key);
+                return;
+            }
+            const TListRow& stored = FEmptyRows[static_cast<size_t>(r)];
+            FTable.LocateKey(stored.at(FKey));
+            for (int c : FGridColumn)
+                FStored << stored.at(c).toString();
+        } else {
+            for (size_t f = 0; f < FGridColumn.size(); ++f)
+                FStored << QString();
+            FTable.Append();
+            FTable.Post();
+            FTable.Last();
+        }
+        FTable.Edit();
+    }
+
+    // The row's texts in the edit buffer, the one of file column except (-1: none) as stored.
+    void FillBuffer(int except) {
+        for (size_t f = 0; f < FGridColumn.size(); ++f) {
+            const TListColumn& column = FGrid.Columns[static_cast<size_t>(FGridColumn[f])];
+            if (column.Type != TFieldType::String || (FFixed && FGridColumn[f] == FKey))
+                continue;
+            if (static_cast<int>(f) == except)
+                FTable.SetFieldValue(column.Field, FStored.at(static_cast<qsizetype>(f)));
+            else
+                FTable.SetFieldValue(column.Field, FRow.at(static_cast<qsizetype>(f)));
+        }
+    }
+
+    const TListGrid& FGrid;
+    const TListRows& FEmptyRows;
+    const bool FFixed;
+    const int FKey;
+    TRecordTable FTable;
+    std::vector<TCsvColumn> FColumns;
+    std::vector<int> FGridColumn; // per file column its grid column
+    int FLine = -1;
+    QStringList FRow;    // the texts of the row under judgement
+    QStringList FStored; // and its stored texts, per file column
+    QString FKeyProblem;
+    QStringList FKeys;
+};
+
+TListImport Refused(const TCsvFault& fault) {
+    TListImport refused;
+    refused.Fault = fault;
+    return refused;
+}
+} // namespace
+
+const TListInfo* FindList(const TDeviceTypeInfo& type, const QString& name) {
+    for (const TListInfo& list : type.Lists)
+        if (list.Name == name)
+            return &list;
+    return nullptr;
+}
+
+TListGrid ProjectListGrid(const TBaseDevice& model, const TListInfo& list) {
+    const std::type_index type(typeid(model));
+    for (const TListGridMaker& maker : kGridMakers)
+        if (maker.ModelType == type && list.Name == QLatin1String(maker.Name))
+            return maker.Make(model);
+    throw std::logic_error("a list without a grid description");
+}
+
+TListRows NewProjectRows(const TListGrid& grid, const TBaseDevice& model) {
+    const TDeviceTypeInfo* type = FindDeviceType(model);
+    if (!type || !grid.ModelRows)
+        return {};
+    const std::unique_ptr<TBaseDevice> fresh = type->CreateModel();
+    return grid.ModelRows(fresh.get());
+}
+
+TListRows CardListRows(const TCardList& cards) {
+    TListRows rows;
+    rows.reserve(cards.size());
+    for (const TCardItem& card : cards)
+        rows.push_back({card.CardNo(), card.UserCode()});
+    return rows;
+}
+
+TCardList CardListFromRows(const TListRows& rows) {
+    TCardList cards;
+    cards.reserve(rows.size());
+    for (const TListRow& row : rows)
+        cards.emplace_back(row.at(0).toString(), row.at(1).toString());
+    return cards;
+}
+
+bool HasFixedRows(const TListGrid& grid) {
+    const int key = grid.ColumnOf(grid.KeyField);
+    return key >= 0 && grid.Columns[static_cast<size_t>(key)].ReadOnly;
+}
+
+QStringList ListCsvHeader(const TListGrid& grid) {
+    QStringList header;
+    for (int c : FileOrder(grid))
+        header << CsvCaption(grid.Columns[static_cast<size_t>(c)]);
+    return header;
+}
+
+namespace {
+std::vector<QStringList> CsvRows(const TListGrid& grid, const TListRows& rows) {
+    const std::vector<int> order = FileOrder(grid);
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    for (const TListRow& row : rows) {
+        QStringList fields;
+        for (int c : order)
+            fields << (c < row.size() ? row.at(c).toString() : QString());
+        out.push_back(std::move(fields));
+    }
+    return out;
+}
+} // namespace
+
+QByteArray ListCsvBytes(const TListGrid& grid, const TListRows& rows) {
+    return CsvBytes(ListCsvHeader(grid), CsvRows(grid, rows));
+}
+
+bool WriteListCsv(const QString& path, const TListGrid& grid, const TListRows& rows, QString* error) {
+    return WriteCsvFile(path, ListCsvHeader(grid), CsvRows(grid, rows), error);
+}
+
+TListImport ReadListCsv(const TListGrid& grid, const QByteArray& bytes, const TListRows& emptyRows) {
+    TListImporter importer(grid, emptyRows);
+    const TCsvReadResult read = ReadCsvBytes(
+        bytes, importer.Columns(),
+        [&](const TCsvRow& row, int column) { return importer.Check(row, column); }, importer.Limits());
+    return read.Ok() ? importer.Result(read.Table) : Refused(*read.Fault);
+}
+
+TListImport ReadListCsvFile(const TListGrid& grid, const QString& path, const TListRows& emptyRows) {
+    TListImporter importer(grid, emptyRows);
+    const TCsvReadResult read = ReadCsvFile(
+        path, importer.Columns(), [&](const TCsvRow& row, int column) { return importer.Check(row, column); },
+        importer.Limits());
+    return read.Ok() ? importer.Result(read.Table) : Refused(*read.Fault);
+}
+
+QString ListImportQuestion(const TListImport& import, const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    return GetMsg(import.Fixed ? Msg::ListImportAskFixed : Msg::ListImportAsk)
+        .arg(QString::number(import.FileRows), name);
+}
+
+QString ListImportRefusal(const TCsvFault& fault, const QString& file) {
+    return GetMsg(Msg::ListImportRefused).arg(QFileInfo(file).fileName(), fault.Message());
+}
