@@ -241,6 +241,17 @@ enum : int {
     CsvTooManyRows = 436,   // %1 the limit
     CsvFieldTooLong = 437,  // %1 the limit in characters
     CsvReadFail = 438,      // %1 the file, %2 the system's reason
+    // Commissioning reports and printed lists (450..459).
+    ExportReportItem = 450,
+    ReportTitle = 451,
+    ReportDate = 452,
+    ReportProgramVersion = 453,
+    ReportDeviceType = 454,
+    PasswordSet = 455,
+    PasswordNotSet = 456,
+    ReportPageOf = 457,    // %1 the page, %2 the pages
+    ReportResult = 458,    // the provisioning run's result line
+    ReportWriteFail = 459, // %1 the file
     // The window's own texts (370..399).
     DeviceModelMismatch =
         370, // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type
