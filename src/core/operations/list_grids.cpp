@@ -120,7 +120,7 @@ TListGrid FDMapGridColumns() {
                  {"Btn_EditMap", "Edit", TListAction::Edit},
                  {"Btn_DelMap", "Delete", TListAction::Delete},
                  {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Mapping},
-                 {"Btn_Print", "Print"}};
+                 {"Btn_Print", "Print", TListAction::Print}};
     g.SelectRows = true;
     g.CentredHeader = true;
     return g;
@@ -137,7 +137,7 @@ const TListGrid& GarvInputGrid() {
                      {"Btn_AddMap", "Add", TListAction::Add},
                      {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Map},
                      {"Btn_DelMap", "Delete", TListAction::Delete},
-                     {"Btn_Print", "Print"}};
+                     {"Btn_Print", "Print", TListAction::Print}};
         BindEntries<TDevice_Garv, TGarvMapItem>(g, &TDevice_Garv::MapList, &TDevice_Garv::ClearMapList,
                                                 &TDevice_Garv::AddMapItem,
                                                 {{&TGarvMapItem::CusLabel, &TGarvMapItem::SetCusLabel},
@@ -157,7 +157,7 @@ const TListGrid& GarvNameGrid() {
                      {"Btn_AddNameList", "Add", TListAction::Add},
                      {"Btn_DownloadNameList", "Download", TListAction::Download, TDownloadAreaId::Names},
                      {"Btn_DeleteNameList", "Delete", TListAction::Delete},
-                     {"Btn_PrintNameList", "Print"}};
+                     {"Btn_PrintNameList", "Print", TListAction::Print}};
         BindEntries<TDevice_Garv, TGarvNameListItem>(
             g, &TDevice_Garv::NameList, &TDevice_Garv::ClearNameList, &TDevice_Garv::AddNameListItem,
             {{&TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
@@ -235,7 +235,7 @@ const TListGrid& IPTableGrid() {
         g.Columns = {Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
                      Sized(Text("IP", {}, 0), kIPCellSize)};
         g.Buttons = {
-            {"Btn_Print", "Print"},
+            {"Btn_Print", "Print", TListAction::Print},
             {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::IPTable}};
         g.ModelRows = [](const TBaseDevice* d) {
             const auto* kla = static_cast<const TDevice_KLA*>(d);
@@ -276,7 +276,7 @@ const TListGrid& VexaNameGrid() {
         g.Buttons = {{"Btn_DownloadMap", "Download Buttons", TListAction::Download, TDownloadAreaId::Buttons},
                      {"Btn_ExportNameList", "Export Name List"},
                      {"Btn_ImportNameList", "Import Name List"},
-                     {"Btn_Print", "Print"}};
+                     {"Btn_Print", "Print", TListAction::Print}};
         g.SelectRows = true;
         g.CentredHeader = true;
         // Row i belongs to button number i: no button yet, the default room number; the model's

@@ -1,16 +1,19 @@
 #include "list_grid_frame.h"
 
 #include "app/user_action.h"
+#include "app/user_dialogs.h"
 #include "devices/base_device.h"
 #include "grid_widgets.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "limit_typing.h"
 #include "record_table_model.h"
+#include "report_document.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -201,10 +204,23 @@ void TListGridFrame::ButtonClicked(const TListButton& button) {
             if (FDownloadRunner && button.Area)
                 FDownloadRunner(*button.Area);
             break;
+        case TListAction::Print:
+            PrintRows();
+            break;
         case TListAction::Own:
             break;
         }
     });
+}
+
+void TListGridFrame::PrintRows() {
+    QPrinter printer(QPrinter::HighResolution);
+    const QString header = FDevice ? PageHeaderText(*FDevice) : QString();
+    printer.setDocName(header);
+    if (!UserDialogs().ExecPrintDialog(window(), printer))
+        return;
+    if (!PaintPagedHtml(ListTableHtml(FGrid, Rows()), printer, header))
+        ShowErrorAndAbort(GetMsg(Msg::ReportWriteFail).arg(printer.outputFileName()));
 }
 
 QString TListGridFrame::FirstEditableField() const {

@@ -11,7 +11,8 @@
 //
 // Add, Edit and Delete buttons work in the grid (a new row at the end, the current row in edit,
 // a delete after "Delete the record?"); a Download button hands its area to the download runner;
-// SetAction gives a button the owner's own handler instead.
+// a Print button prints the rows as the commissioning report lays out a list; SetAction gives a
+// button the owner's own handler instead.
 
 #include "tables/list_grid.h"
 
@@ -92,6 +93,8 @@ private:
     void BuildButtons();
     void WatchTable();
     void ButtonClicked(const TListButton& button);
+    // The rows as they stand, with the project's header line, on the printer the user chooses.
+    void PrintRows();
     QString FirstEditableField() const;
     QStringList CurrentRowValues() const;
 
