@@ -8,7 +8,8 @@
 # Writes main-empty.png, main-pirn-info.png and view-log.png, and the parameter pages of the
 # Vexa, Tolu and Pirn editors (vexa-parameter-general.png and so on), which the test program
 # tst_door_screenshots draws from a project file, and the Garv editor's two list pages
-# (garv-input-table.png, garv-name-list.png), which tst_garv_editor draws. With
+# (garv-input-table.png, garv-name-list.png), which tst_garv_editor draws, and page 1 of a
+# commissioning report (report-page.png, made with vuzura-cli and pdftoppm). With
 # VUZURA_ROOT_SHOT=1 it also takes a shot of the whole virtual screen with ImageMagick's import
 # (desktop.png).
 # Needs: xvfb (xvfb-run), imagemagick for the root shot.
@@ -118,5 +119,24 @@ if [ -x "$lift_shots" ]; then
         env -u QT_QPA_PLATFORM VUZURA_SCREENSHOT_DIR="$out" "$lift_shots" >/dev/null
 else
     echo "screenshots: no $lift_shots; the lift editors' pages were not taken" >&2
+fi
+# Page 1 of the commissioning report of a simulated Pirn read by the command-line tool.
+cli=$build/bin/vuzura-cli
+devsim=$build/bin/vuzura-devsim
+if [ -x "$cli" ] && [ -x "$devsim" ] && command -v pdftoppm >/dev/null; then
+    cat >"$work/station.json" <<'JSON'
+{"Common": {"Serial": "2301150042", "ProjectName": "Riverside Court", "DeviceName": "Gate A"},
+ "Pirn": {"SystemPass": "12345678", "ManagePass": "87654321", "UnLockPass1": "6071", "UnLockPass2": "6072"}}
+JSON
+    "$devsim" Pirn --link "$work/bus" --state "$work/station.json" >"$work/devsim.out" 2>&1 &
+    sim=$!
+    tries=0
+    while [ ! -s "$work/devsim.out" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+    "$cli" --port "$work/bus" --quiet read "$work/station.pirn" &&
+        "$cli" --port "$work/bus" --quiet report "$work/station.pirn" "$work/report.pdf" --read 2>/dev/null &&
+        pdftoppm -f 1 -l 1 -r 80 -png -singlefile "$work/report.pdf" "$out/report-page"
+    kill $sim
+else
+    echo "screenshots: no vuzura-cli, vuzura-devsim or pdftoppm; the report page was not taken" >&2
 fi
 echo "screenshots written to $out"

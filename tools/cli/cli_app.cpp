@@ -12,6 +12,7 @@
 #include "protocol/cmd_manager.h"
 #include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
+#include "report_document.h"
 #include "sim/sim_devsim.h"
 #include "transport/comm_thread.h"
 #include "transport/serial_port_list.h"
@@ -21,6 +22,7 @@
 #include "util/text_codec.h"
 #include "util/ticks.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -65,13 +67,17 @@ QString Usage() {
         "                                 (No, time, data), stop it after S seconds or on Ctrl+C\n"
         "  diff FILE.ext                  read the device (the editor's Upload, nothing written) and\n"
         "                                 list every difference from the project, area by area\n"
-        "  provision FILE.ext [--count N] [--log F.csv]\n"
+        "  provision FILE.ext [--count N] [--log F.csv] [--report DIR]\n"
         "                                 write, read back and compare one station after another,\n"
         "                                 one CSV line each (--log after provision names the CSV)\n"
         "  export FILE LIST OUT.csv       write a list of a project as CSV (LIST: the type's lists, e.g.\n"
         "                                 mapping, names, iptable; cards with an .acd file)\n"
         "  import FILE LIST IN.csv        replace the list with a CSV file, all or nothing (asks unless\n"
         "                                 --yes; saves the file, sends nothing: write --only sends it)\n"
+        "  report FILE.ext OUT.pdf [--read]\n"
+        "                                 the station's commissioning report as a PDF: the project\n"
+        "                                 file's settings, or with --read the station read now\n"
+        "                                 (provision --report DIR writes one per station)\n"
         "  simulate TYPE [--link PATH] [--state FILE.json]\n"
         "                                 run a simulated device on a pseudo-terminal\n"
         "\n"
@@ -221,8 +227,10 @@ struct TOptions {
     std::optional<QString> MCardDel; // cards master --del
     QStringList Positional;
     QStringList SimulateArgs;
-    int Count = 0;  // provision --count (0: until Ctrl+C)
-    QString CsvLog; // provision --log
+    int Count = 0;            // provision --count (0: until Ctrl+C)
+    QString CsvLog;           // provision --log
+    bool ReadStation = false; // report --read
+    QString ReportDir;        // provision --report
 };
 
 class TUsageError : public EVuzuraError {
@@ -531,6 +539,69 @@ int CmdDiff(const TOptions& options) {
     return comparison.Same() ? kExitOk : kExitFailed;
 }
 
+// ---- Commissioning reports
+
+// The report's PDF; the message and false when it cannot be written.
+bool WriteReport(const TBaseDevice& device, const QString& path, const TReportExtras& extras = {}) {
+    if (WriteReportPdf(device, path, extras))
+        return true;
+    ShowError(GetMsg(Msg::ReportWriteFail).arg(path));
+    return false;
+}
+
+// provision --report DIR: each station read back gets its report in the folder, named by its
+// serial number, with the run's result line.
+void HookStationReports(TProvisioner& provisioner, const QString& dir) {
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    provisioner.SetStationRead([dir](const TStationResult& result, const TBaseDevice& station) {
+        QString line = result.Result;
+        if (!result.Differences.isEmpty())
+            line += QStringLiteral(": ") + result.Differences.join(QStringLiteral("; "));
+        WriteReport(station, QDir(dir).filePath(ReportFileName(station)), {line});
+    });
+}
+
+// report FILE.ext OUT.pdf [--read]: the project's report, or with --read the report of the
+// station read now (type checked against the project; what only the project keeps taken from it).
+int CmdReport(const TOptions& options, TCliMessageUI& ui) {
+    if (options.Positional.size() != 3)
+        throw TUsageError(
+            QStringLiteral("report needs a project file and a PDF file: report FILE.ext OUT.pdf"));
+    const QString out = options.Positional.at(2);
+    TOptions projectOnly = options;
+    projectOnly.Positional.removeLast();
+    std::unique_ptr<TBaseDevice> project = LoadProject(projectOnly, QString());
+    if (!project)
+        return kExitFailed;
+    if (!options.ReadStation)
+        return WriteReport(*project, out) ? kExitOk : kExitFailed;
+
+    TBusSession bus(options);
+    QString type;
+    if (const int rc = DetectType(bus, options, type))
+        return rc;
+    if (type != project->DeviceTypeText()) {
+        ShowError(GetMsg(Msg::InvalidDeviceModel));
+        return kExitFailed;
+    }
+    std::unique_ptr<TBaseDevice> station = CreateDeviceModel(type);
+    const TDeviceSequence* sequence = DeviceSequence(type);
+    TCliProgress progress(!options.Quiet);
+    TInterruptScope interrupt;
+    const bool done = RunAction([&] {
+        if (sequence)
+            RunUploadSequence(*sequence, *station, progress);
+        station->KeepProjectOnlyParts(*project);
+    });
+    if (!done)
+        return FailedOrInterrupted();
+    if (ui.ErrorShown)
+        return kExitFailed;
+    return WriteReport(*station, out) ? kExitOk : kExitFailed;
+}
+
 int CmdProvision(const TOptions& options) {
     std::unique_ptr<TBaseDevice> project = LoadProject(
         options,
@@ -548,6 +619,7 @@ int CmdProvision(const TOptions& options) {
         ShowError(GetMsg(Msg::ProvisionLogFail).arg(options.CsvLog));
         return kExitFailed;
     }
+    HookStationReports(provisioner, options.ReportDir);
     TInterruptScope interrupt;
     gProvisioning = true;
     const auto notProvisioning = qScopeGuard([] { gProvisioning = false; });
@@ -685,6 +757,10 @@ TOptions ParseOptions(const QStringList& arguments) {
                 throw TUsageError(QStringLiteral("--count needs a number of stations"));
         } else if (a == QLatin1String("--yes"))
             o.Yes = true;
+        else if (a == QLatin1String("--read"))
+            o.ReadStation = true;
+        else if (a == QLatin1String("--report"))
+            o.ReportDir = value(i, a);
         else if (a == QLatin1String("--quiet"))
             o.Quiet = true;
         else if (a == QLatin1String("--wait")) {
@@ -764,6 +840,8 @@ int Run(const QStringList& arguments) {
         return CmdProvision(options);
     if (command == QLatin1String("export") || command == QLatin1String("import"))
         return CmdList(options);
+    if (command == QLatin1String("report"))
+        return CmdReport(options, ui);
     throw TUsageError(QStringLiteral("Unknown command %1").arg(command));
 }
 } // namespace

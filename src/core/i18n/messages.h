@@ -252,6 +252,17 @@ enum : int {
     ListUnknown = 447,        // %1 the name given, %2 the file's type, %3 the type's lists
     CsvFileFilter = 448,
     CsvNotAnItem = 449, // %1 the text, %2 the values allowed
+    // Commissioning reports and printed lists (450..459).
+    ExportReportItem = 450,
+    ReportTitle = 451,
+    ReportDate = 452,
+    ReportProgramVersion = 453,
+    ReportDeviceType = 454,
+    PasswordSet = 455,
+    PasswordNotSet = 456,
+    ReportPageOf = 457,    // %1 the page, %2 the pages
+    ReportResult = 458,    // the provisioning run's result line
+    ReportWriteFail = 459, // %1 the file
     // The window's own texts (370..399).
     DeviceModelMismatch =
         370, // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type

@@ -128,7 +128,7 @@ TListGrid FDMapGridColumns() {
                  {"Btn_EditMap", "Edit", TListAction::Edit},
                  {"Btn_DelMap", "Delete", TListAction::Delete},
                  {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Mapping},
-                 {"Btn_Print", "Print"}};
+                 {"Btn_Print", "Print", TListAction::Print}};
     g.SelectRows = true;
     g.CentredHeader = true;
     g.MaxRows = kFDMapMaxEntries;
@@ -150,7 +150,7 @@ const TListGrid& GarvInputGrid() {
                      {"Btn_AddMap", "Add", TListAction::Add},
                      {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Map},
                      {"Btn_DelMap", "Delete", TListAction::Delete},
-                     {"Btn_Print", "Print"}};
+                     {"Btn_Print", "Print", TListAction::Print}};
         BindEntries<TDevice_Garv, TGarvMapItem>(g, &TDevice_Garv::MapList, &TDevice_Garv::ClearMapList,
                                                 &TDevice_Garv::AddMapItem,
                                                 {{&TGarvMapItem::CusLabel, &TGarvMapItem::SetCusLabel},
@@ -172,7 +172,7 @@ const TListGrid& GarvNameGrid() {
                      {"Btn_AddNameList", "Add", TListAction::Add},
                      {"Btn_DownloadNameList", "Download", TListAction::Download, TDownloadAreaId::Names},
                      {"Btn_DeleteNameList", "Delete", TListAction::Delete},
-                     {"Btn_PrintNameList", "Print"}};
+                     {"Btn_PrintNameList", "Print", TListAction::Print}};
         g.MaxRows = kGarvNameListCapacity;
         g.KeyTwice = [](const QString&) { return GetMsg(Msg::GarvRoomNoExists); };
         BindEntries<TDevice_Garv, TGarvNameListItem>(
@@ -256,7 +256,7 @@ const TListGrid& IPTableGrid() {
             return IPCellProblem(value.toString());
         };
         g.Buttons = {
-            {"Btn_Print", "Print"},
+            {"Btn_Print", "Print", TListAction::Print},
             {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::IPTable}};
         g.ModelRows = [](const TBaseDevice* d) {
             const auto* kla = static_cast<const TDevice_KLA*>(d);
@@ -297,7 +297,7 @@ const TListGrid& VexaNameGrid() {
         g.Buttons = {{"Btn_DownloadMap", "Download Buttons", TListAction::Download, TDownloadAreaId::Buttons},
                      {"Btn_ExportNameList", "Export Name List"},
                      {"Btn_ImportNameList", "Import Name List"},
-                     {"Btn_Print", "Print"}};
+                     {"Btn_Print", "Print", TListAction::Print}};
         g.SelectRows = true;
         g.CentredHeader = true;
         // Row i belongs to button number i: no button yet, the default room number; the model's

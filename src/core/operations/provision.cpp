@@ -204,6 +204,8 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         result.SoftVersion = TrimRightPadding(readBack->SoftVersion());
         if (!readBack->Model().trimmed().isEmpty())
             result.Model = TrimRightPadding(readBack->Model());
+        if (FStationRead)
+            FStationRead(result, *readBack);
     }
     return result;
 }

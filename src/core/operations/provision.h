@@ -77,6 +77,11 @@ public:
     // Appends each station's line to this CSV file (a header first when the file is new).
     // False when the file cannot be written.
     bool SetLog(const QString& path);
+    // Called with each station's result and the model read back from it (a station that could
+    // not be read back has none), before the run goes on.
+    void SetStationRead(std::function<void(const TStationResult&, const TBaseDevice&)> onRead) {
+        FStationRead = std::move(onRead);
+    }
     // Serves stations until count of them were written (0: no limit) or the bus asks to stop.
     void Run(int count);
     const QList<TStationResult>& Results() const { return FResults; }
@@ -94,6 +99,7 @@ private:
     std::function<void(const QString&)> FSay;
     QString FLogPath;
     QList<TStationResult> FResults;
+    std::function<void(const TStationResult&, const TBaseDevice&)> FStationRead;
 };
 
 // One CSV line: time, serial number, model, software version, result, differences.

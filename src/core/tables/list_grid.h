@@ -52,7 +52,8 @@ struct TListColumn {
     TCellRule FileRule;
 };
 
-enum class TListAction { Add, Edit, Delete, Download, Own };
+// Print: the rows on the page, through the system's print dialog.
+enum class TListAction { Add, Edit, Delete, Download, Print, Own };
 
 struct TListButton {
     TListButton(const char* name, const char* caption, TListAction action = TListAction::Own,

@@ -8,6 +8,7 @@
 #include "i18n/messages.h"
 #include "operations/base_operations.h"
 #include "operations/device_compare.h"
+#include "report_document.h"
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/app_config.h"
@@ -394,6 +395,17 @@ void TBaseDeviceWorkFrame::SaveAs() {
     SaveLastFolder(QFileInfo(fileName).absolutePath(), nullptr);
     ShowProjectTitle(fileName);
     FDataChanged = false;
+}
+
+void TBaseDeviceWorkFrame::ExportReport() {
+    const QString fileName = UserDialogs().GetSaveFileNameFrom(
+        this, GetMsg(Msg::ReportTitle), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+        ReportFileName(*FDevice), {LoadLastFolder(), {}});
+    if (fileName.isEmpty())
+        throw EAbort();
+    ReadEdits();
+    if (!WriteReportPdf(*FDevice, fileName))
+        ShowErrorAndAbort(GetMsg(Msg::ReportWriteFail).arg(fileName));
 }
 
 void TBaseDeviceWorkFrame::QuerySave() {

@@ -118,6 +118,9 @@ public:
     void SaveAs();
     // Offers to save unsaved changes.
     void QuerySave();
+    // The commissioning report of the project as it stands on screen, as a PDF the user names; a
+    // cancelled dialog ends the current action silently.
+    void ExportReport();
     // The link state shown on the information page: "Please connect device" only while no
     // device of this editor's type is linked.
     void OnDeviceUnLink();

@@ -145,6 +145,8 @@ void TMainForm::BuildMenus() {
     FClose = add(file, QStringLiteral("&Close"), "MM_File_Close", &TMainForm::MM_File_CloseClick,
                  QKeySequence(Qt::CTRL | Qt::Key_W));
     FCompare = add(file, GetMsg(Msg::CompareWithDevice), "MM_File_Compare", &TMainForm::MM_File_CompareClick);
+    FExportReport = add(file, GetMsg(Msg::ExportReportItem), "MM_File_ExportReport",
+                        &TMainForm::MM_File_ExportReportClick);
     // The link comes and goes between two looks at the menu.
     connect(file, &QMenu::aboutToShow, this, &TMainForm::UpdateFileMenu);
     file->addSeparator();
@@ -292,6 +294,7 @@ void TMainForm::UpdateFileMenu() {
     FSave->setEnabled(open);
     FSaveAs->setEnabled(open);
     FClose->setEnabled(open);
+    FExportReport->setEnabled(open);
     FCompare->setEnabled(open && FDeviceWorkFrame->DeviceLinked());
 }
 
@@ -414,6 +417,13 @@ void TMainForm::MM_File_CompareClick() {
     RunUserAction([this] {
         if (FDeviceWorkFrame)
             FDeviceWorkFrame->CompareWithDevice();
+    });
+}
+
+void TMainForm::MM_File_ExportReportClick() {
+    RunUserAction([this] {
+        if (FDeviceWorkFrame)
+            FDeviceWorkFrame->ExportReport();
     });
 }
 

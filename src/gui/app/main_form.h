@@ -85,6 +85,7 @@ public:
     void Btn_SaveAsClick();
     void MM_File_CloseClick();
     void MM_File_CompareClick();
+    void MM_File_ExportReportClick();
     void MM_Setting_ComClick();
     void Btn_HelpContentClick();
     void Btn_LogClick();
@@ -114,6 +115,7 @@ public:
     QAction* Btn_SaveAs() const { return FSaveAs; }
     QAction* MM_File_Close() const { return FClose; }
     QAction* MM_File_Compare() const { return FCompare; }
+    QAction* MM_File_ExportReport() const { return FExportReport; }
     QAction* MM_File_Exit() const { return FExit; }
     QAction* MM_Setting_Com() const { return FSettingCom; }
     QAction* Btn_HelpContent() const { return FHelpContent; }
@@ -190,6 +192,7 @@ private:
     QAction* FOpen = nullptr;
     QAction* FSave = nullptr;
     QAction* FSaveAs = nullptr;
+    QAction* FExportReport = nullptr;
     QAction* FClose = nullptr;
     QAction* FCompare = nullptr;
     QAction* FExit = nullptr;

@@ -2,6 +2,13 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+bool IUserDialogs::ExecPrintDialog(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return ExecDialog(dialog) == QDialog::Accepted;
+}
 
 namespace {
 class TQtDialogs : public IUserDialogs {

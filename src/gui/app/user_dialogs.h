@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // Where a file dialog starts: the folder it shows first (empty: the dialog's own choice) and, for
@@ -37,6 +38,9 @@ public:
     }
     // Runs a dialog the program built and returns its result (QDialog::Accepted or Rejected).
     virtual int ExecDialog(QDialog& dialog) = 0;
+    // The system's print dialog on the printer (a PDF file is one of its choices); true when the
+    // user chose to print. By default a QPrintDialog run through ExecDialog.
+    virtual bool ExecPrintDialog(QWidget* parent, QPrinter& printer);
 };
 
 // The dialogs in force: QFileDialog and QDialog::exec unless replaced.

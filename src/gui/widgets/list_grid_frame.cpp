@@ -9,10 +9,12 @@
 #include "limit_typing.h"
 #include "operations/list_csv.h"
 #include "record_table_model.h"
+#include "report_document.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -211,10 +213,23 @@ void TListGridFrame::ButtonClicked(const TListButton& button) {
             if (FDownloadRunner && button.Area)
                 FDownloadRunner(*button.Area);
             break;
+        case TListAction::Print:
+            PrintRows();
+            break;
         case TListAction::Own:
             break;
         }
     });
+}
+
+void TListGridFrame::PrintRows() {
+    QPrinter printer(QPrinter::HighResolution);
+    const QString header = FDevice ? PageHeaderText(*FDevice) : QString();
+    printer.setDocName(header);
+    if (!UserDialogs().ExecPrintDialog(window(), printer))
+        return;
+    if (!PaintPagedHtml(ListTableHtml(FGrid, Rows()), printer, header))
+        ShowErrorAndAbort(GetMsg(Msg::ReportWriteFail).arg(printer.outputFileName()));
 }
 
 QString TListGridFrame::FirstEditableField() const {

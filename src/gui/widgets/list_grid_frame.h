@@ -11,9 +11,10 @@
 //
 // Add, Edit and Delete buttons work in the grid (a new row at the end, the current row in edit,
 // a delete after "Delete the record?"); a Download button hands its area to the download runner;
-// SetAction gives a button the owner's own handler instead. Every list also has "Export CSV..."
-// and "Import CSV..." (operations/list_csv.h): an import that passed every rule replaces the whole
-// list after a question answered No by default, in the model when the frame has one.
+// a Print button prints the rows as the commissioning report lays out a list; SetAction gives a
+// button the owner's own handler instead. Every list also has "Export CSV..." and "Import CSV..."
+// (operations/list_csv.h): an import that passed every rule replaces the whole list after a
+// question answered No by default, in the model when the frame has one.
 
 #include "tables/list_grid.h"
 
@@ -98,6 +99,8 @@ private:
     void ButtonClicked(const TListButton& button);
     void ExportCsv();
     void ImportCsv();
+    // The rows as they stand, with the project's header line, on the printer the user chooses.
+    void PrintRows();
     QString FirstEditableField() const;
     QStringList CurrentRowValues() const;
 

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QList>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,15 @@ public:
         ++DialogCount;
         return OnDialog ? OnDialog(dialog) : int(QDialog::Rejected);
     }
+    // The print dialog: the PDF file chosen as the printer, or a cancel when none is scripted.
+    bool ExecPrintDialog(QWidget*, QPrinter& printer) override {
+        ++PrintDialogCount;
+        if (PrintToPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrintToPdf);
+        return true;
+    }
 
     QStringList OpenNames; // answers, in order
     QStringList SaveNames;
@@ -80,6 +90,8 @@ public:
     QList<TFileDialogStart> OpenStarts;
     QList<TFileDialogStart> SaveStarts;
     int DialogCount = 0;
+    QString PrintToPdf;
+    int PrintDialogCount = 0;
 
 private:
     IUserDialogs* FPrevious;

@@ -74,7 +74,7 @@ private slots:
                  QStringList({"New Vexa Project [&1]", "New Tolu Project [&2]", "New Pirn Project [&3]",
                               "New DA-LIFE V1 Project [&4]", "New DA-LIFE V2 Project [&5]",
                               "New KLA Project [&6]", "New Garv [&7]", "&Open", "&Save", "Save &As", "&Close",
-                              "Compare With Device", "-", "&Exit"}));
+                              "Compare With Device", "Export Report...", "-", "&Exit"}));
         QCOMPARE(ActionTexts(form.menuBar()->actions().at(1)->menu()), QStringList{"&Com Setting"});
         QCOMPARE(ActionTexts(form.menuBar()->actions().at(2)->menu()), QStringList({"&Content", "Log"}));
         QVERIFY(!form.NewProjectItem("Tolu")->isVisible());

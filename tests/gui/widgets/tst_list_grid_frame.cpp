@@ -2,6 +2,7 @@
 // the model are shown whole and raise no change; a typed cell obeys its column's rule, with the
 // rule's message; the buttons do what their description says (a new row at the end, a delete
 // only after a Yes, the download area handed to the owner).
+#include "app/user_dialogs.h"
 #include "devices/garv_device.h"
 #include "i18n/messages.h"
 #include "operations/list_grids.h"
@@ -42,6 +43,27 @@ struct TFixture {
     QString Cell(int row, int column) const { return Frame->Model()->index(row, column).data().toString(); }
 };
 } // namespace
+
+// Answers the print dialog with a cancel and counts it; no other dialog is expected.
+class TPrintCancelled : public IUserDialogs {
+public:
+    TPrintCancelled() : FPrevious(SetUserDialogs(this)) {}
+    ~TPrintCancelled() override { SetUserDialogs(FPrevious); }
+    QString GetOpenFileName(QWidget*, const QString&, const QStringList&) override { return {}; }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&,
+                            const QString&) override {
+        return {};
+    }
+    int ExecDialog(QDialog&) override { return 0; }
+    bool ExecPrintDialog(QWidget*, QPrinter&) override {
+        ++PrintDialogs;
+        return false;
+    }
+    int PrintDialogs = 0;
+
+private:
+    IUserDialogs* FPrevious;
+};
 
 class TestListGridFrame : public QObject {
     Q_OBJECT
@@ -122,8 +144,10 @@ private slots:
         QCOMPARE(changed.count(), 1);
 
         f.Click("Btn_DownloadNameList");
-        f.Click("Btn_PrintNameList");
         QCOMPARE(f.Areas, QStringList{QStringLiteral("names")});
+        TPrintCancelled dialogs;
+        f.Click("Btn_PrintNameList");
+        QCOMPARE(dialogs.PrintDialogs, 1);
         QVERIFY2(ui.Faults().isEmpty(), qPrintable(ui.Faults().join('\n')));
     }
 };
