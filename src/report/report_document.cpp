@@ -6,6 +6,7 @@
 #include "devices/lift_devices.h"
 #include "devices/switch_device.h"
 #include "i18n/messages.h"
+#include "operations/list_csv.h"
 #include "operations/list_grids.h"
 
 #include <QDateTime>
@@ -78,26 +79,9 @@ QString ParamPagesHtml(const TBaseDevice& device) {
 
 std::vector<TReportList> ReportLists(const TBaseDevice& device) {
     std::vector<TReportList> lists;
-    const TDeviceTypeInfo* type = FindDeviceType(device);
-    if (!type)
-        return lists;
-    const bool garv = type->ModelType == std::type_index(typeid(TDevice_Garv));
-    for (const TListInfo& list : type->Lists) {
-        std::optional<TListGrid> grid;
-        if (list.Name == QLatin1String("mapping"))
-            grid = type->ModelType == std::type_index(typeid(TDevice_KLA)) ? FDMapGrid<TDevice_KLA>()
-                                                                           : FDMapGrid<TDevice_Dor>();
-        else if (list.Name == QLatin1String("map"))
-            grid = garv ? GarvInputGrid() : LiftMapGrid(static_cast<const TDevice_LiftBase&>(device).Dims());
-        else if (list.Name == QLatin1String("names"))
-            grid = GarvNameGrid();
-        else if (list.Name == QLatin1String("iptable"))
-            grid = IPTableGrid();
-        else if (list.Name == QLatin1String("buttons"))
-            grid = VexaNameGrid();
-        if (grid)
-            lists.push_back({list.FileElement, std::move(*grid)});
-    }
+    if (const TDeviceTypeInfo* type = FindDeviceType(device))
+        for (const TListInfo& list : type->Lists)
+            lists.push_back({list.FileElement, ProjectListGrid(device, list)});
     return lists;
 }
 
