@@ -431,25 +431,5 @@ QByteArray CsvBytes(const QStringList& header, const std::vector<QStringList>& r
 
 bool WriteCsvFile(const QString& path, const QStringList& header, const std::vector<QStringList>& rows,
                   QString* error) {
-    QSaveFile file(path);
-    // Unbuffered, so that a write failing on a full disk is seen here and the old file stays.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = CsvBytes(header, rows);
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        file.commit(); // throws the temporary file away
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(path, CsvBytes(header, rows), error);
 }

@@ -171,7 +171,7 @@ QByteArray XmlToBytes(const pugi::xml_document& doc) {
     return writer.Bytes;
 }
 
-bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error) {
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     // Unbuffered: a write that fails when the buffer is flushed at commit (a full disk, a size
     // limit) is not seen by QSaveFile, which would then put the cut-short file in place of the
@@ -181,7 +181,6 @@ bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* er
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = XmlToBytes(doc);
     if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
@@ -195,6 +194,10 @@ bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* er
         return false;
     }
     return true;
+}
+
+bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error) {
+    return SaveFileAtomically(path, XmlToBytes(doc), error);
 }
 
 QString XmlAttr(const pugi::xml_node& node, const char* name) {

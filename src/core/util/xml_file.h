@@ -48,6 +48,7 @@ bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, TXmlFault* 
 
 // Writes atomically: a temporary file beside the target, renamed over it only when complete,
 // so a failed save leaves the previous file intact.
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error);
 QByteArray XmlToBytes(const pugi::xml_document& doc);
 
