@@ -5,9 +5,9 @@
 // own (fuzz_replies.cpp).
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
 #include "transport/frame_receiver.h"
-#include "transport/protocol_consts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // remainder), the rest is its payload.
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 
 #include <QList>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "i18n/messages.h"
 #include "param_checks.h"
 #include "protocol/lift_commands.h"
-#include "transport/protocol_consts.h"
+#include "protocol/protocol_consts.h"
 
 #include <vector>
 

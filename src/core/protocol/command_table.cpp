@@ -4,8 +4,8 @@
 #include "garv_commands.h"
 #include "lift_commands.h"
 #include "pirn_commands.h"
+#include "protocol/protocol_consts.h"
 #include "switch_commands.h"
-#include "transport/protocol_consts.h"
 #include "vexa_commands.h"
 
 #include <algorithm>

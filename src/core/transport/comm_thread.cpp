@@ -4,7 +4,7 @@
 #include "protocol/base_cmd.h"
 #include "protocol/encodings.h"
 #include "protocol/model_query_commands.h"
-#include "protocol_consts.h"
+#include "protocol/protocol_consts.h"
 #include "util/errors.h"
 #include "util/ticks.h"
 

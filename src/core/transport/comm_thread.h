@@ -1,10 +1,10 @@
 #pragma once
 
-#include "converter_settings.h"
 #include "echo_filter.h"
 #include "frame_receiver.h"
 #include "my485_comm.h"
 #include "protocol/base_cmd.h"
+#include "util/converter_settings.h"
 
 #include <QByteArray>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter_settings.h"
+#include "util/converter_settings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,7 +20,7 @@
 class TEchoFilter {
 public:
     struct TFed {
-        QByteArray Echo;     // dropped: the converter's echo
+        QByteArray Echo; // dropped: the converter's echo
         // Handed on as received, in order. After a mismatch it begins with the bytes of the same
         // write that earlier calls gave as Echo: they were the device's after all.
         QByteArray Received;

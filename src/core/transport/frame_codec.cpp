@@ -3,7 +3,7 @@
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
-#include "protocol_consts.h"
+#include "protocol/protocol_consts.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "frame_receiver.h"
 
 #include "frame_codec.h"
-#include "protocol_consts.h"
+#include "protocol/protocol_consts.h"
 #include "util/ticks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/converter_settings.h"
+#include "util/converter_settings.h"
 
 #include <QRect>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/traffic_decoder.h"
+#include "transport/traffic_decoder.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>

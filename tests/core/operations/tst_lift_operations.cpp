@@ -9,10 +9,10 @@
 #include "operations/lift_operations.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
+#include "protocol/protocol_consts.h"
 #include "recording_message_ui.h"
 #include "scripted_executor.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 
 #include <QtTest>
 #include <memory>

@@ -3,8 +3,8 @@
 // The host's end of a simulated device's pty for the simulator's own tests: raw reads and
 // writes on the slave device path, no communication thread.
 #include "protocol/encodings.h"
+#include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

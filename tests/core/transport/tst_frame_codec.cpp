@@ -1,7 +1,7 @@
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 #include "util/errors.h"
 
 #include <QtTest>

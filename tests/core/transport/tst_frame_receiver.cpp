@@ -1,7 +1,7 @@
 // The frame receiver fed byte by byte with arrival ticks, as the communication thread feeds it.
+#include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
 #include "transport/frame_receiver.h"
-#include "transport/protocol_consts.h"
 
 #include <QtTest>
 

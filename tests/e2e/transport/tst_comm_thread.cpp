@@ -3,9 +3,9 @@
 #include "bus_fixture.h"
 #include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
+#include "protocol/protocol_consts.h"
 #include "sim/sim_pirn.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -7,10 +7,10 @@
 #include "devices/device_types.h"
 #include "i18n/messages.h"
 #include "operations/device_sequences.h"
-#include "protocol/traffic_decoder.h"
+#include "protocol/protocol_consts.h"
 #include "recording_message_ui.h"
 #include "sim/sim_device_types.h"
-#include "transport/protocol_consts.h"
+#include "transport/traffic_decoder.h"
 
 #include <QJsonDocument>
 #include <QtTest>

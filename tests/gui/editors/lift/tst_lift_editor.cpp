@@ -5,9 +5,9 @@
 #include "i18n/messages.h"
 #include "lift_test_util.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/protocol_consts.h"
 #include "recording_message_ui.h"
 #include "scripted_executor.h"
-#include "transport/protocol_consts.h"
 #include "widgets/param_spin_box.h"
 #include "widgets/record_table_model.h"
 

@@ -5,10 +5,10 @@
 #include "i18n/messages.h"
 #include "lift_test_util.h"
 #include "protocol/cmd_manager.h"
+#include "protocol/protocol_consts.h"
 #include "recording_message_ui.h"
 #include "sim/sim_common.h"
 #include "sim/sim_lift.h"
-#include "transport/protocol_consts.h"
 #include "widgets/param_spin_box.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // split into the signals and frames they carry, each frame named from the command table and a
 // received reply decoded by its own reply class.
 
-#include "base_cmd.h"
+#include "protocol/base_cmd.h"
 
 #include <QByteArray>
 #include <QList>

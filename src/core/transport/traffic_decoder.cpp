@@ -1,9 +1,9 @@
 #include "traffic_decoder.h"
 
-#include "command_table.h"
 #include "i18n/messages.h"
+#include "protocol/command_table.h"
+#include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
 
 #include <QRegularExpression>
 #include <exception>

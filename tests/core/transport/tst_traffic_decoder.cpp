@@ -3,11 +3,11 @@
 #include "i18n/messages.h"
 #include "protocol/command_table.h"
 #include "protocol/pirn_commands.h"
-#include "protocol/traffic_decoder.h"
+#include "protocol/protocol_consts.h"
 #include "sim/sim_device.h"
 #include "sim/sim_device_types.h"
 #include "transport/frame_codec.h"
-#include "transport/protocol_consts.h"
+#include "transport/traffic_decoder.h"
 
 #include <QtTest>
 #include <set>
