@@ -421,6 +421,24 @@ int DetectType(TBusSession& bus, const TOptions& options, QString& type) {
     return kExitOk;
 }
 
+// Runs the type's Upload into a new model under Ctrl+C, then finish (in the same action); 0 and
+// the model, or the exit code of a failure or an interruption.
+int UploadStation(const TOptions& options, const TCliMessageUI& ui, const QString& type,
+                  std::unique_ptr<TBaseDevice>& station, const std::function<void(TBaseDevice&)>& finish) {
+    station = CreateDeviceModel(type);
+    const TDeviceSequence* sequence = DeviceSequence(type);
+    TCliProgress progress(!options.Quiet);
+    TInterruptScope interrupt;
+    const bool done = RunAction([&] {
+        if (sequence)
+            RunUploadSequence(*sequence, *station, progress);
+        finish(*station);
+    });
+    if (!done)
+        return FailedOrInterrupted();
+    return ui.ErrorShown ? kExitFailed : kExitOk;
+}
+
 int CmdRead(const TOptions& options, TCliMessageUI& ui) {
     if (options.Positional.size() != 2)
         throw TUsageError(QStringLiteral("read needs one output file: read OUT.ext"));
@@ -436,19 +454,9 @@ int CmdRead(const TOptions& options, TCliMessageUI& ui) {
             QStringLiteral("The connected device is a %1: its project file must end with %2").arg(type, ext));
         return kExitUsage;
     }
-    std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
-    const TDeviceSequence* sequence = DeviceSequence(type);
-    TCliProgress progress(!options.Quiet);
-    TInterruptScope interrupt;
-    const bool done = RunAction([&] {
-        if (sequence)
-            RunUploadSequence(*sequence, *device, progress);
-        device->SaveToFile(out);
-    });
-    if (!done)
-        return FailedOrInterrupted();
-    if (ui.ErrorShown)
-        return kExitFailed;
+    std::unique_ptr<TBaseDevice> device;
+    if (const int rc = UploadStation(options, ui, type, device, [&](TBaseDevice& d) { d.SaveToFile(out); }))
+        return rc;
     ShowInfo(GetMsg(Msg::UploadSuccess));
     return kExitOk;
 }
@@ -586,19 +594,10 @@ int CmdReport(const TOptions& options, TCliMessageUI& ui) {
         ShowError(GetMsg(Msg::InvalidDeviceModel));
         return kExitFailed;
     }
-    std::unique_ptr<TBaseDevice> station = CreateDeviceModel(type);
-    const TDeviceSequence* sequence = DeviceSequence(type);
-    TCliProgress progress(!options.Quiet);
-    TInterruptScope interrupt;
-    const bool done = RunAction([&] {
-        if (sequence)
-            RunUploadSequence(*sequence, *station, progress);
-        station->KeepProjectOnlyParts(*project);
-    });
-    if (!done)
-        return FailedOrInterrupted();
-    if (ui.ErrorShown)
-        return kExitFailed;
+    std::unique_ptr<TBaseDevice> station;
+    if (const int rc = UploadStation(options, ui, type, station,
+                                     [&](TBaseDevice& d) { d.KeepProjectOnlyParts(*project); }))
+        return rc;
     return WriteReport(*station, out) ? kExitOk : kExitFailed;
 }
 
