@@ -260,6 +260,9 @@ bool TSimHost::Replug(QString* error) {
 }
 
 bool TSimHost::IsPlugged() const {
+    // Under the lock the pty is closed under: a host that has seen the hang-up finds the line
+    // unplugged, never the moment between the master's close and the flag.
+    std::lock_guard lock(FMutex);
     return FPlugged;
 }
 
@@ -314,8 +317,8 @@ bool TSimHost::OpenLine(QString* error) {
         FMaster = master;
         FSlave = slave;
         FSlavePath = slavePath;
+        FPlugged = true;
     }
-    FPlugged = true;
     FThread = std::thread([this] { Run(); });
     return true;
 }
@@ -336,13 +339,13 @@ void TSimHost::CloseLine() {
 }
 
 void TSimHost::ClosePtyLocked() {
+    FPlugged = false;
     RemoveLink(FLinkPath, FSlavePath);
     // The slave is closed first, so the host's descriptor is the last one when the master
     // goes and the host sees the hang-up.
     CloseFd(FSlave);
     CloseFd(FMaster);
     FSlavePath.clear();
-    FPlugged = false;
 }
 
 bool TSimHost::Deliver(const QByteArray& bytes, TPtyLink& link,

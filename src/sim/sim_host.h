@@ -109,7 +109,7 @@ private:
     int FMaster = -1;
     int FSlave = -1; // held open so the master never sees a hang-up while no host is attached
     QString FSlavePath;
-    std::atomic<bool> FPlugged{false};
+    std::atomic<bool> FPlugged{false}; // written under FMutex with the pty; the device thread reads it bare
     std::atomic<std::chrono::steady_clock::rep> FLastDelivered{0};
     std::atomic<bool> FEcho{false};
     std::atomic<int> FUsbLatencyMs{0};

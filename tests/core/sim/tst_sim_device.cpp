@@ -366,7 +366,7 @@ private slots:
                 host.Unplug();
             }
             QVERIFY(port.WaitHangUp());
-            QTRY_VERIFY(!host.IsPlugged());
+            QVERIFY(!host.IsPlugged());
             QVERIFY(host.PortPath().isEmpty());
             QTRY_VERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
         }
@@ -394,6 +394,28 @@ private slots:
         QCOMPARE(a.Ack, kAck);
         QCOMPARE(FramePayload(a.Reply).size(), 62);
         QVERIFY2(timer.elapsed() >= 600, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A host that has seen the device hang up finds the line unplugged at once, every time: a
+    // test or a bench that replugs only an unplugged line must never see it still plugged (it
+    // would wait in vain for the device to come back).
+    void hangUpSeenMeansUnplugged() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString link = dir.filePath(QStringLiteral("ttyBUS"));
+        TSimHost host(QStringLiteral("Pirn"));
+        host.SetLinkPath(link);
+        QString err;
+        QVERIFY2(host.Start(&err), qPrintable(err));
+        for (int round = 0; round < 50; ++round) {
+            TSimTestPort port(link);
+            QVERIFY(port.IsOpen());
+            host.Device().EditFaults([](TSimFaults& f) { f.HangUpAfterFrames = 0; });
+            QVERIFY(port.Write(kModelQuery));
+            QVERIFY(port.WaitHangUp());
+            QVERIFY2(!host.IsPlugged(), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(host.Replug(&err), qPrintable(err));
+        }
     }
 
     void stopEndsALongReplyDelay() {
