@@ -73,12 +73,15 @@ private slots:
         });
         TRecordingLink link;
         QVERIFY(!device.SendOwnFrames(link));
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
         device.Receive(BuildFrame(0x64, "0"), link);
         QCOMPARE(link.Written, kAck);
         link.Written.clear();
-        // Right after a frame from the host the line is not quiet yet.
+        // Right after a frame from the host the line is not quiet yet: a report comes only once
+        // the line has been quiet for a while (a stalled test may look that late).
         QVERIFY(device.SendOwnFrames(link));
-        QVERIFY(link.Written.isEmpty());
+        QVERIFY(link.Written.isEmpty() || sinceFrame.elapsed() >= 30);
         const QByteArray expected =
             BuildFrame(0x65, QByteArray::fromHex("3001AB")) + BuildFrame(0x65, QByteArray::fromHex("3020"));
         QElapsedTimer timer;

@@ -165,10 +165,15 @@ private slots:
         port.PutString(bytes);
         QCOMPARE(QByteArray::fromStdString(pty.ReadAll()).toHex(), QByteArray::fromStdString(bytes).toHex());
 
+        // ReadString takes what has arrived; the pty may hand the three bytes over in pieces.
         pty.Write("abc");
-        QVERIFY(WaitCharReady(port));
-        QThread::msleep(20);
-        QCOMPARE(port.ReadString(), std::string("abc"));
+        std::string read;
+        QElapsedTimer t;
+        t.start();
+        while (read.size() < 3 && t.elapsed() < 10000)
+            if (WaitCharReady(port))
+                read += port.ReadString();
+        QCOMPARE(read, std::string("abc"));
     }
 
     void emptyReadReturnsWithinTheByteLimit() {

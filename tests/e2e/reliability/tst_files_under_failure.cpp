@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -72,13 +73,29 @@ int LoadedGeneration(const QString& kind, const QString& path) {
     return data.Cards.front().UserCode().toInt();
 }
 
-// Saves generation after generation until killed.
+// Saves generation after generation until killed, with a line on stdout after each save.
 int SaveLoop(const QString& kind, const QString& path) {
     TRecordingMessageUI ui;
     for (int generation = 1;; ++generation) {
         if (!RunAction([&] { Save(kind, path, generation % 10000); }))
             return 1;
+        std::printf("%d\n", generation);
+        std::fflush(stdout);
     }
+}
+
+// Waits until the saver has reported saves whole saves (bounded: false when it did not).
+bool WaitForSaves(QProcess& saver, int saves) {
+    int seen = 0;
+    while (seen < saves) {
+        if (!saver.canReadLine() && !saver.waitForReadyRead(30000))
+            return false;
+        while (seen < saves && saver.canReadLine()) {
+            saver.readLine();
+            ++seen;
+        }
+    }
+    return true;
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -149,8 +166,11 @@ private slots:
             QProcess saver;
             saver.start(QCoreApplication::applicationFilePath(), {"--save-loop", kind, path});
             QVERIFY(saver.waitForStarted(10000));
-            // Any moment from start-up to deep into the loop.
-            QTest::qWait(int(random.bounded(400)));
+            // Any moment from start-up to deep into the loop: after none to a few whole saves
+            // (counted, so a slow machine cannot make every kill fall before the first one),
+            // then a little more, into the next save.
+            QVERIFY(WaitForSaves(saver, int(random.bounded(4))));
+            QTest::qWait(int(random.bounded(60)));
             QVERIFY(SignalRunning(saver, SIGKILL));
             QVERIFY(saver.waitForFinished(10000));
             QCOMPARE(saver.exitStatus(), QProcess::CrashExit);

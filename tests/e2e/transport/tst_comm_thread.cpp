@@ -209,8 +209,10 @@ private slots:
             f.Busy = busy;
         });
         if (busy) {
-            // Every present answer ends one link check.
-            QVERIFY(WaitUntil([&] { return device.PingCount() >= pings + 3; }));
+            // Every present answer ends one link check; as many busy answers as one check has
+            // pings would lose a device whose present answer did not count, so the device stays
+            // busy that long.
+            QVERIFY(WaitUntil([&] { return device.PingCount() >= pings + Bus::kLinkCheckPings; }));
             device.EditFaults([](TSimFaults& f) { f.Busy = false; });
             pings = device.PingCount();
         }
