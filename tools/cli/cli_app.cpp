@@ -278,7 +278,16 @@ public:
         FThread.SetStateChangedCallback([this] {
             // A port refused by its settings ends Detect's wait; the lock orders this with its
             // check of the state, so the wake-up cannot fall between the check and the wait.
-            { std::lock_guard guard(FLock); }
+            // A converter set to echo that returns none is said once.
+            bool sayEcho = false;
+            const QString echoNote = FThread.EchoNote();
+            {
+                std::lock_guard guard(FLock);
+                sayEcho = !echoNote.isEmpty() && echoNote != FEchoNoteSaid;
+                FEchoNoteSaid = echoNote;
+            }
+            if (sayEcho)
+                Print(stderr, echoNote);
             FModelCame.notify_all();
             Changed();
         });
@@ -334,6 +343,7 @@ private:
     bool FModelSeen = false;
     QString FModel;
     int FNewDevices = 0;
+    QString FEchoNoteSaid;
     // Last: its callbacks use the members above until it has stopped.
     TRS485CommThread FThread;
 };

@@ -284,6 +284,8 @@ constexpr TDefault kDefaults[] = {
     {333, "off"},
     {334, "RS-485 direction by RTS"},
     {335, "latency timer %1 ms"},
+    {336, "The converter on %1 returns no echo, yet Converter Echo is set \"on\": every exchange waits %2 ms "
+          "for an echo that does not come. Set Converter Echo to \"auto\" in Com Setting (or --echo auto)."},
     {400, "VE-Vuzura: configures building-intercom devices on an RS-485 bus."},
     {401, "Show this help."},
     {402, "Show the version."},

@@ -1,6 +1,7 @@
 #include "comm_thread.h"
 
 #include "frame_codec.h"
+#include "i18n/messages.h"
 #include "protocol/base_cmd.h"
 #include "protocol/encodings.h"
 #include "protocol/model_query_commands.h"
@@ -39,6 +40,9 @@ constexpr auto kRefusedReopenGap = 1000ms;
 // An echo may come later than the line time of what was written: a USB converter holds what it
 // receives for its latency timer (16 ms by default, 32 ms on some), and the system schedules.
 constexpr uint32_t kEchoMarginMs = 100;
+// With the echo set on, this many writes in a row without any echo mean a converter that does
+// not echo: every exchange then waits the whole margin, which the user is told once.
+constexpr int kEchoesMissedNote = 3;
 
 // The host acknowledgement carries the parameter version "0" alone.
 const QByteArray& HostAckFrame() {
@@ -204,9 +208,16 @@ QString TRS485CommThread::PortError() const {
     return FPortError;
 }
 
+QString TRS485CommThread::EchoNote() const {
+    std::lock_guard guard(FDeviceTypeLock);
+    return FEchoNote;
+}
+
 QString TRS485CommThread::PortNote() const {
     std::lock_guard guard(FDeviceTypeLock);
-    return FPortNote;
+    if (FEchoNote.isEmpty())
+        return FPortNote;
+    return FPortNote.isEmpty() ? FEchoNote : FPortNote + QLatin1Char('\n') + FEchoNote;
 }
 
 void TRS485CommThread::SetConverter(const TConverterSettings& value) {
@@ -329,9 +340,12 @@ void TRS485CommThread::OpenPort() {
             FEcho.Reset();
             FHandedBack.clear();
             FEchoActive = FEcho.Active();
+            FEchoesMissed = 0;
+            changed = !FEchoNote.isEmpty();
+            FEchoNote.clear();
         }
         const QString note = opened ? QString::fromStdString(FRS485Comm.LatencyNote()) : FPortNote;
-        changed = error != FPortError || note != FPortNote;
+        changed = changed || error != FPortError || note != FPortNote;
         FPortError = error;
         FPortNote = note;
     } catch (...) {
@@ -522,6 +536,21 @@ void TRS485CommThread::TakeEcho(const QByteArray& bytes) {
     }
     FEcho.GiveUp();
     AddLogLine("echo", tick, echo);
+    if (FEcho.Mode() == TEchoMode::On)
+        NoteMissedEcho(echo.isEmpty());
+}
+
+void TRS485CommThread::NoteMissedEcho(bool missed) {
+    FEchoesMissed = missed ? FEchoesMissed + 1 : 0;
+    if (FEchoesMissed != kEchoesMissedNote)
+        return;
+    {
+        std::lock_guard guard(FDeviceTypeLock);
+        FEchoNote = GetMsg(Msg::EchoNotReturned)
+                        .arg(QString::fromStdString(FRS485Comm.DevicePath()))
+                        .arg(kEchoMarginMs);
+    }
+    StateChanged();
 }
 
 bool TRS485CommThread::PingForReady() {

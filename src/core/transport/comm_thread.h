@@ -102,6 +102,8 @@ public:
     // What the program should know about the open port (a converter's latency timer left high),
     // empty when nothing.
     QString PortNote() const;
+    // The part of PortNote that says the converter set to echo returns none; empty otherwise.
+    QString EchoNote() const;
     // Before Start: the converter's echo and RS-485 direction.
     void SetConverter(const TConverterSettings& value);
     // Before Start: a settings file that could not be read as a whole keeps the port closed,
@@ -140,6 +142,7 @@ private:
     // Reads back the echo of bytes just written, in pieces and late, until it is whole, a byte
     // that is not the echo comes (kept for the next read), or its time is over.
     void TakeEcho(const QByteArray& bytes);
+    void NoteMissedEcho(bool missed);
     // A ping byte read where the answer was awaited: true when it is the converter's echo (found
     // now, in auto mode); the caller then waits for the answer anew.
     bool PingEchoed(uint8_t byte);
@@ -188,12 +191,14 @@ private:
     QString FDeviceType;
     QString FPortError;
     QString FPortNote;
+    QString FEchoNote; // said once per opening when a converter set to echo returns nothing
     QString FSettingsError;
     std::atomic<bool> FPortRefused{false};
     TConverterSettings FConverter;
     TEchoFilter FEcho;      // only the communication thread touches it, as the port
     QByteArray FHandedBack; // read past the echo, not yet taken
     std::atomic<bool> FEchoActive{false};
+    int FEchoesMissed = 0; // writes in a row whose echo did not come, with the echo set on
 
     std::atomic<bool> FConnected{false};
     std::atomic<bool> FTerminated{false};

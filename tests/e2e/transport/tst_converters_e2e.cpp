@@ -7,6 +7,7 @@
 #include "devices/device_types.h"
 #include "i18n/messages.h"
 #include "operations/device_sequences.h"
+#include "protocol/pirn_commands.h"
 #include "protocol/protocol_consts.h"
 #include "recording_message_ui.h"
 #include "sim/sim_device_types.h"
@@ -152,6 +153,36 @@ private slots:
         QVERIFY(bus.Thread().PortError().contains(bus.LinkPath()));
         QVERIFY(bus.Sim().ReceivedFrames().isEmpty());
         QCOMPARE(bus.Sim().Device().PingCount(), 0);
+    }
+
+    // Echo set on with a converter that does not echo: every write waits the echo margin, which
+    // the thread says once; a converter that echoes gives no such note.
+    void echoSetOnWithoutEchoIsSaid_data() {
+        QTest::addColumn<bool>("converterEchoes");
+        QTest::newRow("converter without echo") << false;
+        QTest::newRow("echoing converter") << true;
+    }
+    void echoSetOnWithoutEchoIsSaid() {
+        QFETCH(bool, converterEchoes);
+        TBusFixture bus(QStringLiteral("Pirn"));
+        bus.Sim().SetConverter({converterEchoes, 0});
+        bus.Thread().SetConverter({TEchoMode::On, false});
+        QString error;
+        QVERIFY2(bus.Start(&error), qPrintable(error));
+        QVERIFY(bus.WaitForNewDevice());
+        TDeviceCmd_31_S read;
+        read.SetWantReturnData(true);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(bus.Execute(read).ExecuteSucc);
+        if (converterEchoes) {
+            QCOMPARE(bus.Thread().EchoNote(), QString());
+            QVERIFY(!bus.Thread().PortNote().contains(bus.LinkPath()));
+        } else {
+            const QString note = bus.Thread().EchoNote();
+            QVERIFY(note.startsWith(GetMsg(Msg::EchoNotReturned).section('%', 0, 0)));
+            QVERIFY(note.contains(bus.LinkPath()));
+            QVERIFY(bus.Thread().PortNote().contains(note));
+        }
     }
 };
 
