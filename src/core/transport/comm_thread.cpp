@@ -78,6 +78,12 @@ QByteArray DeepCopy(const QByteArray& bytes) {
     return QByteArray(bytes.constData(), bytes.size());
 }
 
+// The same for the texts the thread and its callers hand each other (device type, port error and
+// notes): the last owner frees a shared text, and that may be inside the Qt library.
+QString DeepCopy(const QString& text) {
+    return QString(text.constData(), text.size());
+}
+
 // Called with the cache lock held.
 void WriteVerdict(TCommandChaceState state, const QByteArray& result) {
     commandCache.CacheState = state;
@@ -190,7 +196,7 @@ void TRS485CommThread::SetPortName(const QString& value) {
 
 QString TRS485CommThread::DeviceType() const {
     std::lock_guard guard(FDeviceTypeLock);
-    return FDeviceType;
+    return DeepCopy(FDeviceType);
 }
 
 void TRS485CommThread::SetDeviceType(const QString& value) {
@@ -198,26 +204,26 @@ void TRS485CommThread::SetDeviceType(const QString& value) {
         std::lock_guard guard(FDeviceTypeLock);
         if (FDeviceType == value)
             return;
-        FDeviceType = value;
+        FDeviceType = DeepCopy(value);
     }
     StateChanged();
 }
 
 QString TRS485CommThread::PortError() const {
     std::lock_guard guard(FDeviceTypeLock);
-    return FPortError;
+    return DeepCopy(FPortError);
 }
 
 QString TRS485CommThread::EchoNote() const {
     std::lock_guard guard(FDeviceTypeLock);
-    return FEchoNote;
+    return DeepCopy(FEchoNote);
 }
 
 QString TRS485CommThread::PortNote() const {
     std::lock_guard guard(FDeviceTypeLock);
-    if (FEchoNote.isEmpty())
-        return FPortNote;
-    return FPortNote.isEmpty() ? FEchoNote : FPortNote + QLatin1Char('\n') + FEchoNote;
+    if (FEchoNote.isEmpty() || FPortNote.isEmpty())
+        return DeepCopy(FEchoNote.isEmpty() ? FPortNote : FEchoNote);
+    return FPortNote + QLatin1Char('\n') + FEchoNote;
 }
 
 void TRS485CommThread::SetConverter(const TConverterSettings& value) {
@@ -228,7 +234,7 @@ void TRS485CommThread::SetConverter(const TConverterSettings& value) {
 
 void TRS485CommThread::SetSettingsError(const QString& text) {
     std::lock_guard guard(FDeviceTypeLock);
-    FSettingsError = text;
+    FSettingsError = DeepCopy(text);
 }
 
 void TRS485CommThread::SetNewDeviceCallback(TNewDeviceCallback callback) {
