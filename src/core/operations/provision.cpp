@@ -6,6 +6,7 @@
 #include "devices/device_types.h"
 #include "i18n/messages.h"
 #include "util/errors.h"
+#include "util/file_access.h"
 #include "util/str_utils.h"
 
 #include <QDateTime>
@@ -115,7 +116,7 @@ TProvisioner::TProvisioner(const TBaseDevice& project, IStationBus& bus, IProgre
 bool TProvisioner::SetLog(const QString& path) {
     QFile file(path);
     const bool fresh = !file.exists() || file.size() == 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     if (fresh)
         file.write((ProvisionCsvHeader() + QLatin1Char('\n')).toUtf8());
@@ -214,7 +215,7 @@ void TProvisioner::Log(const TStationResult& result) {
     if (FLogPath.isEmpty())
         return;
     QFile file(FLogPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         ShowError(GetMsg(Msg::ProvisionLogFail).arg(FLogPath));
         return;
     }

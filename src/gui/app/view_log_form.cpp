@@ -7,6 +7,7 @@
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/ticks.h"
+#include "util/xml_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -190,9 +191,10 @@ void TViewLogForm::SaveToFile(const QString& path) const {
     QString text = csv ? CsvText() : LogText();
     if (!csv && !text.isEmpty())
         text += QLatin1Char('\n');
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        ShowErrorAndAbort(GetMsg(Msg::AccessFileSaveFail).arg(path, file.errorString()));
+    // The lines carry the passwords as sent: the file is its owner's only.
+    QString error;
+    if (!SaveFileAtomically(path, text.toUtf8(), &error))
+        ShowErrorAndAbort(GetMsg(Msg::AccessFileSaveFail).arg(path, error));
 }
 
 void TViewLogForm::Btn_SaveAsClick() {
