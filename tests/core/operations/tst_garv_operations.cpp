@@ -369,7 +369,7 @@ private slots:
                                        << "";
         QTest::newRow("ipIndex/1") << "ipIndex"
                                    << "1"
-                                   << "Invalid IP Index:1";
+                                   << "Invalid IP Index:1 - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/2") << "ipIndex"
                                    << "2"
                                    << "";
@@ -378,13 +378,13 @@ private slots:
                                      << "";
         QTest::newRow("ipIndex/255") << "ipIndex"
                                      << "255"
-                                     << "Invalid IP Index:255";
+                                     << "Invalid IP Index:255 - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/fourChars") << "ipIndex"
                                            << "0012"
-                                           << "Invalid IP Index:0012";
+                                           << "Invalid IP Index:0012 - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/letter") << "ipIndex"
                                         << "1a"
-                                        << "Invalid IP Index:1a";
+                                        << "Invalid IP Index:1a - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/240") << "ipIndex"
                                      << "240"
                                      << "Invalid IP Index:240 - the device takes it for an empty IP "
