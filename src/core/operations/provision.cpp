@@ -189,7 +189,8 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         result.Ok = comparison.Same();
         result.Result = result.Ok ? QStringLiteral("ok") : QStringLiteral("failed");
         if (!result.Ok)
-            result.Differences.prepend(GetMsg(Msg::ProvisionDiffers).arg(comparison.Count()));
+            result.Differences.prepend(
+                GetCountMsg(Msg::ProvisionDiffers, comparison.Count()).arg(comparison.Count()));
     } catch (const ECancelled&) {
         result.Result = QStringLiteral("cancelled");
         result.Differences << errors.Last();

@@ -554,6 +554,8 @@ void TBaseDeviceWorkFrame::RunUpload() {
     RunUploadSequence(Sequence(), *FDevice, Progress(), [this](TModelPart part) { ShowPart(part); });
     FProgressBar->hide();
     FBtnCancel->hide();
+    // The last step's tip would stand under the box as if it were still going on.
+    FTipLabel->clear();
     ShowInfo(GetMsg(Msg::UploadSuccess));
 }
 

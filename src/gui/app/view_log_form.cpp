@@ -94,6 +94,12 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     const int widths[TTrafficLogModel::ColCount] = {15, 13, 32, 36, 52, 7};
     for (int c = 0; c < TTrafficLogModel::ColCount; ++c)
         FLogTable->setColumnWidth(c, widths[c] * charWidth);
+    // The direction column takes its longest text whole, whatever the language file makes of it.
+    int direction = FLogTable->columnWidth(TTrafficLogModel::ColDirection);
+    for (const int text : {Msg::LogSent, Msg::LogReceived, Msg::LogEcho})
+        direction =
+            std::max(direction, FLogTable->fontMetrics().horizontalAdvance(GetMsg(text)) + 2 * charWidth);
+    FLogTable->setColumnWidth(TTrafficLogModel::ColDirection, direction);
     FLogTable->horizontalHeader()->setStretchLastSection(true);
 
     FBtnOK = new QPushButton(QStringLiteral("&OK"), this);

@@ -481,6 +481,27 @@ private slots:
         }
     }
 
+    // A refusal too long for the status bar is cut short there, whole in the panel's tool tip, and
+    // the "Device" panel beside it stays in view.
+    void aLongPortRefusalLeavesTheDevicePanelInView() {
+        const QString path = "/nonexistent/" + QString(160, QLatin1Char('v')) + "/ttyVZ";
+        TFormFixture f(QString(), path);
+        f.Form->resize(800, 600);
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CommThread()->PortError().isEmpty(), 10000);
+        f.Form->RS485MonTimerTimer();
+        TStatusPanel* com = f.Form->ComPanel();
+        QCOMPARE(com->Text(), "Com: " + f.Form->CommThread()->PortError());
+        QVERIFY2(com->ShownText().endsWith(QChar(0x2026)), qPrintable(com->ShownText()));
+        QVERIFY(com->toolTip().contains(f.Form->CommThread()->PortError()));
+        QTRY_VERIFY(f.Form->DevicePanel()->isVisible());
+        const QRect device(f.Form->DevicePanel()->mapTo(f.Form->statusBar(), QPoint(0, 0)),
+                           f.Form->DevicePanel()->size());
+        QVERIFY2(f.Form->statusBar()->rect().contains(device), qPrintable(QString::number(device.right())));
+    }
+
     // A new-device message held back while the port dialog was open is about the old port: after
     // OK it is dropped, not answered with a stale box.
     void theHeldBackDeviceOfTheOldPortIsDropped() {
