@@ -20,7 +20,7 @@ const TItemMessages kAddressExtendItems{{Msg::AddrExtendFloor, Msg::AddrExtendEe
 const TItemMessages kCallModeItems{{Msg::CallModeCentre, Msg::CallMode0099}};
 const QStringList kCameraPowerItems = {QStringLiteral("By key press"), QStringLiteral("Always")};
 
-// count message-table items from first on.
+// The message-table items first, first + 1, ... (count of them).
 TItemMessages MessageItems(int first, int count) {
     TItemMessages items;
     for (int i = 0; i < count; ++i)
