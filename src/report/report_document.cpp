@@ -97,7 +97,7 @@ QString ReportParamValue(const TBaseDevice& device, const TParamField& field) {
     if (field.Control == TParamControl::Combo) {
         const int item = field.ItemOfValue(value);
         if (item >= 0)
-            return field.Items.at(item);
+            return field.ItemTexts().at(item);
     }
     return QString::number(value);
 }

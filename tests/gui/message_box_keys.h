@@ -19,12 +19,15 @@ public:
                 return;
             FTimer.stop();
             Text = box->text();
+            Width = box->width();
             QTest::keyClick(box->windowHandle(), FKey);
         });
         FTimer.start();
     }
     // The text of the box that got the key; empty while none has come.
     QString Text;
+    // Its width when it got the key.
+    int Width = 0;
 
 private:
     Qt::Key FKey;

@@ -74,6 +74,8 @@ std::optional<TBoxKind> TRecordingMessageUI::LastKind() const {
 
 void TRecordingMessageUI::ShowBox(TBoxKind kind, const QString& caption, const QString& text) {
     FBoxes.append({kind, caption, text, false, std::nullopt});
+    if (OnBox)
+        OnBox(FBoxes.last());
 }
 
 bool TRecordingMessageUI::AskYesNo(const QString& caption, const QString& text) {
@@ -99,6 +101,8 @@ TAnswer TRecordingMessageUI::Answer(const QString& caption, const QString& text,
             answer = scripted.Answer;
     }
     FBoxes.append({TBoxKind::Question, caption, text, withCancel, answer});
+    if (OnBox)
+        OnBox(FBoxes.last());
     return answer;
 }
 

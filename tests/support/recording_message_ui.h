@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // One message box as the program asked for it.
@@ -52,6 +53,9 @@ public:
     // Boxes of one kind only.
     QStringList Texts(TBoxKind kind) const;
     void Clear() { FBoxes.clear(); }
+
+    // Called while each box is up, to look at the window behind it.
+    std::function<void(const TRecordedBox&)> OnBox;
 
     // ---- Faults of the script: unscripted questions, wrong texts, Cancel for a Yes/No question.
     const QStringList& Faults() const { return FFaults; }

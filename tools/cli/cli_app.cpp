@@ -18,6 +18,7 @@
 #include "transport/serial_port_list.h"
 #include "util/app_config.h"
 #include "util/errors.h"
+#include "util/file_access.h"
 #include "util/str_utils.h"
 #include "util/text_codec.h"
 #include "util/ticks.h"
@@ -170,7 +171,8 @@ class TLogWriter {
 public:
     bool Open(const QString& path) {
         FFile.setFileName(path);
-        if (!FFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        // The lines carry the passwords as sent.
+        if (!OpenOwnerOnly(FFile, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             return false;
         FThread = std::thread([this] { Run(); });
         return true;

@@ -50,7 +50,8 @@ TDeviceCapabilities Lift() {
 
 QList<TDeviceTypeInfo> MakeTypes() {
     // The Tolu exchanges none of its parameter pages with the station; the Vexa keeps its channel
-    // extension in the project file only.
+    // extension in the project file only; the Garv's Upload reads neither installer tag (its
+    // "Download Tags" writes them all the same).
     // clang-format off
     return {
         //                     type          file     ext      filter title               "New" item                        menu item name        offered menu open prefix
@@ -64,7 +65,8 @@ QList<TDeviceTypeInfo> MakeTypes() {
                              {.AccessCards = true, .Areas = {Params, Tags, Mapping}, .Lists = {FloorMap()}}),
         Row<TDevice_Garv>   ("Garv",       "Garv",  ".garv", "Garv Project File",       "New Garv [&7]",                "MM_File_NewGarv",    true,  7, 6, 4,
                              {.Areas = {Tags, Map, Names},
-                              .Lists = {List("map", "Maps", Map), List("names", "NameList", Names)}}),
+                              .Lists = {List("map", "Maps", Map), List("names", "NameList", Names)},
+                              .NotReadBack = {"DevProjectName", "DeviceName"}}),
         Row<TDevice_DALIFT> ("DA-LIFT",    "DA-LIFT", ".dal", "DA-LIFE V1 Project File", "New DA-LIFE V1 Project [&4]",  "MM_File_NewDALIFE",  true,  4, 3, 6, Lift()),
         Row<TDevice_DALIFT2>("DA-LIFT_V2", "DA-LIFT_V2", ".da2", "DA-LIFE V2 Project File", "New DA-LIFE V2 Project [&5]", "MM_File_NewDALIFE2", true,  5, 4, 5, Lift()),
         Row<TDevice_KLA>    ("QV-KLA",     "KLA",   ".kla",  "KLA Project File",        "New KLA Project [&6]",         "MM_File_NewKLA",     true,  6, 5, 7,

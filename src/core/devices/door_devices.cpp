@@ -1,5 +1,6 @@
 #include "door_devices.h"
 
+#include "i18n/messages.h"
 #include "project_file.h"
 
 using namespace ProjectFile;
@@ -12,11 +13,20 @@ const QStringList kMonUnlockItems = {QStringLiteral("Disable"), QStringLiteral("
 const QStringList kRelayItems = {QStringLiteral("Normally Open"), QStringLiteral("Normally Close")};
 const QStringList kRingItems = {QStringLiteral("Ring Once"), QStringLiteral("Ring Twice"),
                                 QStringLiteral("Ring Thrice"), QStringLiteral("Cycle Ring")};
-// The Vexa's and the Pirn's address-extension, call-mode and camera-power lists.
-const QStringList kAddressExtendItems = {QStringLiteral("楼层扩展方式"), QStringLiteral("EEPROM对照表方式")};
-const QStringList kCallModeItems = {QStringLiteral("分机摘机按呼叫键,直呼管理中心"),
-                                    QStringLiteral("分机摘机按呼叫键,呼叫0099的分机")};
+// The Vexa's and the Pirn's address-extension, call-mode and camera-power lists. The stations'
+// own item texts are Chinese; the message table holds them in English and a language file can
+// put the originals back.
+const TItemMessages kAddressExtendItems{{Msg::AddrExtendFloor, Msg::AddrExtendEeprom}};
+const TItemMessages kCallModeItems{{Msg::CallModeCentre, Msg::CallMode0099}};
 const QStringList kCameraPowerItems = {QStringLiteral("By key press"), QStringLiteral("Always")};
+
+// The message-table items first, first + 1, ... (count of them).
+TItemMessages MessageItems(int first, int count) {
+    TItemMessages items;
+    for (int i = 0; i < count; ++i)
+        items.Positions.push_back(first + i);
+    return items;
+}
 
 const TParamPage& kGeneral = ParamPage::General;
 const TParamPage& kAdvanced = ParamPage::Advanced;
@@ -202,46 +212,35 @@ const TParamFields& TDevice_Tolu::ParamFields() const {
         // (model default 1) while "Restore To Default" puts "Ring Once".
         TParamFields f = DorFields(0, 0);
         // Several lists open with an item that reads as a heading; it is an ordinary item.
-        Append(
-            f,
-            TParamFields{
-                IntParam<T>("ChannelExtend", &T::FChannelExtend, 0)
-                    .Combo(kAdvanced, 0, 0, "CB_ChannelExtend", QStringLiteral("Channel Extend"),
-                           {QStringLiteral("音,视频通道扩展:"), QStringLiteral("音频,视频单通道"),
-                            QStringLiteral("音频四通道,视频单通道"), QStringLiteral("音频四通道,视频双通道"),
-                            QStringLiteral("音频双通道,视频单通道"),
-                            QStringLiteral("音频双通道,视频双通道")}),
-                IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
-                    .Combo(kAdvanced, 1, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
-                           {QStringLiteral("主机自动支持分机扩展功能(最多扩展2个分机),扩展方式有:"),
-                            QStringLiteral("楼层扩展方式:  "), QStringLiteral("扩展分机一,楼层数加30;"),
-                            QStringLiteral("扩展分机二,楼层数加60;"), QStringLiteral("EEPROM对照表方式;")}),
-                IntParam<T>("CallMode", &T::FCallMode, 0)
-                    .Combo(kAdvanced, 2, 0, "CB_CallMode", QStringLiteral("Call Mode"),
-                           {QStringLiteral("分机按呼叫键,呼叫管理中心;"),
-                            QStringLiteral("分机按呼叫键,呼叫预设号码分机;"),
-                            QStringLiteral("分机管理呼叫预设号码;"),
-                            QStringLiteral(
-                                "KLA管理呼叫管理中心;或启动管理单元内户户通话时,也管理呼叫预设号码分机;")}),
-                IntParam<T>("CameraPower", &T::FCameraPower, 0)
-                    .Combo(kAdvanced, 3, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
-                           {QStringLiteral("Normal "), QStringLiteral("Ten Minutes After Key Press"),
-                            QStringLiteral("Always ")}),
-                IntParam<T>("VideoRecord", &T::FVideoRecord, 0)
-                    .Combo(kAdvanced, 4, 0, "CB_VideoRecord", QStringLiteral("Video Record"),
-                           {QStringLiteral("Enable"), QStringLiteral("Disable")}),
-                IntParam<T>("AudioRecord", &T::FAudioRecord, 0)
-                    .Combo(kAdvanced, 5, 0, "CB_AudioRecord", QStringLiteral("Audio Record"),
-                           {QStringLiteral("Enable"), QStringLiteral("Disable")}),
-                IntParam<T>("SDorAddr", &T::FSDorAddr, 0)
-                    .Combo(kAdvanced, 6, 0, "CB_SDorAddr", QStringLiteral("Slaver Addr"),
-                           {QStringLiteral("None"), QStringLiteral("1"), QStringLiteral("2"),
-                            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-                            QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}),
-                IntParam<T>("InterCom", &T::FInterCom, 0)
-                    .Combo(kAdvanced, 7, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
-                           {QStringLiteral("Enabled"), QStringLiteral("Disabled")}),
-            });
+        Append(f, TParamFields{
+                      IntParam<T>("ChannelExtend", &T::FChannelExtend, 0)
+                          .Combo(kAdvanced, 0, 0, "CB_ChannelExtend", QStringLiteral("Channel Extend"),
+                                 MessageItems(Msg::ToluChannelExtendHeading, 6)),
+                      IntParam<T>("AddrExtend", &T::FAddrExtend, 0)
+                          .Combo(kAdvanced, 1, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
+                                 MessageItems(Msg::ToluAddrExtendHeading, 5)),
+                      IntParam<T>("CallMode", &T::FCallMode, 0)
+                          .Combo(kAdvanced, 2, 0, "CB_CallMode", QStringLiteral("Call Mode"),
+                                 MessageItems(Msg::ToluCallModeCentre, 4)),
+                      IntParam<T>("CameraPower", &T::FCameraPower, 0)
+                          .Combo(kAdvanced, 3, 0, "CB_CameraPower", QStringLiteral("Camera Power"),
+                                 {QStringLiteral("Normal "), QStringLiteral("Ten Minutes After Key Press"),
+                                  QStringLiteral("Always ")}),
+                      IntParam<T>("VideoRecord", &T::FVideoRecord, 0)
+                          .Combo(kAdvanced, 4, 0, "CB_VideoRecord", QStringLiteral("Video Record"),
+                                 {QStringLiteral("Enable"), QStringLiteral("Disable")}),
+                      IntParam<T>("AudioRecord", &T::FAudioRecord, 0)
+                          .Combo(kAdvanced, 5, 0, "CB_AudioRecord", QStringLiteral("Audio Record"),
+                                 {QStringLiteral("Enable"), QStringLiteral("Disable")}),
+                      IntParam<T>("SDorAddr", &T::FSDorAddr, 0)
+                          .Combo(kAdvanced, 6, 0, "CB_SDorAddr", QStringLiteral("Slaver Addr"),
+                                 {QStringLiteral("None"), QStringLiteral("1"), QStringLiteral("2"),
+                                  QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                  QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}),
+                      IntParam<T>("InterCom", &T::FInterCom, 0)
+                          .Combo(kAdvanced, 7, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
+                                 {QStringLiteral("Enabled"), QStringLiteral("Disabled")}),
+                  });
         Append(f, PasswordFields<T>(true));
         Append(f,
                TParamFields{
@@ -275,10 +274,9 @@ const TParamFields& TDevice_Pirn::ParamFields() const {
                                  kDisabledEnabled),
                   });
         Append(f, PasswordFields<T>(false));
-        f.push_back(
-            IntParam<T>("DoorInput", &T::FDoorInput, 1)
-                .Combo(kAdvanced, 5, 0, "CB_DoorInput", QStringLiteral("RoomNo. Input"),
-                       {QStringLiteral("标准模式"), QStringLiteral("自动模式"), QStringLiteral("两位模式")}));
+        f.push_back(IntParam<T>("DoorInput", &T::FDoorInput, 1)
+                        .Combo(kAdvanced, 5, 0, "CB_DoorInput", QStringLiteral("RoomNo. Input"),
+                               MessageItems(Msg::DoorInputStandard, 3)));
         return f;
     }();
     return fields;

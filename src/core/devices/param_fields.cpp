@@ -1,6 +1,7 @@
 #include "param_fields.h"
 
 #include "base_device.h"
+#include "i18n/messages.h"
 #include "project_file.h"
 
 namespace ParamPage {
@@ -37,6 +38,14 @@ TParamField& TParamField::Combo(const TParamPage& page, int row, int column, con
     return *this;
 }
 
+TParamField& TParamField::Combo(const TParamPage& page, int row, int column, const char* name,
+                                const QString& caption, const TItemMessages& items, int itemOffset) {
+    Place(*this, TParamControl::Combo, page, row, column, name, caption);
+    ItemMessages = items.Positions;
+    ItemOffset = itemOffset;
+    return *this;
+}
+
 TParamField& TParamField::Edit(const TParamPage& page, int row, int column, const char* name,
                                const QString& caption, int maxLength) {
     Place(*this, TParamControl::Edit, page, row, column, name, caption);
@@ -64,8 +73,21 @@ TParamField& TParamField::ReadOnlyOnPage() {
     return *this;
 }
 
+QStringList TParamField::ItemTexts() const {
+    if (ItemMessages.empty())
+        return Items;
+    QStringList texts;
+    for (const int position : ItemMessages)
+        texts << GetMsg(position);
+    return texts;
+}
+
+int TParamField::ItemCount() const {
+    return ItemMessages.empty() ? static_cast<int>(Items.size()) : static_cast<int>(ItemMessages.size());
+}
+
 int TParamField::ItemOfValue(int value) const {
-    for (int i = 0; i < Items.size(); ++i)
+    for (int i = 0; i < ItemCount(); ++i)
         if (ValueOfItem(i) == value)
             return i;
     return -1;
@@ -91,15 +113,15 @@ bool TParamField::Allows(int value) const {
 QString TParamField::AllowedText() const {
     if (Control == TParamControl::Spin)
         return QStringLiteral("%1..%2").arg(Min).arg(Max);
-    if (Control != TParamControl::Combo || Items.isEmpty())
+    if (Control != TParamControl::Combo || ItemCount() == 0)
         return QString();
     bool contiguous = true;
-    for (int i = 1; i < Items.size(); ++i)
+    for (int i = 1; i < ItemCount(); ++i)
         contiguous = contiguous && ValueOfItem(i) == ValueOfItem(i - 1) + 1;
     if (contiguous)
-        return QStringLiteral("%1..%2").arg(ValueOfItem(0)).arg(ValueOfItem(int(Items.size()) - 1));
+        return QStringLiteral("%1..%2").arg(ValueOfItem(0)).arg(ValueOfItem(ItemCount() - 1));
     QStringList values;
-    for (int i = 0; i < Items.size(); ++i)
+    for (int i = 0; i < ItemCount(); ++i)
         values << QString::number(ValueOfItem(i));
     return values.join(QStringLiteral(", "));
 }

@@ -34,6 +34,11 @@ extern const TParamPage Password; // its caption keeps the spelling "Passwrod"
 extern const TParamPage Advanced;
 } // namespace ParamPage
 
+// Combo items that are message-table positions (texts a language file can translate).
+struct TItemMessages {
+    std::vector<int> Positions;
+};
+
 enum class TParamType { Int, Bool, Text };
 // None: kept in the project file only.
 enum class TParamControl { None, Spin, Combo, Edit };
@@ -61,8 +66,10 @@ struct TParamField {
     int Min = 0;
     int Max = 0;
     // Combo: the fixed items; the model value of item i is ItemValues[i] when given, else
-    // i + ItemOffset.
+    // i + ItemOffset. Items the language file may translate are message-table positions in
+    // ItemMessages instead (Items then stays empty); ItemTexts() gives the texts in force.
     QStringList Items;
+    std::vector<int> ItemMessages;
     int ItemOffset = 0;
     std::vector<int> ItemValues;
     // The model value "Restore To Default" puts on the page where it is not DefaultInt. Text
@@ -79,6 +86,8 @@ struct TParamField {
                       int min, int max);
     TParamField& Combo(const TParamPage& page, int row, int column, const char* name, const QString& caption,
                        const QStringList& items, int itemOffset = 0);
+    TParamField& Combo(const TParamPage& page, int row, int column, const char* name, const QString& caption,
+                       const TItemMessages& items, int itemOffset = 0);
     TParamField& Edit(const TParamPage& page, int row, int column, const char* name, const QString& caption,
                       int maxLength);
     TParamField& RestoreTo(int value);
@@ -88,6 +97,9 @@ struct TParamField {
 
     // ---- Values
     int RestoreValue() const { return Restore.value_or(DefaultInt); }
+    // Combo: the items as shown now (message-table items read anew) and their number.
+    QStringList ItemTexts() const;
+    int ItemCount() const;
     // Combo: the item showing a model value, -1 when none does; and the value of an item.
     int ItemOfValue(int value) const;
     int ValueOfItem(int item) const;

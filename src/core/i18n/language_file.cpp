@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 QString TMyNames::Value(const QString& name) const {
     for (const auto& item : FItems)
@@ -126,5 +128,25 @@ void LoadLanguageMessages() {
     RunAction([] {
         for (const auto& keyed : kKeyed)
             SetMsg(keyed.Position, GetLanguageText(QString::fromLatin1(keyed.Key)));
+        LoadNumberedMessages();
     });
+}
+
+void LoadNumberedMessages() {
+    static const QRegularExpression kNumbered(QStringLiteral("^Msg(\\d{1,4})$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QSet<int> taken;
+    const TMyObjectList& list = LanguageList();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TLanguageItem& item = list.Item(i);
+        const QRegularExpressionMatch match = kNumbered.match(item.FResID);
+        if (!match.hasMatch())
+            continue;
+        const int position = match.captured(1).toInt();
+        const QString text = item.FNames.Value(CurrentLanguageCode());
+        if (position >= Msg::Count || text.isEmpty() || taken.contains(position))
+            continue;
+        taken.insert(position);
+        SetMsg(position, text);
+    }
 }

@@ -67,3 +67,9 @@ QString GetLanguageText(const QString& key);
 // in an error box and ends the translation there (the messages replaced so far stay replaced).
 // Always returns normally, so the main window goes on with its start-up.
 void LoadLanguageMessages();
+
+// Beyond the six keys, an entry whose key is "Msg" and a position of the message table ("Msg460")
+// replaces that message with its text for the current language code (the first such entry of a
+// position counts; one without a text for the code leaves the message as it is). Run by
+// LoadLanguageMessages after the six; a file without such entries changes nothing.
+void LoadNumberedMessages();

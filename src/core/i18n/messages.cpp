@@ -158,7 +158,7 @@ constexpr TDefault kDefaults[] = {
     {243, "%1 %2: only on the device"},
     {244, "The project and the device are the same."},
     {245, "Not read back from the device, so not compared: %1"},
-    {246, "%1 (%2): %3 difference(s)"},
+    {246, "%1 (%2): %3 differences"},
     {247, "Download the Differing Areas"},
     {248, "Reading the device to compare"},
     {250, "Cancel"},
@@ -173,7 +173,7 @@ constexpr TDefault kDefaults[] = {
     {262, "Station %1 FAILED (serial %2): %3 \u2014 connect the next one"},
     {263, "Station %1: the connected device is a %2, the project is for a %3 \u2014 connect the next one"},
     {264, "%1 station(s) done, %2 failed."},
-    {265, "the read-back differs in %1 value(s)"},
+    {265, "the read-back differs in %1 values"},
     {266, "Cannot write the provisioning log %1"},
     {230, "The user manual was not found: %1"},
     {231, "No program could be started to show the user manual: %1"},
@@ -264,7 +264,7 @@ constexpr TDefault kDefaults[] = {
     {370, "Connected: %1; this project is for %2."},
     {410, "Unknown area \"%1\" for %2 (areas: %3)"},
     {411, "A %2 project has no download area \"%1\""},
-    {320, "converter echo"},
+    {320, "echo \u2192 PC"},
     {321, "Show the converter's echo"},
     {322, "%1 holds %2=\"%3\", which is not one of %4; the port stays closed until it is corrected."},
     {323, "--echo needs auto, on or off, not \"%1\""},
@@ -292,6 +292,34 @@ constexpr TDefault kDefaults[] = {
     {403, "Run against a simulated device of TYPE (%1)."},
     {404, "Use the serial device PATH for this run instead of the configured port."},
     {405, "Invalid BCD byte 0x%1"},
+    {460, "Floor extension"},
+    {461, "EEPROM lookup table"},
+    {462, "Handset lifted and call key pressed: call the management centre"},
+    {463, "Handset lifted and call key pressed: call station 0099"},
+    {464, "Standard mode"},
+    {465, "Automatic mode"},
+    {466, "Two-digit mode"},
+    {467, "Audio/video channel extension:"},
+    {468, "Audio and video single channel"},
+    {469, "Four audio channels, one video channel"},
+    {470, "Four audio channels, two video channels"},
+    {471, "Two audio channels, one video channel"},
+    {472, "Two audio channels, two video channels"},
+    {473, "The main unit supports up to 2 extension units; extension methods:"},
+    {474, "Floor extension:"},
+    {475, "Extension unit 1: floor number plus 30"},
+    {476, "Extension unit 2: floor number plus 60"},
+    {477, "EEPROM lookup table"},
+    {478, "Call key calls the management centre"},
+    {479, "Call key calls a preset station"},
+    {480, "Management call to a preset number"},
+    {481, "Switch management call to the centre, or to a preset station when room-to-room talking is on"},
+    {482, " - valid are %1 to %2 except %3"},
+    {483, "Import completed, %d card added"},
+    {484, "Replace the whole list with the %1 row of %2?"},
+    {485, "Set the %1 row named in %2 and empty every row the file does not name?"},
+    {486, "%1 (%2): %3 difference"},
+    {487, "the read-back differs in %1 value"},
 };
 
 std::mutex tableLock;
@@ -313,6 +341,23 @@ QString GetMsg(int position) {
     return Table()[position];
 }
 
+namespace {
+// Entries that name a count, each with its form for a count of one.
+constexpr std::pair<int, int> kCountForms[] = {
+    {Msg::ImportCardsDone, Msg::ImportCardDone},           {Msg::ListImportAsk, Msg::ListImportAskOne},
+    {Msg::ListImportAskFixed, Msg::ListImportAskFixedOne}, {Msg::DiffAreaHeading, Msg::DiffAreaHeadingOne},
+    {Msg::ProvisionDiffers, Msg::ProvisionDiffersOne},
+};
+} // namespace
+
+QString GetCountMsg(int position, qint64 count) {
+    if (count == 1)
+        for (const auto& [many, one] : kCountForms)
+            if (many == position)
+                return GetMsg(one);
+    return GetMsg(position);
+}
+
 void SetMsg(int position, const QString& text) {
     if (position < 0 || position >= Msg::Count)
         return;
@@ -331,9 +376,9 @@ void ResetMessages() {
 namespace {
 // The questions whose Yes deletes or overwrites what cannot be had back.
 constexpr int kDestructiveQuestions[] = {
-    Msg::DeleteCardAsk,   Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,
-    Msg::ClearAccessAsk,  Msg::DeleteRecordAsk,        Msg::RestoreCardsAsk,
-    Msg::ReplaceCardsAsk, Msg::ListImportAsk,          Msg::ListImportAskFixed,
+    Msg::DeleteCardAsk,      Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,      Msg::ClearAccessAsk,
+    Msg::DeleteRecordAsk,    Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,       Msg::ListImportAsk,
+    Msg::ListImportAskFixed, Msg::ListImportAskOne,       Msg::ListImportAskFixedOne,
 };
 } // namespace
 

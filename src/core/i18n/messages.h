@@ -294,6 +294,27 @@ enum : int {
     HelpOptionDemo = 403, // %1 the device types
     HelpOptionPort = 404,
     InvalidBcdByte = 405, // %1 the byte, two hexadecimal digits
+    // The door stations' item lists (460..481), which a language file may put back into the
+    // station's own Chinese texts: the Vexa's and the Pirn's address extension and call mode,
+    // the Pirn's room-number input, the Tolu's channel extension, address extension and call mode.
+    AddrExtendFloor = 460,
+    AddrExtendEeprom = 461,
+    CallModeCentre = 462,
+    CallMode0099 = 463,
+    DoorInputStandard = 464,
+    DoorInputAuto = 465,
+    DoorInputTwoDigit = 466,
+    ToluChannelExtendHeading = 467, // ToluChannelExtend.. follow at 468..472
+    ToluAddrExtendHeading = 473,    // ToluAddrExtend.. follow at 474..477
+    ToluCallModeCentre = 478,       // ToluCallMode.. follow at 479..481
+    // Texts that name a range or a count (482..489).
+    IpIndexRange = 482, // after "Invalid IP Index:" and the value: %1..%2 the range, %3 the index left out
+    // The forms for a count of one of entries that name a count (GetCountMsg).
+    ImportCardDone = 483,
+    ListImportAskOne = 484,
+    ListImportAskFixedOne = 485,
+    DiffAreaHeadingOne = 486,
+    ProvisionDiffersOne = 487,
     // 240..269 comparing a project with its device, cancelling a transfer, provisioning a series;
     // 270..289 the traffic view and the package (serial-port permission); 290..309 faults, bad
     // files and hostile input; 310..319 the communication thread and its timing; 320..339 serial
@@ -301,13 +322,17 @@ enum : int {
     // holds after a failed or partial write, card questions and values that cannot travel;
     // 370..399 the window's own texts (sizes, model mismatch, grid editing, cancel); 400..409 the
     // package and the programs' help; 410..419 download areas and type capabilities; 420..459
-    // lists in and out (CSV, reports, printing).
-    Count = 460
+    // lists in and out (CSV, reports, printing); 460..481 the door stations' item lists; 482..489
+    // texts that name a range or a count.
+    Count = 490
 };
 } // namespace Msg
 
 // The text at a position (empty for a position outside the table).
 QString GetMsg(int position);
+// The entry for a count: for a count of one its own form where the table has one ("1 card"),
+// else the entry itself.
+QString GetCountMsg(int position, qint64 count);
 void SetMsg(int position, const QString& text);
 // Puts the English defaults back (start-up, and tests).
 void ResetMessages();

@@ -154,7 +154,9 @@ QStringList TComparison::ReportLines() const {
     if (Same())
         lines << GetMsg(Msg::DiffSame);
     for (const TAreaDifferences& area : Areas) {
-        lines << GetMsg(Msg::DiffAreaHeading).arg(AreaName(area.Area), area.Caption).arg(area.Lines.size());
+        lines << GetCountMsg(Msg::DiffAreaHeading, area.Lines.size())
+                     .arg(AreaName(area.Area), area.Caption)
+                     .arg(area.Lines.size());
         for (const QString& line : area.Lines)
             lines << QStringLiteral("  ") + line;
     }

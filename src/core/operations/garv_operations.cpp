@@ -109,8 +109,13 @@ QString GarvInputAddrProblem(const QString& value) {
 QString GarvIpIndexProblem(const QString& value) {
     if (value.isEmpty())
         return QString();
-    if (value.size() > 3 || !IsDigitStr(value) || value.toInt() > 254 || value.toInt() < 2)
-        return GetMsg(Msg::InvalidIpIndex) + value;
+    if (value.size() > 3 || !IsDigitStr(value) || value.toInt() > kGarvIpIndexMax ||
+        value.toInt() < kGarvIpIndexMin)
+        return GetMsg(Msg::InvalidIpIndex) + value +
+               GetMsg(Msg::IpIndexRange)
+                   .arg(kGarvIpIndexMin)
+                   .arg(kGarvIpIndexMax)
+                   .arg(kGarvIpIndexReadsEmpty);
     if (value.toInt() == kGarvIpIndexReadsEmpty)
         return GetMsg(Msg::IpIndexReadsEmpty).arg(value);
     return QString();

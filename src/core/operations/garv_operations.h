@@ -25,6 +25,9 @@ inline constexpr std::chrono::milliseconds kGarvClearTimeOut{15000};
 inline constexpr std::chrono::milliseconds kGarvPageTimeOut{5000};
 // The name list holds at most this many entries ("Add" adds no more).
 inline constexpr int kGarvNameListCapacity = 252;
+// The IP indexes a map entry takes.
+inline constexpr int kGarvIpIndexMin = 2;
+inline constexpr int kGarvIpIndexMax = 254;
 // The IP index whose two bytes on the bus (0x30 + 15, 0x30 + 0) are the mark of an empty one: it
 // would come back empty, so the rules refuse it.
 inline constexpr int kGarvIpIndexReadsEmpty = 240;

@@ -337,7 +337,7 @@ TListImport ReadListCsvFile(const TListGrid& grid, const QString& path, const TL
 
 QString ListImportQuestion(const TListImport& import, const QString& file) {
     const QString name = QFileInfo(file).fileName();
-    return GetMsg(import.Fixed ? Msg::ListImportAskFixed : Msg::ListImportAsk)
+    return GetCountMsg(import.Fixed ? Msg::ListImportAskFixed : Msg::ListImportAsk, import.FileRows)
         .arg(QString::number(import.FileRows), name);
 }
 

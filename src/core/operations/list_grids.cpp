@@ -58,6 +58,11 @@ TListColumn Checked(TListColumn c, TCellRule rule) {
     return c;
 }
 
+TListColumn RefusedStays(TListColumn c) {
+    c.RefusedStays = true;
+    return c;
+}
+
 // What the editor's post of a row demands of a cell: a value.
 TListColumn Required(TListColumn c, int message) {
     c.FileRule = [message](const TRecordTable&, const QString&, const QVariant& value) {
@@ -143,7 +148,8 @@ const TListGrid& GarvInputGrid() {
             Required(Checked(Text("InputAddr", QStringLiteral("Input Addrress"), 8),
                              ValueRule(GarvInputAddrProblem)),
                      Msg::InputAddress),
-            Checked(Text("DorAddr", QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem)),
+            RefusedStays(
+                Checked(Text("DorAddr", QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem))),
             Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
                      Msg::GarvInputRoomNo)};
         g.Buttons = {{"Btn_EditMap", "Edit", TListAction::Edit},

@@ -6,6 +6,7 @@
 #include "devices/device_types.h"
 #include "i18n/messages.h"
 #include "util/errors.h"
+#include "util/file_access.h"
 #include "util/str_utils.h"
 
 #include <QDateTime>
@@ -115,7 +116,7 @@ TProvisioner::TProvisioner(const TBaseDevice& project, IStationBus& bus, IProgre
 bool TProvisioner::SetLog(const QString& path) {
     QFile file(path);
     const bool fresh = !file.exists() || file.size() == 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     if (fresh)
         file.write((ProvisionCsvHeader() + QLatin1Char('\n')).toUtf8());
@@ -188,7 +189,8 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         result.Ok = comparison.Same();
         result.Result = result.Ok ? QStringLiteral("ok") : QStringLiteral("failed");
         if (!result.Ok)
-            result.Differences.prepend(GetMsg(Msg::ProvisionDiffers).arg(comparison.Count()));
+            result.Differences.prepend(
+                GetCountMsg(Msg::ProvisionDiffers, comparison.Count()).arg(comparison.Count()));
     } catch (const ECancelled&) {
         result.Result = QStringLiteral("cancelled");
         result.Differences << errors.Last();
@@ -214,7 +216,7 @@ void TProvisioner::Log(const TStationResult& result) {
     if (FLogPath.isEmpty())
         return;
     QFile file(FLogPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         ShowError(GetMsg(Msg::ProvisionLogFail).arg(FLogPath));
         return;
     }

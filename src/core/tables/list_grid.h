@@ -47,6 +47,10 @@ struct TListColumn {
     bool ReadOnly = false;
     bool Centred = false;
     TCellRule Rule;
+    // A typed value Rule refuses stays in its cell, shown with the message, and holds its row in
+    // edit until it is corrected (the row is refused when posted); otherwise the cell keeps the
+    // value it had.
+    bool RefusedStays = false;
     // What a cell read from a file obeys beyond Rule: the checks the list's own table makes when
     // a row is posted (an imported list is judged before any row reaches a table).
     TCellRule FileRule;

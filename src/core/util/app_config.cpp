@@ -89,7 +89,7 @@ bool WriteConfig(const TConfigFile& file, QString* error) {
         XmlSetAttr(window, "Height", static_cast<long long>(placement->Geometry.height()));
         XmlSetAttr(window, "Maximized", static_cast<long long>(placement->Maximized ? 1 : 0));
     }
-    return SaveXmlFile(SettingsWritePath(ConfigFileName()), doc, error);
+    return SaveXmlFile(SettingsWritePath(ConfigFileName()), doc, error, TFileReaders::Everyone);
 }
 } // namespace
 

@@ -171,7 +171,7 @@ QByteArray XmlToBytes(const pugi::xml_document& doc) {
     return writer.Bytes;
 }
 
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error, TFileReaders readers) {
     QSaveFile file(path);
     // Unbuffered: a write that fails when the buffer is flushed at commit (a full disk, a size
     // limit) is not seen by QSaveFile, which would then put the cut-short file in place of the
@@ -179,6 +179,15 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    // The temporary file takes the mode before any byte is in it; the rename keeps it, so the
+    // secrets are never readable by others, not even for a moment.
+    if (readers == TFileReaders::Owner && !KeepToOwner(file)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        file.commit();
         return false;
     }
     if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
@@ -196,8 +205,8 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
     return true;
 }
 
-bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error) {
-    return SaveFileAtomically(path, XmlToBytes(doc), error);
+bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error, TFileReaders readers) {
+    return SaveFileAtomically(path, XmlToBytes(doc), error, readers);
 }
 
 QString XmlAttr(const pugi::xml_node& node, const char* name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_access.h"
+
 #include <QString>
 #include <pugixml.hpp>
 
@@ -47,9 +49,12 @@ bool LoadXmlFile(const QString& path, pugi::xml_document& doc, TXmlFault* fault)
 bool LoadXmlBuffer(const QByteArray& bytes, pugi::xml_document& doc, TXmlFault* fault);
 
 // Writes atomically: a temporary file beside the target, renamed over it only when complete,
-// so a failed save leaves the previous file intact.
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
-bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error);
+// so a failed save leaves the previous file intact. The file is readable by its owner only
+// unless readers says otherwise (see util/file_access.h), also when it replaces one that was not.
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                        TFileReaders readers = TFileReaders::Owner);
+bool SaveXmlFile(const QString& path, const pugi::xml_document& doc, QString* error,
+                 TFileReaders readers = TFileReaders::Owner);
 QByteArray XmlToBytes(const pugi::xml_document& doc);
 
 // Child lookup by name (empty handle when missing) and attribute access in QStrings.

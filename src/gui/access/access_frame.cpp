@@ -362,7 +362,7 @@ void TAccessFrame::Btn_SaveAsAccessFileClick() {
 
 void TAccessFrame::AppendStep(const TCardList& cards) {
     const int added = FCards.AppendCards(cards);
-    ShowInfo(GetMsg(Msg::ImportCardsDone).replace(QLatin1String("%d"), QString::number(added)));
+    ShowInfo(GetCountMsg(Msg::ImportCardsDone, added).replace(QLatin1String("%d"), QString::number(added)));
     ShowCardCount();
     FCards.SetChanged(false);
 }

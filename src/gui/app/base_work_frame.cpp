@@ -554,6 +554,8 @@ void TBaseDeviceWorkFrame::RunUpload() {
     RunUploadSequence(Sequence(), *FDevice, Progress(), [this](TModelPart part) { ShowPart(part); });
     FProgressBar->hide();
     FBtnCancel->hide();
+    // The last step's tip would stand under the box as if it were still going on.
+    FTipLabel->clear();
     ShowInfo(GetMsg(Msg::UploadSuccess));
 }
 
@@ -675,6 +677,10 @@ void TBaseDeviceWorkFrame::ShowDeviceInfo() {
     FLabelSerial->setText(TextOrUnknown(FDevice->Serial()));
     FLabelWorkVoltage->setText(VoltageText(FDevice->WorkVoltage()));
     FLabelStandbyVoltage->setText(VoltageText(FDevice->StandbyVoltage()));
-    FLabelRegionNo->setText(TextOrUnknown(FDevice->RegionNo()));
-    FLabelLocationNo->setText(TextOrUnknown(FDevice->LocationNo()));
+    const bool identityRead = !FDevice->Model().trimmed().isEmpty();
+    const auto code = [this, identityRead](const QString& value) {
+        return !FRegionCodesReported && identityRead ? GetMsg(Msg::NotSupport) : TextOrUnknown(value);
+    };
+    FLabelRegionNo->setText(code(FDevice->RegionNo()));
+    FLabelLocationNo->setText(code(FDevice->LocationNo()));
 }

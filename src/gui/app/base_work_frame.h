@@ -208,6 +208,9 @@ protected:
     int AddPage(QWidget* page, const QString& caption);
     void SetVoltageRowsVisible(bool visible);
     void SetAccessRowsVisible(bool visible);
+    // A model whose identity reply carries no region and location codes: once its identity is
+    // read they show "Not Support" rather than an "Unknown" that would wait for a value.
+    void SetRegionCodesReported(bool reported) { FRegionCodesReported = reported; }
     // A further value row of "Device Information", showing "Unknown" until set.
     QLabel* AddDeviceInfoRow(const QString& caption);
     // Raise DataChanged on the user's changes in these controls / this model.
@@ -289,6 +292,7 @@ private:
     void NoteUserChange();
 
     bool FDataChanged = false;
+    bool FRegionCodesReported = true;
     std::unique_ptr<TBaseDevice> FDevice;
     QString FDeviceType;
     QString FSavedSerial;

@@ -35,6 +35,8 @@ using namespace std::chrono_literals;
 namespace {
 const QString kAppTitle = QStringLiteral("VE-Vuzura");
 constexpr int kSpacePanelWidth = 200;
+// The widest a status panel's text is shown.
+constexpr int kStatusTextMaxWidth = 360;
 constexpr std::chrono::milliseconds kLinkMonitorInterval{100};
 constexpr std::chrono::milliseconds kBlinkInterval{500};
 // Stopping the thread: the longest wait for its current pass to end.
@@ -70,10 +72,17 @@ void TStatusPanel::SetIcon(int index) {
 }
 
 void TStatusPanel::SetText(const QString& text) {
-    FTextLabel->setText(text);
+    // A long text (a port's refusal with its reason) is cut short with "…", so that the panels
+    // after it stay in view; the whole text stands in the panel's tool tip.
+    FText = text;
+    FTextLabel->setText(FTextLabel->fontMetrics().elidedText(text, Qt::ElideRight, kStatusTextMaxWidth));
 }
 
 QString TStatusPanel::Text() const {
+    return FText;
+}
+
+QString TStatusPanel::ShownText() const {
     return FTextLabel->text();
 }
 

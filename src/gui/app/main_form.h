@@ -34,10 +34,13 @@ public:
     void SetIcon(int index);
     int Icon() const { return FIcon; }
     void SetText(const QString& text);
+    // The text as set, and as shown (cut short when long).
     QString Text() const;
+    QString ShownText() const;
 
 private:
     int FIcon = -1;
+    QString FText;
     QLabel* FIconLabel;
     QLabel* FTextLabel;
 };

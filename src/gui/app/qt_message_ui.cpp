@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
@@ -12,6 +13,21 @@ QWidget* BoxParent() {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
+}
+
+// Room in the title bar beside the title: the window's icon and its buttons.
+constexpr int kTitleBarExtras = 160;
+
+// The window manager cuts a title that is wider than its window ("V…ra" for "VE-Vuzura" over a
+// short "Download success!"): the box is made wide enough for its title, the caption that the
+// system may follow with the program's name.
+void MakeRoomForTitle(QMessageBox& box, const QString& caption) {
+    const QString program = QGuiApplication::applicationDisplayName();
+    const QString title = caption.isEmpty() ? program : caption + QStringLiteral(" \u2014 ") + program;
+    const int width = box.fontMetrics().horizontalAdvance(title) * 3 / 2 + kTitleBarExtras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
@@ -24,6 +40,7 @@ QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString& caption, 
             focus->setFocus(Qt::OtherFocusReason);
     });
     QMessageBox box(icon, caption, text, buttons, BoxParent());
+    MakeRoomForTitle(box, caption);
     // Enter, or a hasty click on the focused button, keeps what a destructive Yes would lose.
     if ((buttons & QMessageBox::No) && IsDestructiveQuestion(text))
         box.setDefaultButton(QMessageBox::No);

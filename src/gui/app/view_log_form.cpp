@@ -7,6 +7,7 @@
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/ticks.h"
+#include "util/xml_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -93,6 +94,12 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     const int widths[TTrafficLogModel::ColCount] = {15, 13, 32, 36, 52, 7};
     for (int c = 0; c < TTrafficLogModel::ColCount; ++c)
         FLogTable->setColumnWidth(c, widths[c] * charWidth);
+    // The direction column takes its longest text whole, whatever the language file makes of it.
+    int direction = FLogTable->columnWidth(TTrafficLogModel::ColDirection);
+    for (const int text : {Msg::LogSent, Msg::LogReceived, Msg::LogEcho})
+        direction =
+            std::max(direction, FLogTable->fontMetrics().horizontalAdvance(GetMsg(text)) + 2 * charWidth);
+    FLogTable->setColumnWidth(TTrafficLogModel::ColDirection, direction);
     FLogTable->horizontalHeader()->setStretchLastSection(true);
 
     FBtnOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -190,9 +197,10 @@ void TViewLogForm::SaveToFile(const QString& path) const {
     QString text = csv ? CsvText() : LogText();
     if (!csv && !text.isEmpty())
         text += QLatin1Char('\n');
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        ShowErrorAndAbort(GetMsg(Msg::AccessFileSaveFail).arg(path, file.errorString()));
+    // The lines carry the passwords as sent: the file is its owner's only.
+    QString error;
+    if (!SaveFileAtomically(path, text.toUtf8(), &error))
+        ShowErrorAndAbort(GetMsg(Msg::AccessFileSaveFail).arg(path, error));
 }
 
 void TViewLogForm::Btn_SaveAsClick() {

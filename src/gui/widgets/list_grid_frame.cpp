@@ -77,6 +77,12 @@ TListGridFrame::TListGridFrame(TListGrid grid, TRecordTable& table, QWidget* par
 
 TListGridFrame::~TListGridFrame() = default;
 
+void TListGridFrame::RefuseCell(const QString& field) const {
+    const QString problem = ListCellProblem(FGrid, *FTable, field, FTable->FieldValue(field));
+    if (!problem.isEmpty())
+        ShowErrorAndAbort(problem);
+}
+
 void TListGridFrame::Build() {
     WatchTable();
     BuildView();
@@ -84,17 +90,36 @@ void TListGridFrame::Build() {
 }
 
 void TListGridFrame::WatchTable() {
+    bool staying = false;
     for (const TListColumn& c : FGrid.Columns) {
         if (!c.Rule)
             continue;
-        Chain(FTable->FieldByName(c.Field).OnValidate, [this](TRecordField& field, const QVariant& value) {
+        TRecordField& field = FTable->FieldByName(c.Field);
+        if (c.RefusedStays) {
+            // Judged once stored: the refusal ends the edit but the typed value stays on show.
+            staying = true;
+            Chain(field.OnChange, [this](TRecordField& changed) {
+                if (!FFilling && !FCheckedEntry)
+                    RefuseCell(changed.Name());
+            });
+            continue;
+        }
+        Chain(field.OnValidate, [this](TRecordField& checked, const QVariant& value) {
             if (FFilling || FCheckedEntry)
                 return;
-            const QString problem = ListCellProblem(FGrid, *FTable, field.Name(), value);
+            const QString problem = ListCellProblem(FGrid, *FTable, checked.Name(), value);
             if (!problem.isEmpty())
                 ShowErrorAndAbort(problem);
         });
     }
+    if (staying)
+        Chain(FTable->BeforePost, [this](TRecordTable&) {
+            if (FFilling || FCheckedEntry)
+                return;
+            for (const TListColumn& c : FGrid.Columns)
+                if (c.Rule && c.RefusedStays)
+                    RefuseCell(c.Field);
+        });
     Chain(FTable->AfterEdit, [this](TRecordTable&) { FRowBeforeEdit = CurrentRowValues(); });
     Chain(FTable->AfterInsert, [this](TRecordTable&) { FRowBeforeEdit.reset(); });
     Chain(FTable->AfterPost, [this](TRecordTable&) {

@@ -96,6 +96,8 @@ private:
     void BuildView();
     void BuildButtons();
     void WatchTable();
+    // The message of the column's rule for the current row's value ends the action, if any.
+    void RefuseCell(const QString& field) const;
     void ButtonClicked(const TListButton& button);
     void ExportCsv();
     void ImportCsv();

@@ -75,7 +75,7 @@ QWidget* TParamPages::NewControl(const TParamField& field, QWidget* page) {
     }
     case TParamControl::Combo: {
         auto* combo = new QComboBox(page);
-        combo->addItems(field.Items);
+        combo->addItems(field.ItemTexts());
         combo->setEditable(false);
         combo->setCurrentIndex(0);
         control = combo;

@@ -160,6 +160,26 @@ private slots:
             QCOMPARE(GetMsg(kPositions[i]), i < replaced ? Translation(kKeys[i]) : kEnglish[i]);
     }
 
+    // Beyond the six keys, an entry named after a message position translates that message: the
+    // first of a position counts, one without a text for the code or outside the table changes
+    // nothing, and a file without such entries leaves every other message English.
+    void numberedEntriesTranslateTheirMessages() {
+        const QString entries = AllKeys(kKeys) +
+                                Entry("Msg460", "EN", "\u697c\u5c42\u6269\u5c55\u65b9\u5f0f") +
+                                Entry("msg461", "en", "table") + Entry("Msg460", "EN", "second") +
+                                Entry("Msg462", "DE", "Zentrale") + Entry("Msg9999", "EN", "none") +
+                                Entry("Msg46x", "EN", "none");
+        WriteFile(Document(entries).toUtf8());
+        TRecordingMessageUI ui;
+        LoadLanguageMessages();
+        QCOMPARE(ui.Count(), 0);
+        QCOMPARE(GetMsg(Msg::AddrExtendFloor), QStringLiteral("\u697c\u5c42\u6269\u5c55\u65b9\u5f0f"));
+        QCOMPARE(GetMsg(Msg::AddrExtendEeprom), QStringLiteral("table"));
+        QCOMPARE(GetMsg(Msg::CallModeCentre),
+                 QStringLiteral("Handset lifted and call key pressed: call the management centre"));
+        QCOMPARE(GetMsg(Msg::DownloadSuccess), QStringLiteral("Download success!"));
+    }
+
     void firstOfDuplicateKeysWins() {
         WriteFile(
             Document(Entry("Error", "EN", "first") + AllKeys(kKeys) + Entry("Error", "EN", "last")).toUtf8());

@@ -4,6 +4,7 @@
 #include "devices/garv_device.h"
 #include "i18n/messages.h"
 #include "operation_recorders.h"
+#include "operations/device_compare.h"
 #include "operations/device_sequences.h"
 #include "operations/garv_operations.h"
 #include "protocol/cmd_manager.h"
@@ -13,6 +14,7 @@
 #include "transport/frame_codec.h"
 
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 // The two lists, so one test runs the same steps for both.
@@ -367,7 +369,7 @@ private slots:
                                        << "";
         QTest::newRow("ipIndex/1") << "ipIndex"
                                    << "1"
-                                   << "Invalid IP Index:1";
+                                   << "Invalid IP Index:1 - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/2") << "ipIndex"
                                    << "2"
                                    << "";
@@ -376,13 +378,13 @@ private slots:
                                      << "";
         QTest::newRow("ipIndex/255") << "ipIndex"
                                      << "255"
-                                     << "Invalid IP Index:255";
+                                     << "Invalid IP Index:255 - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/fourChars") << "ipIndex"
                                            << "0012"
-                                           << "Invalid IP Index:0012";
+                                           << "Invalid IP Index:0012 - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/letter") << "ipIndex"
                                         << "1a"
-                                        << "Invalid IP Index:1a";
+                                        << "Invalid IP Index:1a - valid are 2 to 254 except 240";
         QTest::newRow("ipIndex/240") << "ipIndex"
                                      << "240"
                                      << "Invalid IP Index:240 - the device takes it for an empty IP "
@@ -525,6 +527,53 @@ private slots:
         QCOMPARE(device.MapCount(), 8);
         QCOMPARE(device.NameListCount(), 1);
         QCOMPARE(progress.Tips.first(), QStringLiteral("Uploading device property...."));
+    }
+
+    // What the Upload never reads is left out of a comparison, whatever the project holds: the
+    // Garv's tags are "not compared" with or without a value, while its lists still are.
+    void compareLeavesOutTheTagsTheUploadNeverReads_data() {
+        QTest::addColumn<QString>("projectName");
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<bool>("mapDiffers");
+        QTest::newRow("tags empty") << QString() << QString() << false;
+        QTest::newRow("tags set") << "Site X"
+                                  << "Gate 2" << false;
+        QTest::newRow("tags set, map differs") << "Site X"
+                                               << "Gate 2" << true;
+    }
+    void compareLeavesOutTheTagsTheUploadNeverReads() {
+        QFETCH(QString, projectName);
+        QFETCH(QString, deviceName);
+        QFETCH(bool, mapDiffers);
+        TDevice_Garv project;
+        TDevice_Garv read; // as the Upload leaves it: no tags
+        Fill(project, ListOf("map"), 3);
+        Fill(read, ListOf("map"), mapDiffers ? 2 : 3);
+        project.SetProjectName(projectName);
+        project.SetDeviceName(deviceName);
+
+        const TComparison result = CompareModels(project, read);
+
+        QCOMPARE(result.NotReadBack, QStringList({"DevProjectName", "DeviceName"}));
+        QCOMPARE(result.AreaNames(), mapDiffers ? QStringList{"map"} : QStringList());
+        for (const QString& line : result.ReportLines())
+            QVERIFY2(!line.contains(QLatin1String("Name:")), qPrintable(line));
+    }
+
+    // The type table's list of what a comparison cannot read back names each tag that a type's
+    // Upload has no step for, and no tag that it reads.
+    void typeTableNamesTheTagsEachUploadSkips() {
+        for (const TDeviceTypeInfo& type : DeviceTypes()) {
+            const TDeviceSequence* s = DeviceSequence(type);
+            QVERIFY(s);
+            const auto reads = [s](TModelPart part) {
+                return std::any_of(s->Upload.begin(), s->Upload.end(),
+                                   [part](const TUploadStep& step) { return step.Part == part; });
+            };
+            QCOMPARE(type.NotReadBack.contains(QStringLiteral("DevProjectName")),
+                     !reads(TModelPart::ProjectName));
+            QCOMPARE(type.NotReadBack.contains(QStringLiteral("DeviceName")), !reads(TModelPart::DeviceName));
+        }
     }
 };
 

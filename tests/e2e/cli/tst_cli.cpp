@@ -59,6 +59,12 @@ private slots:
         QVERIFY(codes.contains(QStringLiteral("60")));
         QCOMPARE(codes.count(QStringLiteral("62")), 36);
         QVERIFY(codes.indexOf(QStringLiteral("60")) < codes.indexOf(QStringLiteral("62")));
+#ifndef Q_OS_WIN
+        // The project and the traffic log (the values as sent) are their owner's only.
+        for (const QString& path : {file, log})
+            QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
     }
 
     void traceForSomeSecondsPrintsNumberedReports() {

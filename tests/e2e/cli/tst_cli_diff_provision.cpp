@@ -54,8 +54,8 @@ void TstCliDiffProvision::diffExitCodes_data() {
         << QStringList{"MonTime=\"30\"", "MonTime=\"45\"", "<FDMaps />",
                        "<FDMaps><FDMap FDAddr=\"0101\" EFDAddr1=\"\" EFDAddr2=\"\" /></FDMaps>"}
         << 1
-        << "params (Download Parameter): 1 difference(s)\n  MonTime: file 45, device 30\n"
-           "mapping (Download Mapping): 1 difference(s)\n  FDMaps FDAddr=0101: only in the file\n";
+        << "params (Download Parameter): 1 difference\n  MonTime: file 45, device 30\n"
+           "mapping (Download Mapping): 1 difference\n  FDMaps FDAddr=0101: only in the file\n";
 }
 
 void TstCliDiffProvision::diffExitCodes() {

@@ -131,7 +131,7 @@ private slots:
                                     << "Line 3, column 1 (Room No.)";
         QTest::newRow("unknown column") << QByteArray("Room No.,Name,Floor\n0201,A,1\n") << true << "Floor";
         QTest::newRow("a good file answered No") << QByteArray("Room No.,Name\n0201,A\n") << false
-                                                 << "Replace the whole list with the 1 rows of in.csv? [no]";
+                                                 << "Replace the whole list with the 1 row of in.csv? [no]";
     }
     void refusedImportLeavesFileAsItWas() {
         NEED_CLI();

@@ -43,7 +43,7 @@ QString ShownValue(const TBaseDevice& device, const TParamField& field) {
     if (field.Type == TParamType::Text)
         return field.GetText(device);
     const int value = field.GetInt(device);
-    return field.Control == TParamControl::Combo ? field.Items.value(field.ItemOfValue(value))
+    return field.Control == TParamControl::Combo ? field.ItemTexts().value(field.ItemOfValue(value))
                                                  : QString::number(value);
 }
 } // namespace
@@ -98,6 +98,8 @@ void TstCliReport::reportOfAReadStationShowsEverySettingAndNoPassword() {
         QVERIFY2(HasPair(text, field.Caption, value), qPrintable(field.Caption + " = " + value));
     }
     QVERIFY(shown >= 15);
+    // The Advanced page's choices in English, as the window shows them.
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), qPrintable(text));
     for (const QString& password : kPasswords)
         QVERIFY2(!text.contains(password), qPrintable(password));
 }

@@ -85,7 +85,7 @@ void TstCompareCancelE2E::compareEqualProjectFindsNothing_data() {
     QTest::newRow("Vexa") << "Vexa" << QStringList{"ChannelExtend", "NameList OwnerName"};
     QTest::newRow("QV-KLA") << "QV-KLA" << QStringList();
     QTest::newRow("DA-LIFT") << "DA-LIFT" << QStringList();
-    QTest::newRow("Garv") << "Garv" << QStringList();
+    QTest::newRow("Garv") << "Garv" << QStringList{"DevProjectName", "DeviceName"};
 }
 
 void TstCompareCancelE2E::compareEqualProjectFindsNothing() {

@@ -163,9 +163,13 @@ private slots:
                                                        : Qt::ArrowCursor);
         };
         QueueWholeUpload(bus);
+        // The last step's tip ("Uploading device name") is gone before the success box shows.
+        QStringList tipsUnderBoxes;
+        ui.OnBox = [&](const TRecordedBox&) { tipsUnderBoxes << f.Frame->TipLabel()->text(); };
 
         f.Frame->Btn_UploadClick();
 
+        QCOMPARE(tipsUnderBoxes, QStringList{QString()});
         QCOMPARE(f.Frame->Steps, QStringList({"params", "passwords"}));
         QList<uint8_t> codes;
         for (const QByteArray& frame : bus.SentFrames())

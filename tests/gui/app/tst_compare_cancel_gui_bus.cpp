@@ -125,7 +125,7 @@ void TstCompareCancelGuiBus::compareShowsTheDifferencesAndDownloadsOnlyTheirArea
         dialogs.ShotPath = ShotDir(temp) + QStringLiteral("/compare-dialog.png");
     QVERIFY(RunUserAction([&] { b.Frame().CompareWithDevice(); }));
 
-    QCOMPARE(dialogs.Text, QStringLiteral("params (Download Parameter): 2 difference(s)\n"
+    QCOMPARE(dialogs.Text, QStringLiteral("params (Download Parameter): 2 differences\n"
                                           "  MonTime: file 30, device 60\n"
                                           "  UnlockPassword2: file 5678, device 9876"));
     QVERIFY(dialogs.DownloadOffered);

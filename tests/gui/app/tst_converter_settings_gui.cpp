@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QtTest>
 
 #include "shell_test_util.h"
@@ -50,8 +51,12 @@ private slots:
         QVERIFY(!form.Chk_ShowEcho()->isChecked());
         ClickAt(form.Chk_ShowEcho());
         QTRY_COMPARE(form.Filter()->rowCount(), 3);
+        // An echoed line says where it goes, shown whole in its column.
         QCOMPARE(form.Filter()->index(1, TTrafficLogModel::ColDirection).data().toString(),
-                 GetMsg(Msg::LogEcho));
+                 QStringLiteral("echo \u2192 PC"));
+        for (const int text : {Msg::LogSent, Msg::LogReceived, Msg::LogEcho})
+            QVERIFY(form.LogTable()->columnWidth(TTrafficLogModel::ColDirection) >
+                    form.LogTable()->fontMetrics().horizontalAdvance(GetMsg(text)));
         QCOMPARE(form.Filter()->index(1, TTrafficLogModel::ColCommand).data().toString(),
                  QStringLiteral("ping"));
         ClickAt(form.Chk_ShowEcho());

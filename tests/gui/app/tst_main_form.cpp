@@ -6,7 +6,10 @@
 #include "app/work_frame_factory.h"
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "i18n/messages.h"
+#include "operations/list_grids.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
 #include "protocol/pirn_commands.h"
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace {
@@ -201,8 +205,8 @@ private slots:
         QCOMPARE(again.windowState().testFlag(Qt::WindowMaximized), maximized);
     }
 
-    // The manual names the window's menu items and the port dialog's fields as the window shows
-    // them.
+    // The manual names the window's menu items, the port dialog's fields, the map lists' column
+    // headings and the switch's GL IP lists as the window shows them.
     void theManualNamesWhatTheWindowShows() {
         QFile manual(QStringLiteral(VUZURA_MANUAL_MD));
         QVERIFY(manual.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -221,7 +225,24 @@ private slots:
                 if (!label->text().isEmpty())
                     names << QStringLiteral("**%1**").arg(label->text());
         }
-        QVERIFY(names.size() >= 15);
+        // The column headings of the floor map and the lift map, and the switch's GL IP lists.
+        const auto heading = [](const TListColumn& column) {
+            return QLatin1Char('"') + (column.Caption.isEmpty() ? column.Field : column.Caption) +
+                   QLatin1Char('"');
+        };
+        for (const TListColumn& column : FDMapGridColumns().Columns)
+            names << heading(column);
+        const TListGrid lift = LiftMapGrid(kDALIFTDims);
+        for (const char* position : {"LIFTAddr", "CtrlAddr"})
+            names << heading(lift.Columns.at(static_cast<size_t>(lift.ColumnOf(QLatin1String(position)))));
+        TDevice_KLA kla;
+        QStringList glLists;
+        for (const TParamField& field : kla.ParamFields())
+            if (field.Page && QLatin1String(field.Page->Caption) == QLatin1String("GL IP Mapping"))
+                glLists << QLatin1Char('"') + field.Caption + QLatin1Char('"');
+        QCOMPARE(glLists.size(), 8); // "GL1  IP Address" to "GL8  IP Address"
+        names << glLists.first() << glLists.last();
+        QVERIFY(names.size() >= 15 + 3 + 2 + 2);
         for (const QString& name : names)
             QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" is not in the manual")));
     }
@@ -458,6 +479,27 @@ private slots:
             f.Form->ComUnlinkTimerTimer();
             QCOMPARE(f.Form->ComPanel()->Text(), text);
         }
+    }
+
+    // A refusal too long for the status bar is cut short there, whole in the panel's tool tip, and
+    // the "Device" panel beside it stays in view.
+    void aLongPortRefusalLeavesTheDevicePanelInView() {
+        const QString path = "/nonexistent/" + QString(160, QLatin1Char('v')) + "/ttyVZ";
+        TFormFixture f(QString(), path);
+        f.Form->resize(800, 600);
+        f.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        f.Form->FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CommThread()->PortError().isEmpty(), 10000);
+        f.Form->RS485MonTimerTimer();
+        TStatusPanel* com = f.Form->ComPanel();
+        QCOMPARE(com->Text(), "Com: " + f.Form->CommThread()->PortError());
+        QVERIFY2(com->ShownText().endsWith(QChar(0x2026)), qPrintable(com->ShownText()));
+        QVERIFY(com->toolTip().contains(f.Form->CommThread()->PortError()));
+        QTRY_VERIFY(f.Form->DevicePanel()->isVisible());
+        const QRect device(f.Form->DevicePanel()->mapTo(f.Form->statusBar(), QPoint(0, 0)),
+                           f.Form->DevicePanel()->size());
+        QVERIFY2(f.Form->statusBar()->rect().contains(device), qPrintable(QString::number(device.right())));
     }
 
     // A new-device message held back while the port dialog was open is about the old port: after

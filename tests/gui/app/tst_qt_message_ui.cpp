@@ -21,6 +21,8 @@ private slots:
 
     void enterTakesTheDefaultAnswer_data();
     void enterTakesTheDefaultAnswer();
+    void aShortBoxIsWideEnoughForItsTitle_data();
+    void aShortBoxIsWideEnoughForItsTitle();
     void destructiveQuestionsAreKnownByTheirText_data();
     void destructiveQuestionsAreKnownByTheirText();
 };
@@ -46,6 +48,31 @@ void TstQtMessageUI::enterTakesTheDefaultAnswer() {
     TMessageBoxKeys keys(Qt::Key_Return);
     QCOMPARE(ui.AskYesNo(GetMsg(Msg::Confirm), text), answer);
     QCOMPARE(keys.Text, text);
+}
+
+void TstQtMessageUI::aShortBoxIsWideEnoughForItsTitle_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("information, the program's name as its title") << int(TBoxKind::Info) << QString();
+    QTest::newRow("error") << int(TBoxKind::Error) << GetMsg(Msg::Error);
+}
+
+// A box with a short text still has room for its title: the window manager would cut it
+// ("V…ra") otherwise.
+void TstQtMessageUI::aShortBoxIsWideEnoughForItsTitle() {
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QApplication::setApplicationDisplayName(QStringLiteral("VE-Vuzura"));
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TQtMessageUI ui;
+    TMessageBoxKeys keys(Qt::Key_Return);
+    ui.ShowBox(static_cast<TBoxKind>(kind), caption, GetMsg(Msg::DownloadSuccess));
+    QCOMPARE(keys.Text, GetMsg(Msg::DownloadSuccess));
+    const QString title = caption.isEmpty() ? QStringLiteral("VE-Vuzura") : caption + " \u2014 VE-Vuzura";
+    QVERIFY2(keys.Width > window.fontMetrics().horizontalAdvance(title) + 100,
+             qPrintable(QString::number(keys.Width)));
 }
 
 void TstQtMessageUI::destructiveQuestionsAreKnownByTheirText_data() {

@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(form.Label_Count()->text(), QStringLiteral("%1 of 6 lines").arg(rows.size()));
     }
 
-    // "Save As..." writes the shown rows: the log's own lines, or a CSV table of the columns.
+    // "Save As..." writes the shown rows: the log's own lines, or a CSV table of the columns,
+    // readable by their owner only.
     void savesTheShownRowsAsTextOrCsv() {
         QTemporaryDir dir;
         TViewLogForm form;
@@ -155,6 +156,12 @@ private slots:
                                   ",\"B0 device acknowledgement + 37 device model, read\","
                                   "\"\"\"01\"\" + Modal=\"\"Pirn      \"\"\",25");
         QCOMPARE(lines.at(3), QString());
+#ifndef Q_OS_WIN
+        // The lines carry the passwords as sent: both files are their owner's only.
+        for (const QString& path : {text, csv})
+            QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
     }
 
     // While the view is open it takes new lines; "Follow" keeps the newest in view, and off it

@@ -86,7 +86,7 @@ private slots:
             << QStringList{"0201=Lee, Ann", "0202=Bob"} << GetMsg(Msg::ListImportAsk).arg("2", "in.csv");
         QTest::newRow("kept after No")
             << QByteArray("Room No.,Name\n0201,Lee\n") << false << QStringList{"0101=Ann"}
-            << GetMsg(Msg::ListImportAsk).arg("1", "in.csv");
+            << GetCountMsg(Msg::ListImportAsk, 1).arg("1", "in.csv");
         QTest::newRow("bad row refused")
             << QByteArray("Room No.,Name\n0201,Lee\n0202,Bob\n2x03,Cy\n") << false << QStringList{"0101=Ann"}
             << GetMsg(Msg::ListImportRefused)

@@ -24,14 +24,20 @@ void Refuse(const QString& problem) {
 } // namespace
 
 TGarvWorkFrame::TGarvWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
-    // The station reports neither voltages nor an access module.
+    // The station reports neither voltages nor an access module, and its identity no region codes.
     SetVoltageRowsVisible(false);
     SetAccessRowsVisible(false);
+    SetRegionCodesReported(false);
 
     Page_Param()->setObjectName(QStringLiteral("Page_InputTable"));
     WorkPage()->setTabText(WorkPage()->indexOf(Page_Param()), QStringLiteral("Input Table"));
     FInputList = NewList(GarvInputGrid(), Page_Param());
-    Query_Mapping().BeforePost = [this](TRecordTable&) { Query_MappingBeforePost(); };
+    // The row's own rules first, then the list's check of a refused cell still on show.
+    Query_Mapping().BeforePost = [this, cells = Query_Mapping().BeforePost](TRecordTable& t) {
+        Query_MappingBeforePost();
+        if (cells)
+            cells(t);
+    };
 
     FPageNameList = new QWidget(WorkPage());
     FPageNameList->setObjectName(QStringLiteral("Page_NameList"));

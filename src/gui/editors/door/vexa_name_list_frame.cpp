@@ -281,10 +281,10 @@ void TVexaNameListFrame::ExportNameList(const QString& fileName) {
                  Query_NameList().Value(row, ext1).toString(), Query_NameList().Value(row, ext2).toString()});
         Query_NameList().First();
     }
-    const QByteArray bytes = NameListTextBytes(rows);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        ShowErrorAndAbort(FileErrorText(fileName, file.errorString()));
+    // The residents' names: written whole or not at all, and its owner's only.
+    QString error;
+    if (!SaveFileAtomically(fileName, NameListTextBytes(rows), &error))
+        ShowErrorAndAbort(FileErrorText(fileName, error));
 }
 
 void TVexaNameListFrame::ImportNameList(const QString& fileName) {

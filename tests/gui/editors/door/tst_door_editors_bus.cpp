@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(p.CB_CallMode()->currentIndex(), 1);
         QCOMPARE(p.CB_SDorAddr()->currentText(), QStringLiteral("5"));
         QCOMPARE(p.CB_InterCom()->currentText(), QStringLiteral("Enabled"));
-        QCOMPARE(p.CB_DoorInput()->currentText(), QStringLiteral("两位模式"));
+        QCOMPARE(p.CB_DoorInput()->currentText(), QStringLiteral("Two-digit mode"));
         QCOMPARE(b.Frame().Edit_DeviceName()->text(), QStringLiteral("Block C"));
         QCOMPARE(b.Frame().Label_StandbyVoltage()->text(), QStringLiteral("12.50"));
         // 11 V travels as the reading 395, 10.99 V.
@@ -383,7 +383,7 @@ private slots:
                                                  "55667788"
                                                  "1212"
                                                  "3434"));
-        // The room-number input restored to "自动模式".
+        // The room-number input restored to "Automatic mode".
         QCOMPARE(frames[3].Payload(), QByteArray("01"));
         const TSimPirnState s = b.Sim().State<TSimPirnState>();
         QCOMPARE(s.UnlockTime, 1);

@@ -4,9 +4,11 @@
 #include "devices/device_types.h"
 #include "door_test_util.h"
 #include "editors/fd_mapping/fd_mapping_frame.h"
+#include "i18n/language_file.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
+#include "util/app_path.h"
 #include "widgets/limit_typing.h"
 #include "widgets/param_spin_box.h"
 
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -102,71 +105,109 @@ private slots:
         QCOMPARE(ui.Count(), 0);
     }
 
+    // The fixed item lists. The door stations' own lists of address extension, call mode, room-number
+    // input and channel extension are Chinese on the station; the window shows them in English, and
+    // the language file that comes with the program puts the originals back.
     void fixedListsAndRanges_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("original"); // with the Chinese language file; empty: as items
+        const QStringList same;
         for (const char* type : {"Vexa", "Tolu", "Pirn"}) {
             QTest::addRow("%s MonUnlock", type)
                 << type << "CB_MonUnlock"
-                << QStringList{"Disable", "Enable", "Enable and Close", "Enable and Close in 5s"};
+                << QStringList{"Disable", "Enable", "Enable and Close", "Enable and Close in 5s"} << same;
             QTest::addRow("%s RingNum", type)
-                << type << "CB_RingNum"
-                << QStringList{"Ring Once", "Ring Twice", "Ring Thrice", "Cycle Ring"};
+                << type << "CB_RingNum" << QStringList{"Ring Once", "Ring Twice", "Ring Thrice", "Cycle Ring"}
+                << same;
         }
-        const QStringList vexaAddress = {"楼层扩展方式", "EEPROM对照表方式"};
-        const QStringList vexaCall = {"分机摘机按呼叫键,直呼管理中心", "分机摘机按呼叫键,呼叫0099的分机"};
-        QTest::newRow("Vexa AddressExtend") << "Vexa"
-                                            << "CB_AddressExtend" << vexaAddress;
-        QTest::newRow("Vexa CallMode") << "Vexa"
-                                       << "CB_CallMode" << vexaCall;
+        const QStringList address = {"Floor extension", "EEPROM lookup table"};
+        const QStringList addressOriginal = {"楼层扩展方式", "EEPROM对照表方式"};
+        const QStringList call = {"Handset lifted and call key pressed: call the management centre",
+                                  "Handset lifted and call key pressed: call station 0099"};
+        const QStringList callOriginal = {"分机摘机按呼叫键,直呼管理中心", "分机摘机按呼叫键,呼叫0099的分机"};
+        for (const char* type : {"Vexa", "Pirn"}) {
+            QTest::addRow("%s AddressExtend", type)
+                << type << "CB_AddressExtend" << address << addressOriginal;
+            QTest::addRow("%s CallMode", type) << type << "CB_CallMode" << call << callOriginal;
+        }
         QTest::newRow("Vexa InterCom") << "Vexa"
-                                       << "CB_InterCom" << QStringList{"Disabled", "Enabled"};
-        QTest::newRow("Pirn AddressExtend") << "Pirn"
-                                            << "CB_AddressExtend" << vexaAddress;
-        QTest::newRow("Pirn CallMode") << "Pirn"
-                                       << "CB_CallMode" << vexaCall;
+                                       << "CB_InterCom" << QStringList{"Disabled", "Enabled"} << same;
         QTest::newRow("Pirn SDorAddr")
             << "Pirn"
-            << "CB_SDorAddr" << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"};
-        QTest::newRow("Pirn DoorInput") << "Pirn"
-                                        << "CB_DoorInput" << QStringList{"标准模式", "自动模式", "两位模式"};
+            << "CB_SDorAddr" << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"} << same;
+        QTest::newRow("Pirn DoorInput")
+            << "Pirn"
+            << "CB_DoorInput" << QStringList{"Standard mode", "Automatic mode", "Two-digit mode"}
+            << QStringList{"标准模式", "自动模式", "两位模式"};
         QTest::newRow("Tolu ChannelExtend")
             << "Tolu"
-            << "CB_ChannelExtend"
+            << "CB_ChannelExtend" << QStringList{"Audio/video channel extension:",
+                                                 "Audio and video single channel",
+                                                 "Four audio channels, one video channel",
+                                                 "Four audio channels, two video channels",
+                                                 "Two audio channels, one video channel",
+                                                 "Two audio channels, two video channels"}
             << QStringList{"音,视频通道扩展:",      "音频,视频单通道",       "音频四通道,视频单通道",
                            "音频四通道,视频双通道", "音频双通道,视频单通道", "音频双通道,视频双通道"};
         QTest::newRow("Tolu AddressExtend")
             << "Tolu"
             << "CB_AddressExtend"
+            << QStringList{"The main unit supports up to 2 extension units; extension methods:",
+                           "Floor extension:", "Extension unit 1: floor number plus 30",
+                           "Extension unit 2: floor number plus 60", "EEPROM lookup table"}
             << QStringList{"主机自动支持分机扩展功能(最多扩展2个分机),扩展方式有:", "楼层扩展方式:  ",
                            "扩展分机一,楼层数加30;", "扩展分机二,楼层数加60;", "EEPROM对照表方式;"};
         QTest::newRow("Tolu CallMode")
             << "Tolu"
             << "CB_CallMode"
+            << QStringList{"Call key calls the management centre", "Call key calls a preset station",
+                           "Management call to a preset number",
+                           "Switch management call to the centre, or to a preset station when room-to-room "
+                           "talking is on"}
             << QStringList{"分机按呼叫键,呼叫管理中心;", "分机按呼叫键,呼叫预设号码分机;",
                            "分机管理呼叫预设号码;",
                            "KLA管理呼叫管理中心;或启动管理单元内户户通话时,也管理呼叫预设号码分机;"};
         QTest::newRow("Tolu CameraPower")
             << "Tolu"
-            << "CB_CameraPower" << QStringList{"Normal ", "Ten Minutes After Key Press", "Always "};
+            << "CB_CameraPower" << QStringList{"Normal ", "Ten Minutes After Key Press", "Always "} << same;
         QTest::newRow("Tolu SDorAddr")
             << "Tolu"
-            << "CB_SDorAddr" << QStringList{"None", "1", "2", "3", "4", "5", "6", "7", "8"};
+            << "CB_SDorAddr" << QStringList{"None", "1", "2", "3", "4", "5", "6", "7", "8"} << same;
         QTest::newRow("Tolu InterCom") << "Tolu"
-                                       << "CB_InterCom" << QStringList{"Enabled", "Disabled"};
-        QTest::newRow("Tolu PassMode") << "Tolu"
-                                       << "CB_PassMode" << QStringList{"Normally Open", "Normally Close"};
+                                       << "CB_InterCom" << QStringList{"Enabled", "Disabled"} << same;
+        QTest::newRow("Tolu PassMode")
+            << "Tolu"
+            << "CB_PassMode" << QStringList{"Normally Open", "Normally Close"} << same;
     }
     void fixedListsAndRanges() {
         QFETCH(QString, type);
         QFETCH(QString, control);
         QFETCH(QStringList, items);
+        QFETCH(QStringList, original);
         TDoorEditor<TBaseDeviceWorkFrame> editor(type);
         auto* combo = Control<QComboBox>(editor.Frame, control);
         QVERIFY(combo);
         QVERIFY(!combo->isEditable());
         QCOMPARE(ComboItems(combo), items);
+
+        // With the Chinese language file in the program folder, a page built afterwards shows the
+        // station's own texts.
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QStringLiteral(VUZURA_CHINESE_LNG), folder.filePath("Interface.lng")));
+        SetAppPathOverride(folder.path());
+        const auto english = qScopeGuard([] {
+            SetAppPathOverride(QString());
+            LanguageList().Clear();
+            ResetMessages();
+        });
+        TRecordingMessageUI ui;
+        LoadLanguageMessages();
+        QCOMPARE(ui.Count(), 0);
+        TDoorEditor<TBaseDeviceWorkFrame> chinese(type);
+        QCOMPARE(ComboItems(Control<QComboBox>(chinese.Frame, control)),
+                 original.isEmpty() ? items : original);
 
         // The general page's spin boxes take whole numbers in their ranges only.
         const QList<std::tuple<const char*, int, int>> ranges = {{"Edit_MonTime", 6, 600},
@@ -293,7 +334,8 @@ private slots:
         for (const QString& name : firstItemCombos)
             QVERIFY2(Control<QComboBox>(frame, name)->currentIndex() == 0, qPrintable(name));
         if (type == "Pirn")
-            QCOMPARE(Control<QComboBox>(frame, "CB_DoorInput")->currentText(), QStringLiteral("自动模式"));
+            QCOMPARE(Control<QComboBox>(frame, "CB_DoorInput")->currentText(),
+                     QStringLiteral("Automatic mode"));
         // Passwords and the model are left alone.
         for (QLineEdit* edit : params->findChildren<QLineEdit*>())
             if (!edit->parentWidget()->inherits("QAbstractSpinBox"))

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 using TEditor = TDoorEditor<TGarvWorkFrame>;
@@ -101,17 +102,19 @@ private slots:
         QTest::newRow("map/underscore")
             << "map" << none << QStringList{"a_1", "12", "0101"}
             << QStringList{"Invalid Input Address", "Please Input Address"} << none;
-        QTest::newRow("map/ipIndex1") << "map" << none << QStringList{"A", "1", "0101"}
-                                      << QStringList{"Invalid IP Index:1"} << QStringList{"A", "", "0101"};
+        // A refused IP index stays in its cell: the row is refused again when it is posted.
+        const QString ip1 = QStringLiteral("Invalid IP Index:1 - valid are 2 to 254 except 240");
+        QTest::newRow("map/ipIndex1")
+            << "map" << none << QStringList{"A", "1", "0101"} << QStringList{ip1, ip1} << none;
         QTest::newRow("map/ipIndex2")
             << "map" << none << QStringList{"A", "2", "0101"} << none << QStringList{"A", "2", "0101"};
         QTest::newRow("map/ipIndex254")
             << "map" << none << QStringList{"A", "254", "0101"} << none << QStringList{"A", "254", "0101"};
+        const QString ip255 = QStringLiteral("Invalid IP Index:255 - valid are 2 to 254 except 240");
         QTest::newRow("map/ipIndex255")
-            << "map" << none << QStringList{"A", "255", "0101"} << QStringList{"Invalid IP Index:255"}
-            << QStringList{"A", "", "0101"};
-        QTest::newRow("map/ipIndex240") << "map" << none << QStringList{"A", "240", "0101"}
-                                        << QStringList{kIp240} << QStringList{"A", "", "0101"};
+            << "map" << none << QStringList{"A", "255", "0101"} << QStringList{ip255, ip255} << none;
+        QTest::newRow("map/ipIndex240")
+            << "map" << none << QStringList{"A", "240", "0101"} << QStringList{kIp240, kIp240} << none;
         QTest::newRow("map/ipIndexEmpty")
             << "map" << none << QStringList{"A", "", "0101"} << none << QStringList{"A", "", "0101"};
         QTest::newRow("map/noAddress")
@@ -167,6 +170,48 @@ private slots:
             QCOMPARE(t.State(), TTableState::Insert);
             QCOMPARE(t.RecordCount(), before);
         }
+    }
+
+    // An IP index typed at the window that the rules refuse stays in its cell with the message,
+    // which names the valid range; the row stays in edit until a valid index is typed, and only
+    // that one reaches the model.
+    void refusedIpIndexStaysInItsCellUntilCorrected() {
+        TEditor e("Garv");
+        TRecordingMessageUI ui;
+        e.Frame->Garv().AddMapItem(TGarvMapItem("GATE", "0101", "12"));
+        e.Frame->LoadInputTable();
+        QWidget* top = &e.Host;
+        top->resize(900, 700);
+        top->show();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        QTableView* grid = e.Frame->MapListGrid();
+        const QModelIndex cell = e.Frame->MappingModel()->index(0, 1);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QWindow* window = top->windowHandle();
+        const auto type = [&](const QString& text) {
+            QTest::keyClick(window, Qt::Key_F2);
+            QTRY_VERIFY(grid->viewport()->findChild<QLineEdit*>());
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Backspace);
+            for (QChar c : text)
+                QTest::keyClick(window, c.toLatin1());
+            QTest::keyClick(window, Qt::Key_Return);
+        };
+
+        type("1");
+        QTRY_COMPARE(ui.Texts(), QStringList{"Invalid IP Index:1 - valid are 2 to 254 except 240"});
+        QCOMPARE(cell.data().toString(), QStringLiteral("1"));
+        QCOMPARE(e.Frame->Query_Mapping().State(), TTableState::Edit);
+        QCOMPARE(e.Frame->Garv().MapItem(0)->DorAddr(), QStringLiteral("12"));
+
+        type("25");
+        QTRY_COMPARE(e.Frame->Query_Mapping().State(), TTableState::Browse);
+        QCOMPARE(ui.Count(), 1);
+        QCOMPARE(cell.data().toString(), QStringLiteral("25"));
+        e.Frame->SaveInputTable();
+        QCOMPARE(e.Frame->Garv().MapItem(0)->DorAddr(), QStringLiteral("25"));
     }
 
     // Only a new row is searched for a duplicate room number: an edited one may take any.
@@ -325,9 +370,9 @@ private slots:
         QTest::newRow("the empty mark") << "240"
                                         << "Maps entry 2: " + kIp240;
         QTest::newRow("beyond 254") << "300"
-                                    << "Maps entry 2: Invalid IP Index:300";
+                                    << "Maps entry 2: Invalid IP Index:300 - valid are 2 to 254 except 240";
         QTest::newRow("letters") << "1a"
-                                 << "Maps entry 2: Invalid IP Index:1a";
+                                 << "Maps entry 2: Invalid IP Index:1a - valid are 2 to 254 except 240";
     }
     void fileValueTheRulesRefuseOpensAndIsRefusedOnDownload() {
         QFETCH(QString, ipIndex);

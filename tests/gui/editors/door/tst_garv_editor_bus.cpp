@@ -107,8 +107,8 @@ class TstGarvEditorBus : public QObject {
 private slots:
     void init() { ResetMessages(); }
 
-    // 0x81, then each list's size and its pages at positions 1, 8, 15 and 1, 4; the tags are not
-    // read. The bar starts at 4 and grows by the five pages; the serial is remembered.
+    // 0x81, then each list's size and its pages at positions 1, 8, 15 and 1, 4; the tags and the
+    // region codes are not read. The bar starts at 4 and grows by the five pages; the serial is remembered.
     void uploadReadsIdentityAndBothListsInPages() {
         TBench b;
         QVERIFY(b.Start());
@@ -139,6 +139,9 @@ private slots:
         QCOMPARE(b.Frame().Label_Serial()->text(), QStringLiteral("2405170099"));
         QCOMPARE(b.Frame().SavedSerial(), QStringLiteral("2405170099"));
         QVERIFY(b.Frame().Edit_ProjectName()->text().isEmpty());
+        // The identity reply has no region codes: said so, not left "Unknown" as if still to come.
+        QCOMPARE(b.Frame().Label_RegionNo()->text(), QStringLiteral("Not Support"));
+        QCOMPARE(b.Frame().Label_LocationNo()->text(), QStringLiteral("Not Support"));
         QCOMPARE(maxSeen, 4 + 3 + 2);
         QVERIFY(b.Frame().ProgressBar()->isHidden());
         QVERIFY(b.Frame().DataChanged());
