@@ -220,6 +220,7 @@ void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds_data() 
     QTest::addColumn<int>("pagesTaken");
     QTest::newRow("hang-up after 9 pages") << "hang-up" << 9;
     QTest::newRow("silent after 2 pages") << "silent" << 2;
+    QTest::newRow("hang-up after the 10th page was carried out") << "hang-up-after-work" << 9;
 }
 void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds() {
     QFETCH(QString, fault);
