@@ -43,9 +43,12 @@ void TSimAccessCmds::Register(TSimDevice& device) {
         return TSimReply::Data(0xC0, r);
     });
     device.AddHandler(0xC1, [this](const QByteArray& p) { return std::optional(CardPage(p)); });
+    // All access data: the cards and the manager cards.
     device.AddHandler(0xC2, [this](const QByteArray&) {
         FState.Cards.clear();
         FState.CardCount = 0;
+        FState.MCardAdd.clear();
+        FState.MCardDel.clear();
         return std::optional(TSimReply::Success(0xC2, true));
     });
     device.AddHandler(0xC3, [this](const QByteArray& p) { return std::optional(DeleteCards(p)); });

@@ -30,8 +30,8 @@ struct TSimAccessState {
     QString PresentedCard;
 };
 
-// 0xC0 state, 0xC1 card pages (15 records, page 66 ten), 0xC2 clear, 0xC3 delete, 0xC4 / 0xC7 add
-// with rooms, 0xC5 / 0xC6 manager cards, 0xC8 presented card, 0xC9 reading reset.
+// 0xC0 state, 0xC1 card pages (15 records, page 66 ten), 0xC2 clear (manager cards too), 0xC3 delete, 0xC4 /
+// 0xC7 add with rooms, 0xC5 / 0xC6 manager cards, 0xC8 presented card, 0xC9 reading reset.
 class TSimAccessCmds : public TSimStateSet<TSimAccessState> {
 public:
     QString Name() const override { return QStringLiteral("Access"); }

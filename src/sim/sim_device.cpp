@@ -250,6 +250,7 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
     bool stray = false;
     bool badChecksum = false;
     bool refuse = false;
+    bool hangUpAfterwards = false;
     std::chrono::milliseconds ackDelay{0};
     std::chrono::milliseconds replyDelay{0};
     int pace = 0;
@@ -282,6 +283,12 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
         } else {
             if (FFaults.HangUpAfterFrames > 0)
                 --FFaults.HangUpAfterFrames;
+            if (FFaults.HangUpAfterCarryingOut == 0) {
+                FFaults.HangUpAfterCarryingOut = -1;
+                hangUpAfterwards = true;
+            } else if (FFaults.HangUpAfterCarryingOut > 0) {
+                --FFaults.HangUpAfterCarryingOut;
+            }
             if (FFaults.Silent)
                 return;
             if (FFaults.DropAcks > 0) {
@@ -328,6 +335,10 @@ void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
                     --FFaults.ShortReplies;
                     reply->Payload.truncate(qMax(0, FFaults.ShortReplyKeep));
                 }
+            }
+            if (hangUpAfterwards) {
+                FHungUp = true;
+                hangUp = true;
             }
             ackDelay = std::chrono::milliseconds(qMax(0, FFaults.AckDelayMs));
             const auto processing = FFaults.ProcessingMs.find(received.Code());

@@ -62,6 +62,10 @@ struct TSimFaults {
     int RefuseAcks = 0;         // next N frames: recorded, acknowledged with a refusal (payload "1")
                                 // and not carried out
     int DropPings = 0;          // next N pings go unanswered
+    // N >= 0: N more frames are handled, the next one is carried out and then the line closes before
+    // it is acknowledged, as a converter pulled while the device works: the host never learns
+    // that the device took it.
+    int HangUpAfterCarryingOut = -1;
     // Processing time by command code: the pause between the acknowledgement and the reply, as a
     // device that takes its time over a card page or a clear (added to ReplyDelayMs).
     std::map<uint8_t, int> ProcessingMs;

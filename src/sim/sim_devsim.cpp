@@ -74,6 +74,8 @@ bool ParseFault(const QString& option, TSimFaults& f) {
         f.RefuseSuccess = count(1);
     else if (name == QLatin1String("refuse-acks"))
         f.RefuseAcks = count(1);
+    else if (name == QLatin1String("hang-up-after-work"))
+        f.HangUpAfterCarryingOut = count(0);
     else if (name == QLatin1String("drop-pings"))
         f.DropPings = count(1);
     else
@@ -147,7 +149,8 @@ QString ParseArgs(const QStringList& args, TDevSimArgs& out) {
             if (!value(option) || !ParseFault(option, out.Faults))
                 return QStringLiteral("--fault needs one of busy, silent, drop-acks[=N], bad-checksum[=N], "
                                       "stray-byte[=N], short-reply[=N], late-reply[=MS], hang-up[=N], "
-                                      "refuse-success[=N], refuse-acks[=N], drop-pings[=N]");
+                                      "refuse-success[=N], refuse-acks[=N], drop-pings[=N], "
+                                      "hang-up-after-work[=N]");
             out.HasFaults = true;
         } else if (a == QLatin1String("--delay")) {
             QString option;
@@ -228,7 +231,8 @@ QString DevSimUsage() {
                "  --fault F[=N]       switch a fault on (repeatable): busy, silent, drop-acks, "
                "bad-checksum,\n"
                "                      stray-byte, short-reply, late-reply (=MS), hang-up, refuse-success,\n"
-               "                      refuse-acks, drop-pings\n"
+               "                      refuse-acks, drop-pings, hang-up-after-work (the frame is\n"
+               "                      carried out, then the line closes unanswered)\n"
                "  --delay CODE=MS     take MS milliseconds over each command of code CODE (hexadecimal)\n"
                "                      before its reply (repeatable)\n"
                "  --fault-after N     switch the faults on only when N frames other than model queries\n"

@@ -29,17 +29,6 @@ int Operands(const QString& sub) {
     return -1;
 }
 
-// The checks the input dialogs make, as error boxes that end the action.
-void CheckCard(const QString& cardNo) {
-    if (const auto fault = CardNoFault(cardNo))
-        ShowErrorAndAbort(GetMsg(*fault));
-}
-
-void CheckMasterCard(const QString& cardNo) {
-    if (!cardNo.isEmpty())
-        CheckCard(cardNo);
-}
-
 TDeviceCards ReadCards(IProgress& progress) {
     const auto cards = UploadCardList(progress);
     if (!cards)
@@ -59,22 +48,22 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
     const QString sub = request.Args.first();
     const QString operand = request.Args.value(1);
     return RunAction([&] {
-        // Operands are checked before the bus is touched.
+        // Operands are checked before the bus is touched, as the input dialogs check their boxes.
         if (sub == QLatin1String("add")) {
-            CheckCard(operand);
+            CheckCardNo(operand, kCardNoBox);
             if (const auto fault = UserCodeFault(request.Args.value(2)))
                 ShowErrorAndAbort(GetMsg(*fault));
         } else if (sub == QLatin1String("delete")) {
-            CheckCard(operand);
+            CheckCardNo(operand, kCardNoBox);
         } else if (sub == QLatin1String("master")) {
-            CheckMasterCard(request.MCardAdd.value_or(QString()));
-            CheckMasterCard(request.MCardDel.value_or(QString()));
+            CheckMasterCard(request.MCardAdd.value_or(QString()), kCardForAddBox);
+            CheckMasterCard(request.MCardDel.value_or(QString()), kCardForDeleteBox);
         }
-        TCardList restoreCards;
+        TAccessFileData restore;
         if (sub == QLatin1String("restore")) {
-            restoreCards = ReadAccessFile(operand).Cards;
+            restore = ReadAccessFile(operand);
             // Every page is built before anything is sent.
-            PackCardPages(restoreCards);
+            PackCardPages(restore.Cards);
         }
 
         const TAccessInfo info = CheckAccessSupport();
@@ -84,7 +73,8 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
             ShowInfo(GetMsg(Msg::BackupAccessDone));
         } else if (sub == QLatin1String("restore")) {
             progress.SetTip(GetMsg(Msg::Downloading));
-            ReplaceDeviceCards(restoreCards, progress);
+            // A backup holds the station's master cards: they come back with the cards.
+            ReplaceDeviceCards(restore.Cards, restore.Masters(), progress);
             ShowInfo(GetMsg(Msg::RestoreAccessDone));
         } else if (sub == QLatin1String("list")) {
             const TDeviceCards cards = ReadCards(progress);
@@ -106,8 +96,8 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
         } else if (sub == QLatin1String("master")) {
             if (request.MCardAdd || request.MCardDel) {
                 // A master card not named keeps the device's own.
-                SetMasterCards(request.MCardAdd.value_or(MasterCardShown(info.MCard_Add)),
-                               request.MCardDel.value_or(MasterCardShown(info.MCard_Del)));
+                SetMasterCards(
+                    {request.MCardAdd.value_or(info.MCard_Add), request.MCardDel.value_or(info.MCard_Del)});
                 ShowInfo(GetMsg(Msg::ManageCardSet));
             } else {
                 PrintLine(GetMsg(Msg::MasterCardAddCaption) + QLatin1Char('\t') + info.MCard_Add);

@@ -23,6 +23,9 @@ void BuildAccessDocument(pugi::xml_document& doc, const TCardList& cards, const 
     }
 }
 
+QString MasterCardRead(const QString& text) {
+    return text == kFileNoMasterCard ? QString() : text;
+}
 } // namespace
 
 TAccessFileData ReadAccessFile(const QString& path) {
@@ -35,8 +38,8 @@ TAccessFileData ReadAccessFile(const QString& path) {
     const pugi::xml_node access = XmlChild(XmlChild(doc, "Root"), "AccessControl");
     if (!access)
         ShowErrorAndAbort(GetMsg(Msg::InvalidFile));
-    data.MCard_Add = XmlAttr(access, "MCard_Add");
-    data.MCard_Del = XmlAttr(access, "MCard_Del");
+    data.MCard_Add = MasterCardRead(XmlAttr(access, "MCard_Add"));
+    data.MCard_Del = MasterCardRead(XmlAttr(access, "MCard_Del"));
     for (pugi::xml_node node = access.first_child(); node; node = node.next_sibling())
         if (node.type() == pugi::node_element)
             data.Cards.emplace_back(XmlAttr(node, "CardNo"), XmlAttr(node, "UserCode"),
@@ -71,6 +74,29 @@ std::optional<int> CardNoFault(const QString& cardNo) {
     return std::nullopt;
 }
 
+QString CardNoFaultText(const QString& cardNo, const QString& box) {
+    const std::optional<int> fault = CardNoFault(cardNo);
+    if (!fault)
+        return QString();
+    if (*fault != Msg::CardRange)
+        return GetMsg(*fault);
+    const QString lowest(kMaxCardNoLength, QLatin1Char('0'));
+    const QString highest =
+        QStringLiteral("%1").arg(kCardNoLimit.toLongLong() - 1, kMaxCardNoLength, 10, QLatin1Char('0'));
+    return GetMsg(Msg::CardRangeInBox).arg(box, lowest, highest);
+}
+
+void CheckCardNo(const QString& cardNo, const QString& box) {
+    const QString fault = CardNoFaultText(cardNo, box);
+    if (!fault.isEmpty())
+        ShowErrorAndAbort(fault);
+}
+
+void CheckMasterCard(const QString& cardNo, const QString& box) {
+    if (!cardNo.isEmpty())
+        CheckCardNo(cardNo, box);
+}
+
 std::optional<int> UserCodeFault(const QString& userCode) {
     if (userCode.isEmpty())
         return Msg::InputUserCode;
@@ -81,9 +107,10 @@ std::optional<int> UserCodeFault(const QString& userCode) {
     return std::nullopt;
 }
 
-bool ValidateCardNo(const QString& cardNo) {
-    if (const auto fault = CardNoFault(cardNo)) {
-        ShowError(GetMsg(*fault));
+bool ValidateCardNo(const QString& cardNo, const QString& box) {
+    const QString fault = CardNoFaultText(cardNo, box);
+    if (!fault.isEmpty()) {
+        ShowError(fault);
         return false;
     }
     return true;

@@ -146,6 +146,15 @@ constexpr TDefault kDefaults[] = {
     {182, "Master Card (for Delete):"},
     {183, "Will restore %1 cards to the device, the old cards will be lost,Whether to continue?"},
     {184, " Code:"},
+    {185, "The station holds %1 cards now. All of them will be erased and %2 cards written in their "
+          "place, and its master cards set to those of the file (for adding: %3, for deleting: %4). "
+          "Continue?"},
+    {186, "The station holds %1 cards now. All of them will be erased and %2 cards written in their "
+          "place. The file has no master cards: the station's master cards will be cleared. Continue?"},
+    {187, "none"},
+    {188, "Card No. outside the normal range! (%1: from %2 to %3)"},
+    {189, "The station now holds the %1 cards; its master cards were erased with its earlier cards and "
+          "are not all set again."},
     {200, "Monitor Mapping, row %1: %2"},
     {201, "The file is a %1 project, not a %2 project."},
     {202, "The file is not a %1 project."},
@@ -220,6 +229,7 @@ constexpr TDefault kDefaults[] = {
     {346, "The file is not a %1 project: its element <%2> is missing."},
     {347, "The station took the panels and the button map; its extension rooms now hold %1 of the %2 "
           "entries, the earlier ones were cleared."},
+    {348, "%1 or %2"},
     {420, "Line %1, column %2: %3"},
     {421, "Line %1: %2"},
     {422, "%1 (%2)"},
@@ -378,7 +388,8 @@ namespace {
 constexpr int kDestructiveQuestions[] = {
     Msg::DeleteCardAsk,      Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,      Msg::ClearAccessAsk,
     Msg::DeleteRecordAsk,    Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,       Msg::ListImportAsk,
-    Msg::ListImportAskFixed, Msg::ListImportAskOne,       Msg::ListImportAskFixedOne,
+    Msg::ListImportAskFixed, Msg::ListImportAskOne,       Msg::ListImportAskFixedOne, Msg::RestoreMasterCardsSet,
+    Msg::RestoreMasterCardsCleared,
 };
 } // namespace
 

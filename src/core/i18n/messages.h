@@ -134,7 +134,14 @@ enum : int {
     RestoreCardsAsk = 183, // %1 the number of cards
     // Appended to "Download failed,Please try again!", then the code in two hexadecimal digits.
     CardCodeSuffix = 184,
-    NotALift = 150, // %1 the connected device's type
+    // The restore questions: %1 cards on the station now, %2 cards to be written, then (set) the
+    // file's master cards for adding and for deleting.
+    RestoreMasterCardsSet = 185,
+    RestoreMasterCardsCleared = 186,
+    MasterCardNone = 187,            // in place of a master card the file does not have
+    CardRangeInBox = 188,            // %1 the box or column, %2 and %3 the lowest and highest card number
+    DeviceHoldsCardsNoMasters = 189, // %1 the cards written
+    NotALift = 150,                  // %1 the connected device's type
     // Further texts of our own, one block per part so that parts added side by side never take the
     // same position: 140..149 Garv, 150..159 lifts and trace, 160..169 switch and IP table,
     // 170..179 name list, 180..199 access cards, 200..219 the window and the command-line tool,
@@ -221,6 +228,7 @@ enum : int {
     IpCellRule = 345,             // what an IP cell of the IP table takes
     ProjectElementMissing = 346,  // %1 the editor's device type, %2 the element missing
     DeviceHoldsExtRooms = 347,    // %1 extension-room entries written, %2 meant to be written
+    HeldOneOrOther = 348,         // a count after a frame whose answer was lost: %1 or %2
     // Lists in and out as CSV (420..439): "%1" the line, "%2" the column, "%3" what is wrong.
     CsvFault = 420,         // %1 the line, %2 the column, %3 the reason
     CsvLineFault = 421,     // %1 the line, %2 the reason

@@ -16,9 +16,8 @@ int BulkTimeOut() {
 void ExecuteCardCommand(TBaseDeviceCmd& cmd) {
     cmd.SetWantReturnData(true);
     PackOrAbort(cmd, Msg::DownloadFail);
-    CancelPointOrAbort();
     TCmdExecuteResult result;
-    ExecuteCommand(cmd, result);
+    ExecuteFrame(cmd, result);
     auto* reply = dynamic_cast<TDeviceCmd_Ret*>(result.ReturnCmd.get());
     if (!result.ExecuteSucc || !reply || reply->CmdCode() != cmd.CmdCode())
         ShowErrorAndAbort(WithDeviceHoldsNote(GetMsg(Msg::DownloadFail)));
@@ -32,6 +31,23 @@ void ExecuteCardCommand(TBaseDeviceCmd& cmd) {
 
 QString MasterCardOnWire(const QString& card) {
     return card.isEmpty() ? kEmptyCardNo : card;
+}
+
+QString MasterCardWords(const QString& card) {
+    return card.isEmpty() ? GetMsg(Msg::MasterCardNone) : card;
+}
+
+// The question before the station's cards are erased: what goes, what comes, and what becomes of
+// its master cards (the clear erases them too).
+QString ReplaceQuestion(int held, int total, const std::optional<TMasterCards>& masters) {
+    if (!masters)
+        return GetMsg(Msg::ReplaceCardsAsk).arg(held).arg(total);
+    if (masters->IsEmpty())
+        return GetMsg(Msg::RestoreMasterCardsCleared).arg(held).arg(total);
+    return GetMsg(Msg::RestoreMasterCardsSet)
+        .arg(held)
+        .arg(total)
+        .arg(MasterCardWords(masters->Add), MasterCardWords(masters->Del));
 }
 } // namespace
 
@@ -110,28 +126,38 @@ void DownloadCardList(const TCardList& cards, IProgress& progress) {
     SendCardPages(PackCardPages(cards), progress);
 }
 
-void ReplaceDeviceCards(const TCardList& cards, IProgress& shown) {
+void ReplaceDeviceCards(const TCardList& cards, const std::optional<TMasterCards>& masters,
+                        IProgress& shown) {
     TCancellableRun progress(shown, Msg::CancelledCardRestore);
     // The device would drop what it cannot hold after its old cards are gone.
     if (static_cast<int>(cards.size()) > kMaxCardCount)
         ShowErrorAndAbort(GetMsg(Msg::CardCountLimit));
     const auto pages = PackCardPages(cards);
+    // A file's master card that could not be set must not be found after its cards are gone.
+    if (masters) {
+        CheckMasterCard(masters->Add, kCardForAddBox);
+        CheckMasterCard(masters->Del, kCardForDeleteBox);
+    }
     const int total = static_cast<int>(cards.size());
     // The clear cannot be undone: the question names what goes and what comes.
-    if (!AskYesNo(GetMsg(Msg::ReplaceCardsAsk).arg(ReadAccessInfo().CardCount).arg(total)))
+    const TAccessInfo before = ReadAccessInfo();
+    const TMasterCards mastersAfter = masters.value_or(TMasterCards{before.MCard_Add, before.MCard_Del});
+    if (!AskYesNo(ReplaceQuestion(before.CardCount, total, masters)))
         throw EAbort();
     progress.SetMax(static_cast<int>(pages.size()) + 3);
     progress.Update(2);
     ClearDeviceCards();
     progress.Update(3);
-    int written = 0;
-    const TDeviceHoldsNote note([&] { return GetMsg(Msg::DeviceHoldsCards).arg(written).arg(total); });
+    TWriteTally written;
+    const TDeviceHoldsNote note([&] { return GetMsg(Msg::DeviceHoldsCards).arg(written.Text()).arg(total); });
     progress.Update(-1);
     for (const auto& page : pages) {
-        ExecuteCardCommand(*page);
-        written += page->CardCount();
+        written.Send(page->CardCount(), [&] { ExecuteCardCommand(*page); });
         progress.Update(-1);
     }
+    // The clear took the master cards with the cards.
+    const TDeviceHoldsNote mastersNote([&] { return GetMsg(Msg::DeviceHoldsCardsNoMasters).arg(total); });
+    SetMasterCards(mastersAfter);
 }
 
 bool ResetCardScan() {
@@ -180,15 +206,11 @@ void DeleteDeviceCard(const QString& cardNo) {
     ExecuteCardCommand(cmd);
 }
 
-QString MasterCardShown(const QString& reported) {
-    return reported == kNoManagerCard ? QString() : reported;
-}
-
-void SetMasterCards(const QString& mcardAdd, const QString& mcardDel) {
+void SetMasterCards(const TMasterCards& masters) {
     TDeviceCmd_C5_S add;
-    add.SetMCard_Add(MasterCardOnWire(mcardAdd));
+    add.SetMCard_Add(MasterCardOnWire(masters.Add));
     ExecuteCardCommand(add);
     TDeviceCmd_C6_S del;
-    del.SetMCard_Del(MasterCardOnWire(mcardDel));
+    del.SetMCard_Del(MasterCardOnWire(masters.Del));
     ExecuteCardCommand(del);
 }

@@ -28,7 +28,7 @@ inline constexpr std::chrono::milliseconds kCardPollTimeOut{500};
 struct TAccessInfo {
     bool HavAccess = false;
     int CardCount = 0;
-    QString MCard_Add; // "00000000" when the device has none
+    QString MCard_Add; // empty when the device has none
     QString MCard_Del;
 };
 
@@ -51,7 +51,8 @@ TAccessInfo CheckAccessSupport();
 // module. Failure of a page: "Upload failed,Please try again!".
 std::optional<TDeviceCards> UploadCardList(IProgress& progress);
 
-// 0xC2: every user card erased. Failure: "Clear Access Data Failure,Please try again!".
+// 0xC2: all access data erased, the cards and the master cards. Failure: "Clear Access Data Failure,Please
+// try again!".
 void ClearDeviceCards();
 
 // The 0xC4 commands for a list, 15 cards each, the last one partly filled, all packed: a card
@@ -63,10 +64,14 @@ void SendCardPages(const std::vector<std::unique_ptr<TDeviceCmd_C4_S>>& pages, I
 void DownloadCardList(const TCardList& cards, IProgress& progress);
 // The device's cards replaced by the list, as "Download To Device" and "Restore From File" do:
 // every page packed first (and a list longer than the device holds refused); then 0xC0 for the
-// cards the device holds and the question whether they may all be erased (No ends the action,
-// nothing sent); then progress maximum pages + 3 at position 2, ClearDeviceCards, position 3, the
-// pages. A failure after the clear says how many of the cards the device now holds.
-void ReplaceDeviceCards(const TCardList& cards, IProgress& progress);
+// cards and master cards the device holds and the question whether they may all be erased (No
+// ends the action, nothing sent); then progress maximum pages + 3 at position 2,
+// ClearDeviceCards, position 3, the pages, and last the master cards, which the clear erased with
+// the cards: the given ones (a backup's own; empty ones leave the station without), or without
+// them the station's own from before. The question says what becomes of them. A failure after the
+// clear says how many of the cards the device now holds.
+void ReplaceDeviceCards(const TCardList& cards, const std::optional<TMasterCards>& masters,
+                        IProgress& progress);
 
 // 0xC9, so the reader reports the next card afresh. False after the box "Communication error!",
 // which does not end the action.
@@ -78,10 +83,6 @@ QString PollScannedCard();
 void AddDeviceCard(const QString& cardNo, const QString& userCode);
 // 0xC3 with one card.
 void DeleteDeviceCard(const QString& cardNo);
-// What a master-card box shows for a card the device reports: nothing where it has none (it
-// reports the empty slot as "00000000"), so that an unchanged box sends the empty slot again
-// instead of making card 00000000 a master card.
-QString MasterCardShown(const QString& reported);
 // 0xC5 with the master card for adding, then 0xC6 with the one for deleting; an empty card is sent
 // as the empty slot 16777215, which clears that master card on the device.
-void SetMasterCards(const QString& mcardAdd, const QString& mcardDel);
+void SetMasterCards(const TMasterCards& masters);

@@ -77,13 +77,13 @@ void WriteFDMap(const TDevice& device) {
     const int total = device.FDMapCount();
     // Frame 0 empties the device's map; the frames after it fill it again.
     bool cleared = false;
-    int sent = 0;
-    const TDeviceHoldsNote note(
-        [&] { return cleared ? GetMsg(Msg::DeviceHoldsListEntries).arg(sent).arg(total) : QString(); });
+    TWriteTally sent;
+    const TDeviceHoldsNote note([&] {
+        return cleared ? GetMsg(Msg::DeviceHoldsListEntries).arg(sent.Text()).arg(total) : QString();
+    });
     for (auto& frame : frames) {
-        ExecuteOrAbort(frame, Msg::DownloadFail);
+        sent.Send(frame.GetFDCount(), [&] { ExecuteOrAbort(frame, Msg::DownloadFail); });
         cleared = true;
-        sent += frame.GetFDCount();
     }
 }
 } // namespace

@@ -40,13 +40,12 @@ void WritePages(std::vector<TPage>& pages, int entryCount, int pageEntries, IPro
     clear.SetWantReturnData(true);
     SendWithTimeOut(clear, kGarvClearTimeOut);
     progress.Update(-1);
-    int sent = 0;
+    TWriteTally sent;
     const TDeviceHoldsNote note(
-        [&] { return GetMsg(Msg::DeviceHoldsListEntries).arg(sent).arg(entryCount); });
+        [&] { return GetMsg(Msg::DeviceHoldsListEntries).arg(sent.Text()).arg(entryCount); });
     for (TPage& page : pages) {
-        SendWithTimeOut(page, kGarvPageTimeOut);
-        const int entries = std::min(pageEntries, entryCount - sent);
-        sent += entries;
+        const int entries = std::min(pageEntries, entryCount - sent.Taken());
+        sent.Send(entries, [&] { SendWithTimeOut(page, kGarvPageTimeOut); });
         for (int i = 0; i < entries; ++i)
             progress.Update(-1);
         // The last page, partly filled, counts once more.

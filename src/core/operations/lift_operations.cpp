@@ -46,14 +46,14 @@ std::vector<TDeviceCmd_62_S> PackedMapEntries(const TDevice_LiftBase& device) {
 
 void SendMapEntries(std::vector<TDeviceCmd_62_S>& cmds, IProgress& progress) {
     // Each row overwrites its own place in the device's map: the rows not sent keep what they held.
-    int taken = 0;
+    TWriteTally taken;
     const TDeviceHoldsNote note([&] {
-        return taken == 0 ? QString()
-                          : GetMsg(Msg::DeviceHoldsFrames).arg(taken).arg(static_cast<int>(cmds.size()));
+        return taken.Untouched()
+                   ? QString()
+                   : GetMsg(Msg::DeviceHoldsFrames).arg(taken.Text()).arg(static_cast<int>(cmds.size()));
     });
     for (TDeviceCmd_62_S& cmd : cmds) {
-        ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail);
-        ++taken;
+        taken.Send(1, [&] { ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail); });
         progress.Update(-1);
     }
 }

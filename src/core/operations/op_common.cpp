@@ -20,6 +20,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // The runs in force on the thread that runs the sequences.
 thread_local TCancellableRun* gInnermostRun = nullptr;
 thread_local TDeviceHoldsNote* gInnermostNote = nullptr;
+thread_local bool gLastFrameUnanswered = false;
 } // namespace
 
 void RequestCancel() {
@@ -91,6 +92,33 @@ QString WithDeviceHoldsNote(const QString& text) {
     return note.isEmpty() ? text : text + QLatin1Char('\n') + note;
 }
 
+QString TWriteTally::Text() const {
+    if (FInFlight > 0 && LastFrameUnanswered())
+        return GetMsg(Msg::HeldOneOrOther).arg(FTaken).arg(FTaken + FInFlight);
+    return QString::number(FTaken);
+}
+
+bool TWriteTally::Untouched() const {
+    return FTaken == 0 && !(FInFlight > 0 && LastFrameUnanswered());
+}
+
+void TWriteTally::ForgetLastFrame() {
+    gLastFrameUnanswered = false;
+}
+
+void ExecuteFrame(TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+    gLastFrameUnanswered = false;
+    CancelPointOrAbort();
+    gLastFrameUnanswered = true;
+    ExecuteCommand(cmd, result);
+    // A reply of any kind (a refusal too) tells what became of the frame; silence does not.
+    gLastFrameUnanswered = !result.ExecuteSucc || (cmd.WantReturnData() && !result.ReturnCmd);
+}
+
+bool LastFrameUnanswered() {
+    return gLastFrameUnanswered;
+}
+
 void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     try {
         cmd.DoPacking();
@@ -110,9 +138,8 @@ void OpDetail::Fail(int failMsg) {
 
 void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
     PackOrAbort(cmd, failMsg);
-    CancelPointOrAbort();
     TCmdExecuteResult result;
-    ExecuteCommand(cmd, result);
+    ExecuteFrame(cmd, result);
     if (!result.ExecuteSucc)
         OpDetail::Fail(failMsg);
     // A success code that came back says whether the device took the frame; a refusal that
@@ -125,9 +152,8 @@ void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
 std::unique_ptr<TBaseDeviceCmd> OpDetail::ExecuteWanted(TBaseDeviceCmd& cmd, int failMsg) {
     cmd.SetWantReturnData(true);
     PackOrAbort(cmd, failMsg);
-    CancelPointOrAbort();
     TCmdExecuteResult result;
-    ExecuteCommand(cmd, result);
+    ExecuteFrame(cmd, result);
     if (!result.ExecuteSucc || !result.ReturnCmd)
         Fail(failMsg);
     return std::move(result.ReturnCmd);

@@ -94,6 +94,41 @@ private:
 // has nothing to say yet).
 QString WithDeviceHoldsNote(const QString& text);
 
+// What a multi-frame write has put on the device, in the unit its note counts (cards, entries,
+// frames). A frame that went out and whose answer never came (the line dropped, the reply was
+// lost) may have been carried out or not, so until it is answered the count is either: the note
+// says "225 or 240" rather than a figure one page short of what the device holds.
+class TWriteTally {
+public:
+    // One frame's exchange (which ends the action on a failure), carrying `items` of the count;
+    // they are counted once it returns.
+    template <class Fn>
+    void Send(int items, Fn&& exchange) {
+        FInFlight = items;
+        ForgetLastFrame();
+        exchange();
+        FTaken += items;
+        FInFlight = 0;
+    }
+    // The frames acknowledged so far.
+    int Taken() const { return FTaken; }
+    // Taken(), or "taken or taken + in flight" while the frame in flight went out unanswered.
+    QString Text() const;
+    // Nothing of the write can be on the device yet.
+    bool Untouched() const;
+
+private:
+    static void ForgetLastFrame();
+    int FTaken = 0;
+    int FInFlight = 0;
+};
+
+// One exchange of a sequence: the cancel point, then the frame on the bus. Remembers whether the
+// frame went out without an answer coming back (for TWriteTally).
+void ExecuteFrame(TBaseDeviceCmd& cmd, TCmdExecuteResult& result);
+// The last ExecuteFrame on this thread sent its frame and no answer came.
+bool LastFrameUnanswered();
+
 // Packs the command (its payload from its fields) without sending it; a value that cannot be
 // packed shows the step's message with the reason and ends the action. A multi-frame download
 // packs every frame this way before the first one goes out.

@@ -216,15 +216,14 @@ void DownloadIPMapping(const TDevice_KLA& device, IProgress&) {
         PackOrAbort(cmd, Msg::DownloadFail);
     }
     // Each page overwrites its own sixteen addresses: the pages not sent keep what they held.
-    int taken = 0;
+    TWriteTally taken;
     const TDeviceHoldsNote note([&] {
-        return taken == 0 ? QString()
-                          : GetMsg(Msg::DeviceHoldsFrames).arg(taken).arg(static_cast<int>(pages.size()));
+        return taken.Untouched()
+                   ? QString()
+                   : GetMsg(Msg::DeviceHoldsFrames).arg(taken.Text()).arg(static_cast<int>(pages.size()));
     });
-    for (TDeviceCmd_74_S& cmd : pages) {
-        ExecuteForSuccess(cmd, Msg::DownloadFail);
-        ++taken;
-    }
+    for (TDeviceCmd_74_S& cmd : pages)
+        taken.Send(1, [&] { ExecuteForSuccess(cmd, Msg::DownloadFail); });
 }
 
 // ---- Sequence

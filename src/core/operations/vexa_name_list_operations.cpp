@@ -323,25 +323,24 @@ void DownloadButtons(const TDevice_Vexa& device, IProgress&) {
     int entryTotal = 0;
     for (const TDeviceCmd_56_S& frame : frames)
         entryTotal += frame.GetFDCount();
-    int framesTaken = 0;
-    int entriesTaken = 0;
+    TWriteTally framesTaken;
+    TWriteTally entriesTaken;
     bool extRoomsCleared = false;
     const TDeviceHoldsNote note([&] {
         if (extRoomsCleared)
-            return GetMsg(Msg::DeviceHoldsExtRooms).arg(entriesTaken).arg(entryTotal);
-        return framesTaken == 0 ? QString() : GetMsg(Msg::DeviceHoldsFrames).arg(framesTaken).arg(frameTotal);
+            return GetMsg(Msg::DeviceHoldsExtRooms).arg(entriesTaken.Text()).arg(entryTotal);
+        return framesTaken.Untouched()
+                   ? QString()
+                   : GetMsg(Msg::DeviceHoldsFrames).arg(framesTaken.Text()).arg(frameTotal);
     });
-    SendWrite(panels);
-    ++framesTaken;
-    for (TDeviceCmd_52_S& page : pages) {
-        SendWrite(page);
-        ++framesTaken;
-    }
-    for (TDeviceCmd_56_S& frame : frames) {
-        SendFDFrame(frame);
-        extRoomsCleared = true;
-        entriesTaken += frame.GetFDCount();
-    }
+    framesTaken.Send(1, [&] { SendWrite(panels); });
+    for (TDeviceCmd_52_S& page : pages)
+        framesTaken.Send(1, [&] { SendWrite(page); });
+    // Frame 0 carries no entries: until it is answered the count is of frames.
+    framesTaken.Send(1, [&] { SendFDFrame(frames.front()); });
+    extRoomsCleared = true;
+    for (size_t i = 1; i < frames.size(); ++i)
+        entriesTaken.Send(frames[i].GetFDCount(), [&] { SendFDFrame(frames[i]); });
 }
 
 void UploadButtons(TDevice_Vexa& device, IProgress&) {

@@ -34,7 +34,7 @@ void TDeviceCmd_C0_R::DoParse() {
     FCardCount = static_cast<int>(BcdAt(2, 2));
     const auto managerCard = [this](qsizetype pos) {
         const QString card = BytesToCardText(PayloadMid(pos, 4));
-        return card == kEmptyCardNo ? kNoManagerCard : card;
+        return card == kEmptyCardNo ? QString() : card;
     };
     FMCard_Add = managerCard(4);
     FMCard_Del = managerCard(8);

@@ -10,7 +10,6 @@
 #include "cmd_common.h"
 
 inline const QString kEmptyCardNo = QStringLiteral("16777215");
-inline const QString kNoManagerCard = QStringLiteral("00000000");
 // A card command carries at most this many cards (the device sends and takes at most 15).
 inline constexpr int kMaxCardsPerCmd = 21;
 inline constexpr int kCardPageRecords = 15;
@@ -32,8 +31,8 @@ class TDeviceCmd_C0_S : public TDeviceCmdT<0xC0, TQueryCmd> {};
 class TDeviceCmd_C0_R : public TDeviceCmdT<0xC0, TPayloadCmd> {
 public:
     static constexpr int kMinLen = 12;
-    // A manager card reading "16777215" becomes "00000000". Rejects a reply shorter than 12 bytes
-    // or with an undecodable card count.
+    // A manager card reading "16777215" (the empty slot) is none: an empty text. Rejects a reply shorter than
+    // 12 bytes or with an undecodable card count.
     void DoParse() override;
 
     VZ_PROPERTY(int, CardCount, 0);

@@ -16,15 +16,14 @@ const TListGrid& CardGrid() {
         g.GridName = "Grid_AccessView";
         g.Columns.resize(2);
         g.Columns[0].Field = TAccessCardTable::kCardNo;
-        g.Columns[0].Caption = QStringLiteral("Card No.");
+        g.Columns[0].Caption = kCardNoBox;
         g.Columns[0].Size = kCardNoFieldSize;
         g.Columns[1].Field = TAccessCardTable::kUserCode;
         g.Columns[1].Caption = QStringLiteral("User Code");
         g.Columns[1].Size = kUserCodeFieldSize;
         g.Columns[1].Centred = true;
         g.Columns[0].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
-            const std::optional<int> fault = CardNoFault(value.toString());
-            return fault ? GetMsg(*fault) : QString();
+            return CardNoFaultText(value.toString(), kCardNoBox);
         };
         g.Columns[1].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
             const std::optional<int> fault = UserCodeFault(value.toString());

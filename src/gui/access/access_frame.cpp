@@ -150,7 +150,7 @@ QWidget* TAccessFrame::BuildFilePage() {
     auto* scanLayout = new QGridLayout(scanBox);
     scanLayout->addWidget(NewLabel(scanBox, nullptr, QStringLiteral("User Code")), 0, 0);
     scanLayout->addWidget(FCBQuickUserCode, 0, 1);
-    scanLayout->addWidget(NewLabel(scanBox, nullptr, QStringLiteral("Card No.")), 1, 0);
+    scanLayout->addWidget(NewLabel(scanBox, nullptr, kCardNoBox), 1, 0);
     scanLayout->addWidget(FEditQuickCardNo, 1, 1);
     scanLayout->addWidget(FChkScan, 2, 0, 1, 2);
     scanLayout->setRowStretch(3, 1);
@@ -390,10 +390,10 @@ void TAccessFrame::Btn_ImportfromdeviceClick() {
     });
 }
 
-void TAccessFrame::ReplaceCards(const TCardList& cards) {
+void TAccessFrame::ReplaceCards(const TCardList& cards, const std::optional<TMasterCards>& masters) {
     const TCardOperationGuard guard(*this);
     Progress().SetTip(GetMsg(Msg::Downloading));
-    ReplaceDeviceCards(cards, Progress());
+    ReplaceDeviceCards(cards, masters, Progress());
 }
 
 void TAccessFrame::Btn_DownloadFileClick() {
@@ -403,7 +403,8 @@ void TAccessFrame::Btn_DownloadFileClick() {
         const TCardList cards = FCards.Cards();
         if (cards.empty())
             return;
-        ReplaceCards(cards);
+        // The list carries no master cards: the station keeps its own.
+        ReplaceCards(cards, std::nullopt);
         ShowInfo(GetMsg(Msg::DownloadSuccess));
     });
 }
@@ -446,7 +447,7 @@ void TAccessFrame::Btn_ClearFileCardClick() {
 
 void TAccessFrame::QuickCardNoEnter() {
     const QString cardNo = CutCardNo(FEditQuickCardNo->text().trimmed());
-    if (cardNo.isEmpty() || !ValidateCardNo(cardNo))
+    if (cardNo.isEmpty() || !ValidateCardNo(cardNo, kCardNoBox))
         return;
     const auto refocus = qScopeGuard([this] { FEditQuickCardNo->setFocus(); });
     if (FCards.HasCard(cardNo)) {
@@ -537,9 +538,9 @@ void TAccessFrame::Btn_RestoreAccessClick() {
         if (!path)
             return;
         const TAccessFileData data = ReadAccessFile(*path);
-        // The file's master cards are shown, not written.
         ShowCardView(QStringLiteral("Download"), data.Cards, data.MCard_Del, data.MCard_Add);
-        ReplaceCards(data.Cards);
+        // A backup holds the station's master cards: they come back with the cards.
+        ReplaceCards(data.Cards, data.Masters());
         ShowInfo(GetMsg(Msg::RestoreAccessDone));
     });
 }
@@ -581,8 +582,8 @@ void TAccessFrame::Btn_SettingManangerCardClick() {
         const TAccessInfo info = CheckAccessSupport();
         TMCardSettingForm form(this);
         form.SetLinked([this] { return Linked(); });
-        form.Edit_CardAdd()->setText(MasterCardShown(info.MCard_Add));
-        form.Edit_CardDel()->setText(MasterCardShown(info.MCard_Del));
+        form.Edit_CardAdd()->setText(info.MCard_Add);
+        form.Edit_CardDel()->setText(info.MCard_Del);
         UserDialogs().ExecDialog(form);
     });
 }

@@ -120,7 +120,7 @@ private:
     void AppendStep(const TCardList& cards);
     // The device's cards, read with the hourglass and the host's progress.
     std::optional<TDeviceCards> ReadDeviceCards();
-    void ReplaceCards(const TCardList& cards);
+    void ReplaceCards(const TCardList& cards, const std::optional<TMasterCards>& masters);
     // Shows the card view modally; in "Download" mode anything but OK ends the action.
     void ShowCardView(const QString& mode, const TCardList& cards, const QString& mcardDel,
                       const QString& mcardAdd);

@@ -32,13 +32,6 @@ QLineEdit* NewEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
-// A non-empty master card must be a valid card number; the empty box clears the master card.
-void CheckMasterCard(const QString& card) {
-    if (card.isEmpty())
-        return;
-    if (const auto fault = CardNoFault(card))
-        ShowErrorAndAbort(GetMsg(*fault));
-}
 } // namespace
 
 // ---- TCardScanDialog
@@ -108,7 +101,7 @@ TAccessCardInputForm::TAccessCardInputForm(QWidget* parent) : TCardScanDialog(pa
     LimitTyping(FEditUserCode, kUserCodeLength);
     FEditCardNo->installEventFilter(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Card No."), FEditCardNo);
+    form->addRow(kCardNoBox, FEditCardNo);
     form->addRow(QStringLiteral("User Code"), FEditUserCode);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -134,8 +127,7 @@ void TAccessCardInputForm::TakeCard(const QString& cardNo) {
 
 void TAccessCardInputForm::Confirm() {
     const QString cardNo = FEditCardNo->text().trimmed();
-    if (const auto fault = CardNoFault(cardNo))
-        ShowErrorAndAbort(GetMsg(*fault));
+    CheckCardNo(cardNo, kCardNoBox);
     QString userCode = FEditUserCode->text().trimmed();
     if (userCode.isEmpty()) {
         userCode = kDefaultUserCode;
@@ -155,8 +147,8 @@ TMCardSettingForm::TMCardSettingForm(QWidget* parent) : TCardScanDialog(parent) 
     FEditCardAdd = NewEdit(this, "Edit_CardAdd");
     FEditCardDel = NewEdit(this, "Edit_CardDel");
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Card For Add"), FEditCardAdd);
-    form->addRow(QStringLiteral("Card For Delete"), FEditCardDel);
+    form->addRow(kCardForAddBox, FEditCardAdd);
+    form->addRow(kCardForDeleteBox, FEditCardDel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddButtons(layout);
@@ -175,9 +167,9 @@ void TMCardSettingForm::TakeCard(const QString& cardNo) {
 void TMCardSettingForm::Confirm() {
     const QString add = FEditCardAdd->text().trimmed();
     const QString del = FEditCardDel->text().trimmed();
-    CheckMasterCard(add);
-    CheckMasterCard(del);
-    SetMasterCards(add, del);
+    CheckMasterCard(add, kCardForAddBox);
+    CheckMasterCard(del, kCardForDeleteBox);
+    ::SetMasterCards({add, del});
     ShowInfo(GetMsg(Msg::ManageCardSet));
 }
 

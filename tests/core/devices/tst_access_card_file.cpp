@@ -25,23 +25,23 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("cards.acd"));
         const TCardList cards{{QStringLiteral("12345678"), QStringLiteral("0101")},
                               {QStringLiteral("00000042"), QStringLiteral("9999"), QStringLiteral("Müller")}};
-        WriteAccessFile(cards, QStringLiteral("11112222"), path, QStringLiteral("00000000"));
+        // A station without a master card for deleting: the attribute is empty.
+        WriteAccessFile(cards, QStringLiteral("11112222"), path, QString());
         const TAccessFileData data = ReadAccessFile(path);
         QCOMPARE(data.Cards, cards);
         QCOMPARE(data.MCard_Add, QStringLiteral("11112222"));
-        QCOMPARE(data.MCard_Del, QStringLiteral("00000000"));
+        QCOMPARE(data.MCard_Del, QString());
 
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QCOMPARE(bytes, AccessFileBytes(cards, QStringLiteral("11112222"), QStringLiteral("00000000")));
+        QCOMPARE(bytes, AccessFileBytes(cards, QStringLiteral("11112222"), QString()));
         // UTF-16LE with a byte-order mark, the declaration naming "Unicode", cards in list order.
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
                                                 (bytes.size() - 2) / 2);
         QVERIFY(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Unicode\"?>")));
-        QVERIFY(
-            text.contains(QStringLiteral("<AccessControl MCard_Add=\"11112222\" MCard_Del=\"00000000\">")));
+        QVERIFY(text.contains(QStringLiteral("<AccessControl MCard_Add=\"11112222\" MCard_Del=\"\">")));
         QVERIFY(text.indexOf(QStringLiteral("12345678")) < text.indexOf(QStringLiteral("00000042")));
         QVERIFY(
             text.contains(QStringLiteral("<Access CardNo=\"12345678\" UserCode=\"0101\" CardOwner=\"\" />")));
@@ -58,6 +58,10 @@ private slots:
                           "<Card CardNo=\"1234567890\" UserCode=\"12\"/><X/></AccessControl></Root>")
             << 2 << QStringLiteral("1");
         QTest::newRow("no attributes") << QByteArray("<Root><AccessControl/></Root>") << 0 << QString();
+        // A station without master cards was once written so: it still means none.
+        QTest::newRow("00000000 is none")
+            << QByteArray("<Root><AccessControl MCard_Add=\"00000000\" MCard_Del=\"00000000\"/></Root>") << 0
+            << QString();
     }
     void readsWhatItIsGiven() {
         QFETCH(QByteArray, content);
@@ -107,10 +111,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("highest") << "16777214" << QString();
         QTest::newRow("zero") << "00000000" << QString();
+        // The range message names the box and the range.
         QTest::newRow("empty card slot") << "16777215"
-                                         << "Card No. outside the normal range!";
+                                         << "Card No. outside the normal range! (Card No.: from 00000000 to "
+                                            "16777214)";
         QTest::newRow("all nines") << "99999999"
-                                   << "Card No. outside the normal range!";
+                                   << "Card No. outside the normal range! (Card No.: from 00000000 to "
+                                      "16777214)";
         QTest::newRow("seven digits") << "1234567"
                                       << "Card No. length must be 8!";
         QTest::newRow("nine digits") << "123456789"

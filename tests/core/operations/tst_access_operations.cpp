@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(int(cards->Cards.size()), 20);
         QCOMPARE(cards->Cards.back(), TCardItem(QStringLiteral("00000020"), QStringLiteral("0101")));
         QCOMPARE(cards->MCard_Add, QStringLiteral("11112222"));
-        QCOMPARE(cards->MCard_Del, QStringLiteral("00000000"));
+        QCOMPARE(cards->MCard_Del, QString());
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC1, 0xC1}));
         QCOMPARE(rec.Sent[2].Payload, QByteArray("01"));
         QCOMPARE(rec.Sent[1].TimeOutLen, 10000);
@@ -161,7 +161,7 @@ private slots:
         progress.CancelAt = cancelAt;
         QVERIFY(!RunAction([&] {
             if (restore)
-                ReplaceDeviceCards(Numbered(31), progress);
+                ReplaceDeviceCards(Numbered(31), std::nullopt, progress);
             else
                 UploadCardList(progress);
         }));
@@ -170,6 +170,7 @@ private slots:
         QVERIFY(!CancelRequested());
     }
 
+    // The clear erases the master cards too: a list without them puts the station's own back.
     void replaceSendsOneClearThenPagesOf15() {
         TScriptedExecutor exec;
         TCmdRecorder rec;
@@ -179,16 +180,22 @@ private slots:
         exec.QueueReply(0xC2, "01");
         for (int i = 0; i < 3; ++i)
             exec.QueueReply(0xC4, "01");
+        exec.QueueReply(0xC5, "01");
+        exec.QueueReply(0xC6, "01");
         TRecordingProgress progress;
-        ReplaceDeviceCards(Numbered(31), progress);
-        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC4, 0xC4}));
+        ReplaceDeviceCards(Numbered(31), std::nullopt, progress);
+        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC4, 0xC4, 0xC5, 0xC6}));
+        QCOMPARE(rec.Sent[5].Payload, QByteArray("0") + Card(11112222));
+        QCOMPARE(rec.Sent[6].Payload, QByteArray("0\x46\xA7\xA2\x45"));
         QCOMPARE(rec.Sent[2].Payload.size(), 92);
         QCOMPARE(rec.Sent[2].Payload.at(1), char(0x30 + 15));
         QCOMPARE(rec.Sent[4].Payload, QByteArray("0") + char(0x31) + Card(31) + "\x31\x31");
-        for (const TSentCmd& s : rec.Sent.mid(1)) {
+        // The clear and the pages wait long; the master cards as any command does.
+        for (const TSentCmd& s : rec.Sent.mid(1, 4)) {
             QCOMPARE(s.TimeOutLen, 10000);
             QVERIFY(s.WantReturnData);
         }
+        QVERIFY(rec.Sent[5].WantReturnData && rec.Sent[6].WantReturnData);
         QCOMPARE(progress.Max, 3 + 3);
         QCOMPARE(progress.Position, 3 + 1 + 3);
     }
@@ -199,8 +206,10 @@ private slots:
         ui.ExpectYes(GetMsg(Msg::ReplaceCardsAsk).arg(12).arg(0));
         exec.QueueReply(0xC0, AccessState(12));
         exec.QueueReply(0xC2, "01");
-        ReplaceDeviceCards({}, NullProgress());
-        QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0, 0xC2}));
+        exec.QueueReply(0xC5, "01");
+        exec.QueueReply(0xC6, "01");
+        ReplaceDeviceCards({}, std::nullopt, NullProgress());
+        QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0, 0xC2, 0xC5, 0xC6}));
     }
 
     // The clear cannot be undone: the question names the cards there and the cards to come, and
@@ -211,21 +220,87 @@ private slots:
         ui.ExpectNo(QStringLiteral("The station holds 37 cards now. All of them will be erased and 20 "
                                    "cards written in their place. Continue?"));
         exec.QueueReply(0xC0, AccessState(37));
-        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(20), NullProgress()); }));
+        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(20), std::nullopt, NullProgress()); }));
         QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0}));
         QCOMPARE(ui.PendingAnswers(), 0);
     }
 
+    // The clear erases the master cards with the cards: the question says what becomes of them, and
+    // they are written after the cards (a backup's own, or the station's when the list has none).
+    void replaceWritesTheMasterCardsLast_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QString>("add");
+        QTest::addColumn<QString>("del");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QByteArray>("addSent");
+        QTest::addColumn<QByteArray>("delSent");
+        const QByteArray slot("\x46\xA7\xA2\x45");
+        QTest::newRow("the station's own")
+            << false << QString() << QString()
+            << "The station holds 4 cards now. All of them will be erased and 2 "
+               "cards written in their place. Continue?"
+            << Card(11112222) << slot;
+        QTest::newRow("the file's")
+            << true << "01111111"
+            << "02222222"
+            << "The station holds 4 cards now. All of them will be erased and 2 cards "
+               "written in their place, and its master cards set to those of the file "
+               "(for adding: 01111111, for deleting: 02222222). Continue?"
+            << Card(1111111) << Card(2222222);
+        QTest::newRow("the file's one")
+            << true << QString() << "02222222"
+            << "The station holds 4 cards now. All of them will be erased and 2 "
+               "cards written in their place, and its master cards set to those of "
+               "the file (for adding: none, for deleting: 02222222). Continue?"
+            << slot << Card(2222222);
+        QTest::newRow("a file without") << true << QString() << QString()
+                                        << "The station holds 4 cards now. All of them will be erased and 2 "
+                                           "cards written in their place. The file has no master cards: the "
+                                           "station's master cards will be cleared. Continue?"
+                                        << slot << slot;
+    }
+    void replaceWritesTheMasterCardsLast() {
+        QFETCH(bool, fromFile);
+        QFETCH(QString, add);
+        QFETCH(QString, del);
+        QFETCH(QString, question);
+        QFETCH(QByteArray, addSent);
+        QFETCH(QByteArray, delSent);
+        TScriptedExecutor exec;
+        TCmdRecorder rec;
+        TRecordingMessageUI ui;
+        ui.ExpectYes(question);
+        exec.QueueReply(0xC0, AccessState(4));
+        exec.QueueReply(0xC2, "01");
+        exec.QueueReply(0xC4, "01");
+        exec.QueueReply(0xC5, "01");
+        exec.QueueReply(0xC6, "01");
+        const std::optional<TMasterCards> masters =
+            fromFile ? std::optional(TMasterCards{add, del}) : std::nullopt;
+        QVERIFY(RunAction([&] { ReplaceDeviceCards(Numbered(2), masters, NullProgress()); }));
+        QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC5, 0xC6}));
+        QCOMPARE(rec.Sent[3].Payload, QByteArray("0") + addSent);
+        QCOMPARE(rec.Sent[4].Payload, QByteArray("0") + delSent);
+        // Yes deletes what cannot be had back: the box offers No first.
+        QVERIFY(IsDestructiveQuestion(question));
+    }
+
     // A restore that ends part-way keeps its message and says what the station now holds; a clear
-    // that failed says nothing more (whether it happened is unknown).
+    // that failed says nothing more (whether it happened is unknown). A page whose answer never
+    // came may be on the station or not: both counts are named. The master cards come last.
     void partialReplaceSaysWhatTheStationHolds_data() {
         QTest::addColumn<int>("pagesTaken"); // -1: the clear fails
-        QTest::addColumn<int>("failure");    // 0 time-out, 1 refused ("0" code)
+        QTest::addColumn<int>("failure");    // 0 time-out, 1 refused ("0" code), 2 master card refused
         QTest::addColumn<QString>("message");
         const QString fail = GetMsg(Msg::DownloadFail);
         QTest::newRow("silent after 9 of 20 pages")
             << 9 << 0
-            << fail + "\nThe station now holds 135 of the 300 cards; its earlier cards were cleared.";
+            << fail + "\nThe station now holds 135 or 150 of the 300 cards; its earlier cards were cleared.";
+        QTest::newRow("last page silent")
+            << 19 << 0
+            << fail + "\nThe station now holds 285 or 300 of the 300 cards; its earlier cards were cleared.";
+        QTest::newRow("master card refused")
+            << 20 << 2 << fail + " Code:30\n" + GetMsg(Msg::DeviceHoldsCardsNoMasters).arg(300);
         QTest::newRow("refused first page")
             << 0 << 1 << fail + " Code:30\n" + GetMsg(Msg::DeviceHoldsCards).arg(0).arg(300);
         QTest::newRow("last page refused")
@@ -247,9 +322,11 @@ private slots:
         }
         if (failure == 0)
             exec.QueueTimeOut();
-        else
+        else if (failure == 1)
             exec.QueueReply(0xC4, "00");
-        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(300), NullProgress()); }));
+        else
+            exec.QueueReply(0xC5, "00");
+        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(300), std::nullopt, NullProgress()); }));
         QCOMPARE(ui.LastText(), message);
     }
 
@@ -268,15 +345,29 @@ private slots:
         TRecordingMessageUI ui;
         TCardList cards = Numbered(20);
         cards.emplace_back(cardNo, userCode);
-        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(cards, NullProgress()));
+        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(cards, std::nullopt, NullProgress()));
         QCOMPARE(exec.SentFrames().size(), 0);
         QVERIFY(ui.LastText().startsWith(QStringLiteral("Download failed,Please try again!\n")));
+    }
+
+    // A file's master card is checked as the master-card dialog checks its boxes, before anything
+    // is sent: it could not be set once the cards are gone.
+    void badMasterCardOfAFileSendsNothing() {
+        TScriptedExecutor exec;
+        TRecordingMessageUI ui;
+        QVERIFY_THROWS_EXCEPTION(
+            EAbort, ReplaceDeviceCards(Numbered(2), TMasterCards{QString(), QStringLiteral("16777215")},
+                                       NullProgress()));
+        QCOMPARE(exec.SentFrames().size(), 0);
+        QCOMPARE(ui.Texts(),
+                 QStringList{QStringLiteral("Card No. outside the normal range! (Card For Delete: "
+                                            "from 00000000 to 16777214)")});
     }
 
     void moreCardsThanTheDeviceHoldsSendNothing() {
         TScriptedExecutor exec;
         TRecordingMessageUI ui;
-        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(Numbered(1001), NullProgress()));
+        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(Numbered(1001), std::nullopt, NullProgress()));
         QCOMPARE(exec.SentFrames().size(), 0);
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("The card count must be less than 1000!")});
     }
@@ -320,7 +411,7 @@ private slots:
             else if (command == QLatin1String("delete"))
                 DeleteDeviceCard(QStringLiteral("12345678"));
             else if (command == QLatin1String("master"))
-                SetMasterCards(QStringLiteral("12345678"), QString());
+                SetMasterCards({QStringLiteral("12345678"), QString()});
             else
                 DownloadCardList(Numbered(3), NullProgress());
         };
@@ -333,7 +424,7 @@ private slots:
         TCmdRecorder rec;
         exec.QueueReply(0xC5, "01");
         exec.QueueReply(0xC6, "01");
-        SetMasterCards(QString(), QStringLiteral("00000042"));
+        SetMasterCards({QString(), QStringLiteral("00000042")});
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC5, 0xC6}));
         QCOMPARE(rec.Sent[0].Payload, QByteArray("0\x46\xA7\xA2\x45"));
         QCOMPARE(rec.Sent[1].Payload, QByteArray("0") + Card(42));

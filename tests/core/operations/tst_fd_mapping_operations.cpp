@@ -178,15 +178,18 @@ private slots:
         QTest::addColumn<QString>("secondFrame"); // refused, noReply, timeout
         QTest::addColumn<int>("sentFrames");
         QTest::addColumn<QStringList>("boxes");
-        // Frame 0 emptied the device's map and nothing came after it.
+        // Frame 0 emptied the device's map and nothing came after it; a frame that timed out may have
+        // been carried out.
         const QStringList fail{"Download failed,Please try again!\nThe station's list now holds 0 of the 16 "
                                "entries; its earlier entries were cleared."};
+        const QStringList lost{"Download failed,Please try again!\nThe station's list now holds 0 or 15 of "
+                               "the 16 entries; its earlier entries were cleared."};
         AddPairRows([&](const char* pair) {
             const bool refusalSeen = QByteArray(pair) != "switch";
             QTest::addRow("%s/refused", pair)
                 << pair << "refused" << (refusalSeen ? 2 : 3) << (refusalSeen ? fail : QStringList{});
             QTest::addRow("%s/noReply", pair) << pair << "noReply" << 3 << QStringList{};
-            QTest::addRow("%s/timeout", pair) << pair << "timeout" << 2 << fail;
+            QTest::addRow("%s/timeout", pair) << pair << "timeout" << 2 << lost;
         });
     }
     void downloadStopsAtTheFirstFailedExchange() {

@@ -243,12 +243,16 @@ private slots:
         QVERIFY(!RunAction([&] { Download(l, device, NullProgress()); }));
 
         QCOMPARE(bus.SentFrames().size(), failingCmd + 1);
-        // After the clear, what the device's list now holds: the pages acknowledged.
-        const QString held = failingCmd == 0
-                                 ? QString()
-                                 : QLatin1Char('\n') + GetMsg(Msg::DeviceHoldsListEntries)
-                                                           .arg((failingCmd - 1) * l.PageEntries())
-                                                           .arg(3 * l.PageEntries());
+        // After the clear, what the device's list now holds: the pages acknowledged, and the page
+        // whose reply never came may be there too.
+        const int answered = (failingCmd - 1) * l.PageEntries();
+        const QString count = failure == "noReply"
+                                  ? QStringLiteral("%1 or %2").arg(answered).arg(answered + l.PageEntries())
+                                  : QString::number(answered);
+        const QString held =
+            failingCmd == 0
+                ? QString()
+                : QLatin1Char('\n') + GetMsg(Msg::DeviceHoldsListEntries).arg(count).arg(3 * l.PageEntries());
         QCOMPARE(ui.Texts(), QStringList{kDownloadFail + held});
         QCOMPARE(ui.LastKind(), std::optional(TBoxKind::Error));
     }

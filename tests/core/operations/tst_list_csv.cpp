@@ -250,7 +250,7 @@ private slots:
                                           << 2 << 2 << GetMsg(Msg::CsvNotWholeNumber).arg("x");
         QTest::newRow("card number") << TList{"", "cards", {}}
                                      << QByteArray("Card No.,User Code\n00000012,0000\n16777215,0000\n") << 3
-                                     << 1 << GetMsg(*CardNoFault("16777215"));
+                                     << 1 << CardNoFaultText("16777215");
         QTest::newRow("card twice") << TList{"", "cards", {}}
                                     << QByteArray("Card No.,User Code\n00000012,0000\n00000012,1111\n") << 3
                                     << 1 << GetMsg(Msg::CardExists);

@@ -1,6 +1,7 @@
 // Multi-frame downloads that end part-way: each keeps its failure message and adds what the device
 // now holds, worded after the frames it acknowledged (a list that was cleared first, or frames
-// that overwrite their own places). Through each type's download area, against scripted replies.
+// that overwrite their own places); the frame whose answer never came may have been carried out,
+// so both counts are named. Through each type's download area, against scripted replies.
 #include "devices/device_types.h"
 #include "devices/garv_device.h"
 #include "devices/lift_devices.h"
@@ -55,28 +56,35 @@ private slots:
         const QString frames =
             QStringLiteral("\nThe station took %1 of the %2 frames; where the other frames "
                            "would have written, it keeps what it held before.");
+        const auto either = [](int answered, int carriedOut) {
+            return QStringLiteral("%1 or %2").arg(answered).arg(carriedOut);
+        };
         QTest::newRow("Garv names: the clear fails") << "Garv"
                                                      << "names" << 10 << 0 << fail;
-        QTest::newRow("Garv names: after the clear") << "Garv"
-                                                     << "names" << 10 << 1 << fail + cleared.arg(0).arg(10);
-        QTest::newRow("Garv names: after two pages") << "Garv"
-                                                     << "names" << 10 << 3 << fail + cleared.arg(6).arg(10);
-        QTest::newRow("Garv map: after one page") << "Garv"
-                                                  << "map" << 10 << 2 << fail + cleared.arg(7).arg(10);
+        QTest::newRow("Garv names: after the clear")
+            << "Garv"
+            << "names" << 10 << 1 << fail + cleared.arg(either(0, 3)).arg(10);
+        QTest::newRow("Garv names: after two pages")
+            << "Garv"
+            << "names" << 10 << 3 << fail + cleared.arg(either(6, 9)).arg(10);
+        QTest::newRow("Garv map: after one page")
+            << "Garv"
+            << "map" << 10 << 2 << fail + cleared.arg(either(7, 10)).arg(10);
         QTest::newRow("Pirn floor map: after the start frame")
             << "Pirn"
-            << "mapping" << 20 << 1 << fail + cleared.arg(0).arg(20);
+            << "mapping" << 20 << 1 << fail + cleared.arg(either(0, 15)).arg(20);
         QTest::newRow("Pirn floor map: after one frame")
             << "Pirn"
-            << "mapping" << 20 << 2 << fail + cleared.arg(15).arg(20);
+            << "mapping" << 20 << 2 << fail + cleared.arg(either(15, 20)).arg(20);
         QTest::newRow("switch floor map: the start frame fails") << "QV-KLA"
                                                                  << "mapping" << 20 << 0 << fail;
         QTest::newRow("switch IP table: after five pages")
             << "QV-KLA"
-            << "iptable" << 0 << 5 << fail + frames.arg(5).arg(16);
+            << "iptable" << 0 << 5 << fail + frames.arg(either(5, 6)).arg(16);
         QTest::newRow("lift map: after the timers and 45 rows")
             << "DA-LIFT_V2"
-            << "params" << 0 << 46 << GetMsg(Msg::DownloadDeviceParamsFail) + frames.arg(45).arg(128);
+            << "params" << 0 << 46
+            << GetMsg(Msg::DownloadDeviceParamsFail) + frames.arg(either(45, 46)).arg(128);
         QTest::newRow("lift map: the timers fail")
             << "DA-LIFT_V2"
             << "params" << 0 << 0 << GetMsg(Msg::DownloadDeviceParamsFail);

@@ -344,22 +344,26 @@ private slots:
     }
 
     // A download that ends part-way keeps its message and says what the station took: panels and
-    // map frames before the extension rooms' start frame, extension-room entries after it.
+    // map frames before the extension rooms' start frame, extension-room entries after it. The
+    // frame that timed out may have been carried out: both counts are named.
     void partialDownloadSaysWhatTheStationTook_data() {
         QTest::addColumn<int>("taken");
         QTest::addColumn<QString>("note");
-        QTest::newRow("nothing taken") << 0 << QString();
+        QTest::newRow("nothing taken")
+            << 0
+            << "The station took 0 or 1 of the 7 frames; where the other frames would have written, it "
+               "keeps what it held before.";
         QTest::newRow("panels and one map page")
             << 2
-            << "The station took 2 of the 7 frames; where the other frames would have written, it keeps "
-               "what it held before.";
+            << "The station took 2 or 3 of the 7 frames; where the other frames would have written, it "
+               "keeps what it held before.";
         QTest::newRow("extension rooms cleared")
             << 5
-            << "The station took the panels and the button map; its extension rooms now hold 0 of the "
-               "17 entries, the earlier ones were cleared.";
+            << "The station took the panels and the button map; its extension rooms now hold 0 or 15 of "
+               "the 17 entries, the earlier ones were cleared.";
         QTest::newRow("one extension frame")
             << 6
-            << "The station took the panels and the button map; its extension rooms now hold 15 of "
+            << "The station took the panels and the button map; its extension rooms now hold 15 or 17 of "
                "the 17 entries, the earlier ones were cleared.";
     }
     void partialDownloadSaysWhatTheStationTook() {

@@ -103,12 +103,14 @@ private slots:
         QTest::addColumn<int>("cardCount");
         QTest::addColumn<QString>("addCard");
         QTest::addColumn<QString>("delCard");
-        QTest::newRow("empty add-manager card")
-            << (Hex("30 31 31 53") + kEmptyCardBytes + Hex("42 64 86 A8")) << true << 123 << "00000000"
-            << "12345678";
+        // The empty slot is no manager card: an empty text, never card 00000000.
+        QTest::newRow("empty add-manager card") << (Hex("30 31 31 53") + kEmptyCardBytes + Hex("42 64 86 A8"))
+                                                << true << 123 << QString() << "12345678";
         QTest::newRow("no module") << (Hex("30 30 30 30") + Hex("42 64 86 A8") + kEmptyCardBytes) << false
-                                   << 0 << "12345678"
-                                   << "00000000";
+                                   << 0 << "12345678" << QString();
+        QTest::newRow("card 00000000")
+            << (Hex("30 31 30 31") + Hex("30 30 30 30") + Hex("42 64 86 A8")) << true << 1 << "00000000"
+            << "12345678";
     }
     void moduleState() {
         QFETCH(QByteArray, payload);

@@ -42,7 +42,7 @@ private slots:
         QTest::newRow("range") << "16777215"
                                << "-"
                                << "16777215"
-                               << "Card No. outside the normal range!";
+                               << "Card No. outside the normal range! (Card No.: from 00000000 to 16777214)";
         QTest::newRow("short") << "1234567"
                                << "-"
                                << "1234567"

@@ -61,7 +61,7 @@ private slots:
         START_DEVSIM(sim, QStringLiteral("Pirn"), kTwoCards);
         TCliResult r = sim.Cli({"cards", "list"});
         QCOMPARE(r.ExitCode, 0);
-        QCOMPARE(r.Out, List("12345678\t0101\n00000042\t0203\n", "11112222", "00000000"));
+        QCOMPARE(r.Out, List("12345678\t0101\n00000042\t0203\n", "11112222", QString()));
 
         const QString backup = sim.Path(QStringLiteral("b.acd"));
         r = sim.Cli({"cards", "backup", backup});
@@ -72,23 +72,35 @@ private slots:
         QCOMPARE(sim.Cli({"cards", "delete", "12345678"}).ExitCode, 0);
         r = sim.Cli({"cards", "add", "16777215", "0999"});
         QCOMPARE(r.ExitCode, 1);
-        QVERIFY(r.Err.contains(QStringLiteral("Card No. outside the normal range!")));
+        QVERIFY2(r.Err.contains(QStringLiteral("Card No. outside the normal range! (Card No.: from 00000000 "
+                                               "to 16777214)")),
+                 qPrintable(r.Err));
+        r = sim.Cli({"cards", "master", "--add", "99999999"});
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.Err.contains(QStringLiteral("(Card For Add: from 00000000 to 16777214)")),
+                 qPrintable(r.Err));
         QCOMPARE(sim.Cli({"cards", "master", "--add", "", "--del", "00000005"}).ExitCode, 0);
         r = sim.Cli({"cards", "list"});
-        QCOMPARE(r.Out, List("00000042\t0203\n00000777\t0999\n", "00000000", "00000005"));
+        QCOMPARE(r.Out, List("00000042\t0203\n00000777\t0999\n", QString(), "00000005"));
 
-        // Restore asks; without --yes it sends nothing.
+        // Restore asks, naming the file's master cards; without --yes it sends nothing.
         r = sim.Cli({"cards", "restore", backup});
         QCOMPARE(r.ExitCode, 1);
+        QVERIFY2((r.Out + r.Err)
+                     .contains(QStringLiteral("and its master cards set to those of the file (for adding: "
+                                              "11112222, for deleting: none)")),
+                 qPrintable(r.Out + r.Err));
         QCOMPARE(sim.Cli({"cards", "list"}).Out,
-                 List("00000042\t0203\n00000777\t0999\n", "00000000", "00000005"));
+                 List("00000042\t0203\n00000777\t0999\n", QString(), "00000005"));
+        // The backup's master cards come back with its cards.
         QCOMPARE(sim.Cli({"--yes", "cards", "restore", backup}).ExitCode, 0);
         QCOMPARE(sim.Cli({"cards", "list"}).Out,
-                 List("12345678\t0101\n00000042\t0203\n", "00000000", "00000005"));
+                 List("12345678\t0101\n00000042\t0203\n", "11112222", QString()));
 
+        // Clearing erases all access data, the master cards too.
         QCOMPARE(sim.Cli({"cards", "clear"}).ExitCode, 1);
         QCOMPARE(sim.Cli({"--yes", "cards", "clear"}).ExitCode, 0);
-        QCOMPARE(sim.Cli({"cards", "list"}).Out, List(QString(), "00000000", "00000005"));
+        QCOMPARE(sim.Cli({"cards", "list"}).Out, List(QString(), QString(), QString()));
     }
 
     void stationWithoutModuleIsRefused_data() {

@@ -213,12 +213,14 @@ void TstCliDiffProvision::vexaWithNamesIsTheSameRightAfterItsWrite() {
 }
 
 // A card restore whose station falls away part-way (hangs up, or falls silent, after some pages)
-// ends with exit 1, and says how many of the file's cards the station now holds.
+// ends with exit 1, and says how many of the file's cards the station now holds: the page whose
+// answer never came may be there or not.
 void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("pagesTaken");
     QTest::newRow("hang-up after 9 pages") << "hang-up" << 9;
     QTest::newRow("silent after 2 pages") << "silent" << 2;
+    QTest::newRow("hang-up after the 10th page was carried out") << "hang-up-after-work" << 9;
 }
 void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds() {
     QFETCH(QString, fault);
@@ -238,9 +240,10 @@ void TstCliDiffProvision::cardRestoreEndedPartWaySaysWhatTheStationHolds() {
                  QStringList{"--fault", fault, "--fault-after", QString::number(3 + pagesTaken)});
     const TCliResult r = RunCli({"--port", sim.Link(), "--yes", "cards", "restore", acd});
     QCOMPARE(r.ExitCode, 1);
-    QVERIFY2(r.Err.contains(QStringLiteral("The station now holds %1 of the 300 cards; its earlier cards "
-                                           "were cleared.")
-                                .arg(15 * pagesTaken)),
+    QVERIFY2(r.Err.contains(QStringLiteral("The station now holds %1 or %2 of the 300 cards; its earlier "
+                                           "cards were cleared.")
+                                .arg(15 * pagesTaken)
+                                .arg(15 * pagesTaken + 15)),
              qPrintable(r.Err));
 }
 

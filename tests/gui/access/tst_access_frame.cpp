@@ -344,7 +344,8 @@ private slots:
         // A refused card keeps the dialog open with the timer running again.
         form.Edit_CardNo()->setText(QStringLiteral("16777215"));
         form.Btn_OKClick();
-        QCOMPARE(ui.LastText(), QStringLiteral("Card No. outside the normal range!"));
+        QCOMPARE(ui.LastText(),
+                 QStringLiteral("Card No. outside the normal range! (Card No.: from 00000000 to 16777214)"));
         QVERIFY(form.ScanTimer()->isActive());
         QCOMPARE(form.result(), int(QDialog::Rejected));
         form.Edit_CardNo()->setText(QStringLiteral("00000777"));
@@ -366,6 +367,14 @@ private slots:
         form.Btn_OKClick();
         QCOMPARE(ui.LastText(), QStringLiteral("Card No. length must be 8!"));
         QCOMPARE(exec.SentFrames().size(), 0);
+        // The range message names the box.
+        form.Edit_CardAdd()->clear();
+        form.Edit_CardDel()->setText(QStringLiteral("16777215"));
+        form.Btn_OKClick();
+        QCOMPARE(ui.LastText(), QStringLiteral("Card No. outside the normal range! (Card For Delete: from "
+                                               "00000000 to 16777214)"));
+        QCOMPARE(exec.SentFrames().size(), 0);
+        form.Edit_CardDel()->clear();
         // Two empty boxes clear both master cards.
         form.Edit_CardAdd()->clear();
         exec.QueueReply(0xC5, "01");

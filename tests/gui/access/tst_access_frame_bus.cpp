@@ -21,6 +21,20 @@ QByteArray FileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString FileText(const QString& path) {
+    const QByteArray bytes = FileBytes(path);
+    return bytes.startsWith("\xFF\xFE")
+               ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                    (bytes.size() - 2) / 2)
+               : QString();
+}
+
+// A click on the button as the platform delivers it: to the window, at the button's place.
+void ClickInWindow(QPushButton* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+}
+
 QList<TSimCard> SimCards(int count) {
     QList<TSimCard> cards;
     for (int i = 0; i < count; ++i)
@@ -71,7 +85,7 @@ private slots:
         const TAccessFileData backup = ReadAccessFile(first);
         QCOMPARE(int(backup.Cards.size()), 31);
         QCOMPARE(backup.MCard_Add, QStringLiteral("12121212"));
-        QCOMPARE(backup.MCard_Del, QStringLiteral("00000000"));
+        QVERIFY(backup.MCard_Del.isEmpty());
 
         b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) {
             s.Cards = SimCards(50).mid(40);
@@ -81,7 +95,8 @@ private slots:
         dialogs.OpenNames << first;
         dialogs.Exec = [](QDialog&) { return int(QDialog::Accepted); };
         ui.ExpectYes(QStringLiteral("The station holds 10 cards now. All of them will be erased and 31 cards "
-                                    "written in their place. Continue?"));
+                                    "written in their place, and its master cards set to those of the file "
+                                    "(for adding: 12121212, for deleting: none). Continue?"));
         f.Btn_RestoreAccessClick();
         QCOMPARE(ui.LastText(), QStringLiteral("Restore access data successed"));
         QCOMPARE(b.Sim().ReceivedFrames(0xC2).size(), 1);
@@ -92,6 +107,81 @@ private slots:
         f.Btn_BackupAccessClick();
         QCOMPARE(FileBytes(second), FileBytes(first));
         QCOMPARE(ui.Texts(TBoxKind::Error), QStringList());
+    }
+
+    // A backup holds the station's master cards, an empty attribute where it has none; Restore From
+    // File says what becomes of the station's master cards and leaves those of the file on it.
+    void restoreFromFileSetsTheBackupsMasterCards_data() {
+        QTest::addColumn<QString>("add");
+        QTest::addColumn<QString>("del");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("with master cards")
+            << "01111111"
+            << "02222222"
+            << "The station holds 4 cards now. All of them will be erased and 20 "
+               "cards written in their place, and its master cards set to those "
+               "of the file (for adding: 01111111, for deleting: 02222222). "
+               "Continue?";
+        QTest::newRow("without") << QString() << QString()
+                                 << "The station holds 4 cards now. All of them will be erased and 20 cards "
+                                    "written in their place. The file has no master cards: the station's "
+                                    "master cards will be cleared. Continue?";
+    }
+    void restoreFromFileSetsTheBackupsMasterCards() {
+        QFETCH(QString, add);
+        QFETCH(QString, del);
+        QFETCH(QString, question);
+        TBusBench b;
+        QVERIFY(b.Start());
+        b.Sim().EditState<TSimAccessState>([&](TSimAccessState& s) {
+            s.Cards = SimCards(20);
+            s.CardCount = 20;
+            s.MCardAdd = add;
+            s.MCardDel = del;
+        });
+        TRecordingMessageUI ui;
+        TAccessScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("backup.acd"));
+        QWidget& top = b.Editor.Editor.Host;
+        top.resize(1000, 750);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        TAccessFrame& f = b.Editor.Access();
+        b.Editor.Editor.Frame->WorkPage()->setCurrentWidget(&f);
+        f.PageControl()->setCurrentWidget(f.Page_DeviceOperation());
+
+        dialogs.SaveNames << file;
+        ClickInWindow(f.Button("Btn_BackupAccess"));
+        QCOMPARE(ui.Texts(), QStringList{"Backup access data completed"});
+        QVERIFY2(FileText(file).contains(
+                     QStringLiteral("<AccessControl MCard_Add=\"%1\" MCard_Del=\"%2\">").arg(add, del)),
+                 qPrintable(FileText(file)));
+
+        // Later the station has other cards and other master cards.
+        b.Sim().EditState<TSimAccessState>([](TSimAccessState& s) {
+            s.Cards = SimCards(24).mid(20);
+            s.CardCount = 4;
+            s.MCardAdd = QStringLiteral("03333333");
+            s.MCardDel = QStringLiteral("04444444");
+        });
+        ui.Clear();
+        dialogs.OpenNames << file;
+        dialogs.Exec = [&](QDialog& d) {
+            auto& view = dynamic_cast<TCardViewForm&>(d);
+            // The view shows the file's master cards; none is an empty label.
+            [&] {
+                QCOMPARE(view.Label_MCardAdd()->text(), add);
+                QCOMPARE(view.Label_MCardDel()->text(), del);
+            }();
+            return int(QDialog::Accepted);
+        };
+        ui.ExpectYes(question);
+        ClickInWindow(f.Button("Btn_RestoreAccess"));
+        QCOMPARE(ui.Texts(), (QStringList{question, "Restore access data successed"}));
+        QCOMPARE(b.Sim().State<TSimAccessState>().Cards, SimCards(20));
+        QCOMPARE(b.Sim().State<TSimAccessState>().MCardAdd, add);
+        QCOMPARE(b.Sim().State<TSimAccessState>().MCardDel, del);
     }
 
     // The editor's Cancel button goes with the progress bar when a card transfer ends, whether it
@@ -120,7 +210,8 @@ private slots:
         dialogs.OpenNames << file;
         dialogs.Exec = [](QDialog&) { return int(QDialog::Accepted); };
         ui.ExpectYes(QStringLiteral("The station holds 20 cards now. All of them will be erased and 20 cards "
-                                    "written in their place. Continue?"));
+                                    "written in their place. The file has no master cards: the station's "
+                                    "master cards will be cleared. Continue?"));
         f.Btn_RestoreAccessClick();
         QCOMPARE(ui.Texts(TBoxKind::Error).size(), 1);
         QVERIFY(cancel->isHidden());

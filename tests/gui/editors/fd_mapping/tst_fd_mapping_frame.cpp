@@ -409,6 +409,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // The frame that timed out may have been carried out: both counts are named.
     void failedDownloadShowsOnlyItsMessage() {
         TScriptedExecutor bus;
         bus.QueueSuccess();
@@ -421,8 +422,8 @@ private slots:
 
         QCOMPARE(bus.SentFrames().size(), 2);
         QCOMPARE(ui.Texts(),
-                 QStringList{"Download failed,Please try again!\nThe station's list now holds 0 of the "
-                             "1 entries; its earlier entries were cleared."});
+                 QStringList{"Download failed,Please try again!\nThe station's list now holds 0 or 1 of "
+                             "the 1 entries; its earlier entries were cleared."});
         QCOMPARE(f.TableRows(), Rows({"0101/0102/"}));
     }
 
