@@ -179,7 +179,7 @@ bool RunCards(int baud) {
             ShowErrorAndAbort(QStringLiteral("the backup did not read every card"));
     });
     ok &= Measure(bus, QStringLiteral("cards restore (%1)").arg(kCardCount), baud, 1,
-                  [&] { ReplaceDeviceCards(cards, NullProgress()); });
+                  [&] { ReplaceDeviceCards(cards, std::nullopt, NullProgress()); });
     return ok;
 }
 } // namespace
