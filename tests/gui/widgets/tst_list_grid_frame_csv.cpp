@@ -11,6 +11,7 @@
 #include "operations/list_grids.h"
 #include "operations/switch_operations.h"
 #include "project_text.h"
+#include "protocol/switch_commands.h"
 #include "recording_message_ui.h"
 #include "widgets/list_grid_frame.h"
 #include "widgets/record_table_model.h"
@@ -236,6 +237,10 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("refusal"); // empty: imported
         QTest::newRow("Vexa: key and names only")
+            << "Vexa"
+            << "buttons" << TFill(FillVexa) << QByteArray("Index;Name Lable\r\n3;Ann\r\n12;Bob\r\n16;Cy\r\n")
+            << QString();
+        QTest::newRow("Vexa: key, rooms and names")
             << "Vexa"
             << "buttons" << TFill(FillVexa)
             << QByteArray(
