@@ -28,7 +28,7 @@ void Require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const auto check = [](const TCsvRow& row, int column) {
+    const auto check = [](const TCsvTable&, const TCsvRow& row, int column) {
         return row.Fields[column] == QLatin1String("x") ? QStringLiteral("refused") : QString();
     };
     const TCsvReadResult result = ReadCsvBytes(bytes, kColumns, check, kLimits);

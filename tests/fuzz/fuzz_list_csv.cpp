@@ -17,15 +17,17 @@ void Require(bool condition) {
 }
 
 void Import(const TListGrid& grid, const QByteArray& bytes, TBaseDevice* model) {
-    const TListRows empty = model ? NewProjectRows(grid, *model) : TListRows();
-    const TListImport import = ReadListCsv(grid, bytes, empty);
+    const TListRows listRows = model ? grid.ModelRows(model) : TListRows();
+    const TListImport import = ReadListCsv(grid, bytes, listRows);
     if (!import.Ok()) {
         Require(import.Rows.empty());
         Require(import.Fault->Line >= 0 && import.Fault->Column >= 0 && !import.Fault->Reason.isEmpty());
         return;
     }
     if (import.Fixed) {
-        Require(import.Rows.size() == empty.size() && import.FileRows <= static_cast<int>(empty.size()));
+        Require(import.Rows.size() == listRows.size() &&
+                import.FileRows <= static_cast<int>(listRows.size()));
+        Require(import.Changed >= 0 && import.Changed <= import.FileRows);
     } else {
         Require(import.Rows.size() == static_cast<size_t>(import.FileRows));
         Require(grid.MaxRows == 0 || import.FileRows <= grid.MaxRows);

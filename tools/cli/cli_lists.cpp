@@ -77,8 +77,8 @@ int RunListImport(const QStringList& args) {
     TListTarget target;
     if (!Load(args, target))
         return kExitFailed;
-    const TListRows empty = target.Model ? NewProjectRows(target.Grid, *target.Model) : TListRows();
-    const TListImport import = ReadListCsvFile(target.Grid, target.Csv, empty);
+    const TListImport import = target.Model ? ReadModelListCsvFile(target.Grid, *target.Model, target.Csv)
+                                            : ReadListCsvFile(target.Grid, target.Csv);
     if (!import.Ok()) {
         ShowError(ListImportRefusal(*import.Fault, target.Csv));
         return kExitFailed;

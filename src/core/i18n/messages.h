@@ -126,7 +126,8 @@ enum : int {
     NameListEntryValue = 170,
     NameListRoomValues = 171,
     NameListExtRoomValues = 172,
-    NameListFileError = 173, // %1 the file, %2 the system's reason
+    NameListFileError = 173,      // %1 the file, %2 the system's reason
+    NameListBtnIndexValues = 174, // the allowed call buttons of a row (after NameListEntryValue): %1 its own
     // Access cards (180..199). "%1" the file, "%2" the system's reason.
     AccessFileSaveFail = 180,
     MasterCardAddCaption = 181,
@@ -252,7 +253,8 @@ enum : int {
     ExportCsvCaption = 439,
     ImportCsvCaption = 440,
     ListImportAsk = 441,      // %1 the rows in the file, %2 the file
-    ListImportAskFixed = 442, // the same for a list of fixed rows (the others are emptied)
+    ListImportAskFixed = 442, // a list of fixed rows: %1 the rows named, %2 the file, %3 the rows that
+                              // change, %4 the rows not named (they stay as they are)
     CsvKeyTwice = 443,        // %1 the value
     CsvNoSuchRow = 444,       // %1 the key
     CsvNotWholeNumber = 445,  // %1 the text

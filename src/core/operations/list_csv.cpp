@@ -59,16 +59,17 @@ bool SameKey(const QString& a, const QString& b) {
     return x && y && *x == *y;
 }
 
-// The judge of one import: cell by cell as the reader hands them over.
+// The judge of one import: cell by cell as the reader hands them over, then the list's rule on
+// each whole row the file names.
 class TListImporter {
 public:
-    TListImporter(const TListGrid& grid, const TListRows& emptyRows)
-        : FGrid(grid), FEmptyRows(emptyRows), FFixed(HasFixedRows(grid)), FKey(grid.ColumnOf(grid.KeyField)),
+    TListImporter(const TListGrid& grid, const TListRows& listRows)
+        : FGrid(grid), FListRows(listRows), FFixed(HasFixedRows(grid)), FKey(grid.ColumnOf(grid.KeyField)),
           FTable(grid.Table) {
         DefineListFields(grid, FTable);
         FTable.CreateDataSet();
         if (FFixed)
-            FillListTable(FTable, emptyRows);
+            FillListTable(FTable, listRows);
         for (int c : FileOrder(grid)) {
             const TListColumn& column = grid.Columns[static_cast<size_t>(c)];
             // A fixed row needs only its key; another list's row all its editable cells.
@@ -82,15 +83,15 @@ public:
     TCsvLimits Limits() const {
         TCsvLimits limits;
         if (FFixed)
-            limits.MaxRows = static_cast<int>(FEmptyRows.size());
+            limits.MaxRows = static_cast<int>(FListRows.size());
         else if (FGrid.MaxRows > 0)
             limits.MaxRows = FGrid.MaxRows;
         return limits;
     }
 
-    QString Check(const TCsvRow& row, int fileColumn) {
+    QString Check(const TCsvTable& table, const TCsvRow& row, int fileColumn) {
         if (row.Line != FLine)
-            StartRow(row);
+            StartRow(table, row);
         const int c = FGridColumn[static_cast<size_t>(fileColumn)];
         if (c == FKey && !FKeyProblem.isEmpty())
             return FKeyProblem;
@@ -111,13 +112,14 @@ public:
         return QString();
     }
 
-    // The list anew from the rows read.
+    // The list anew from the rows read: a fixed row takes the columns the file holds and keeps
+    // the others; a list of other rows is the file's rows.
     TListImport Result(const TCsvTable& table) {
         TListImport result;
         result.Fixed = FFixed;
         result.FileRows = static_cast<int>(table.Rows.size());
         if (FFixed)
-            result.Rows = FEmptyRows;
+            result.Rows = FListRows;
         for (const TCsvRow& row : table.Rows) {
             TListRow values;
             if (FFixed)
@@ -141,7 +143,30 @@ public:
             else
                 result.Rows.push_back(std::move(values));
         }
+        if (FFixed)
+            for (size_t r = 0; r < result.Rows.size(); ++r)
+                if (!SameTexts(result.Rows[r], FListRows[r]))
+                    ++result.Changed;
         return result;
+    }
+
+    // The list's rule on every row the file names, with the list as it will stand.
+    std::optional<TCsvFault> RowFault(const TCsvTable& table, const TListRows& rows) const {
+        if (!FGrid.RowRule)
+            return std::nullopt;
+        for (size_t i = 0; i < table.Rows.size(); ++i) {
+            const TCsvRow& row = table.Rows[i];
+            const int r = FFixed ? FixedRowOf(row) : static_cast<int>(i);
+            const std::optional<TListRowProblem> problem = FGrid.RowRule(rows, r);
+            if (!problem)
+                continue;
+            int known = -1;
+            for (size_t f = 0; f < FGridColumn.size(); ++f)
+                if (FGridColumn[f] == FGrid.ColumnOf(problem->Field))
+                    known = static_cast<int>(f);
+            return table.CellFault(row, known, problem->Message);
+        }
+        return std::nullopt;
     }
 
 private:
@@ -150,6 +175,15 @@ private:
             if (item.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
                 return item;
         return QString();
+    }
+
+    static bool SameTexts(const TListRow& a, const TListRow& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype c = 0; c < a.size(); ++c)
+            if (a.at(c).toString() != b.at(c).toString())
+                return false;
+        return true;
     }
 
     // The key column is required, so every row has its key field.
@@ -162,24 +196,26 @@ private:
 
     int FixedRowOf(const TCsvRow& row) const {
         const QString key = KeyText(row);
-        for (size_t r = 0; r < FEmptyRows.size(); ++r)
-            if (SameKey(FEmptyRows[r].at(FKey).toString(), key))
+        for (size_t r = 0; r < FListRows.size(); ++r)
+            if (SameKey(FListRows[r].at(FKey).toString(), key))
                 return static_cast<int>(r);
         return -1;
     }
 
-    // The row under judgement: its line in the table, in edit, stored empty (a new row) or as a
-    // new project has it (a fixed row), so that a rule judging one cell sees that cell as new,
-    // the row's other cells with the file's texts, and the rows before it as they will stand.
-    // (A column the file leaves out reads as empty here; the rules that look at other cells belong
-    // to lists whose columns are all required.)
-    void StartRow(const TCsvRow& row) {
+    // The row under judgement: its line in the table, in edit, stored empty (a new row) or as the
+    // list holds it now (a fixed row), so that a rule judging one cell sees that cell as new,
+    // the row's other cells with the file's texts (or as they stand, for a column the file leaves
+    // out of a fixed row), and the rows before it as they will stand.
+    void StartRow(const TCsvTable& table, const TCsvRow& row) {
         if (FTable.State() == TTableState::Edit) {
             FillBuffer(-1);
             FTable.Post();
         }
         FLine = row.Line;
         FRow = row.Fields;
+        FInFile.clear();
+        for (int fileColumn : table.FileColumns)
+            FInFile.push_back(fileColumn > 0);
         FStored.clear();
         FKeyProblem.clear();
         const QString key = KeyText(row);
@@ -197,7 +233,7 @@ private:
                 FKeyProblem = GetMsg(Msg::CsvNoSuchRow).arg(key);
                 return;
             }
-            const TListRow& stored = FEmptyRows[static_cast<size_t>(r)];
+            const TListRow& stored = FListRows[static_cast<size_t>(r)];
             FTable.LocateKey(stored.at(FKey));
             for (int c : FGridColumn)
                 FStored << stored.at(c).toString();
@@ -211,11 +247,12 @@ private:
         FTable.Edit();
     }
 
-    // The row's texts in the edit buffer, the one of file column except (-1: none) as stored.
+    // The row's texts in the edit buffer, the one of file column except (-1: none) as stored. A
+    // column the file leaves out is not touched (a new row has it empty, a fixed row as it is).
     void FillBuffer(int except) {
         for (size_t f = 0; f < FGridColumn.size(); ++f) {
             const TListColumn& column = FGrid.Columns[static_cast<size_t>(FGridColumn[f])];
-            if (column.Type != TFieldType::String || (FFixed && FGridColumn[f] == FKey))
+            if (column.Type != TFieldType::String || (FFixed && FGridColumn[f] == FKey) || !FInFile[f])
                 continue;
             if (static_cast<int>(f) == except)
                 FTable.SetFieldValue(column.Field, FStored.at(static_cast<qsizetype>(f)));
@@ -225,12 +262,13 @@ private:
     }
 
     const TListGrid& FGrid;
-    const TListRows& FEmptyRows;
+    const TListRows& FListRows;
     const bool FFixed;
     const int FKey;
     TRecordTable FTable;
     std::vector<TCsvColumn> FColumns;
     std::vector<int> FGridColumn; // per file column its grid column
+    std::vector<bool> FInFile;    // per file column whether the file holds it
     int FLine = -1;
     QStringList FRow;    // the texts of the row under judgement
     QStringList FStored; // and its stored texts, per file column
@@ -258,14 +296,6 @@ TListGrid ProjectListGrid(const TBaseDevice& model, const TListInfo& list) {
         if (maker.ModelType == type && list.Name == QLatin1String(maker.Name))
             return maker.Make(model);
     throw std::logic_error("a list without a grid description");
-}
-
-TListRows NewProjectRows(const TListGrid& grid, const TBaseDevice& model) {
-    const TDeviceTypeInfo* type = FindDeviceType(model);
-    if (!type || !grid.ModelRows)
-        return {};
-    const std::unique_ptr<TBaseDevice> fresh = type->CreateModel();
-    return grid.ModelRows(fresh.get());
 }
 
 TListRows CardListRows(const TCardList& cards) {
@@ -319,26 +349,50 @@ bool WriteListCsv(const QString& path, const TListGrid& grid, const TListRows& r
     return WriteCsvFile(path, ListCsvHeader(grid), CsvRows(grid, rows), error);
 }
 
-TListImport ReadListCsv(const TListGrid& grid, const QByteArray& bytes, const TListRows& emptyRows) {
-    TListImporter importer(grid, emptyRows);
+namespace {
+TListImport Judged(TListImporter& importer, const TCsvReadResult& read) {
+    if (!read.Ok())
+        return Refused(*read.Fault);
+    TListImport result = importer.Result(read.Table);
+    if (const std::optional<TCsvFault> fault = importer.RowFault(read.Table, result.Rows))
+        return Refused(*fault);
+    return result;
+}
+} // namespace
+
+TListImport ReadListCsv(const TListGrid& grid, const QByteArray& bytes, const TListRows& listRows) {
+    TListImporter importer(grid, listRows);
     const TCsvReadResult read = ReadCsvBytes(
         bytes, importer.Columns(),
-        [&](const TCsvRow& row, int column) { return importer.Check(row, column); }, importer.Limits());
-    return read.Ok() ? importer.Result(read.Table) : Refused(*read.Fault);
+        [&](const TCsvTable& table, const TCsvRow& row, int column) {
+            return importer.Check(table, row, column);
+        },
+        importer.Limits());
+    return Judged(importer, read);
 }
 
-TListImport ReadListCsvFile(const TListGrid& grid, const QString& path, const TListRows& emptyRows) {
-    TListImporter importer(grid, emptyRows);
+TListImport ReadListCsvFile(const TListGrid& grid, const QString& path, const TListRows& listRows) {
+    TListImporter importer(grid, listRows);
     const TCsvReadResult read = ReadCsvFile(
-        path, importer.Columns(), [&](const TCsvRow& row, int column) { return importer.Check(row, column); },
+        path, importer.Columns(),
+        [&](const TCsvTable& table, const TCsvRow& row, int column) {
+            return importer.Check(table, row, column);
+        },
         importer.Limits());
-    return read.Ok() ? importer.Result(read.Table) : Refused(*read.Fault);
+    return Judged(importer, read);
+}
+
+TListImport ReadModelListCsvFile(const TListGrid& grid, const TBaseDevice& model, const QString& path) {
+    return ReadListCsvFile(grid, path, grid.ModelRows(&model));
 }
 
 QString ListImportQuestion(const TListImport& import, const QString& file) {
     const QString name = QFileInfo(file).fileName();
-    return GetCountMsg(import.Fixed ? Msg::ListImportAskFixed : Msg::ListImportAsk, import.FileRows)
-        .arg(QString::number(import.FileRows), name);
+    if (!import.Fixed)
+        return GetCountMsg(Msg::ListImportAsk, import.FileRows).arg(QString::number(import.FileRows), name);
+    return GetCountMsg(Msg::ListImportAskFixed, import.FileRows)
+        .arg(QString::number(import.FileRows), name, QString::number(import.Changed),
+             QString::number(static_cast<int>(import.Rows.size()) - import.FileRows));
 }
 
 QString ListImportRefusal(const TCsvFault& fault, const QString& file) {

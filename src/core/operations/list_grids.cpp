@@ -122,6 +122,26 @@ constexpr int kVexaRoomNoLimit = 10;
 constexpr int kVexaNameLimit = 20;
 constexpr int kVexaRoomDigits = 4;
 enum { kVexaBtnNo, kVexaBtnIndex, kVexaRoomNo, kVexaName, kVexaBtnPos, kVexaExt1, kVexaExt2 };
+
+// A row's rooms with every other row as it stands, then its call button and position.
+std::optional<TListRowProblem> VexaRowRule(const TListRows& rows, int row) {
+    QList<TVexaNameRow> names;
+    names.reserve(static_cast<qsizetype>(rows.size()));
+    for (const TListRow& r : rows)
+        names << TVexaNameRow{r.at(kVexaRoomNo).toString(), r.at(kVexaName).toString(),
+                              r.at(kVexaExt1).toString(), r.at(kVexaExt2).toString()};
+    const TListRow& r = rows.at(static_cast<size_t>(row));
+    std::optional<TVexaRowProblem> problem = VexaNameRowProblem(names, row);
+    if (!problem)
+        problem = VexaButtonProblem(r.at(kVexaBtnNo).toInt(), r.at(kVexaBtnIndex).toInt(),
+                                    r.at(kVexaBtnPos).toString());
+    if (!problem)
+        return std::nullopt;
+    static const QString kFields[] = {QStringLiteral("RoomNo"), QStringLiteral("ExtRoomNo1"),
+                                      QStringLiteral("ExtRoomNo2"), QStringLiteral("BtnIndex"),
+                                      QStringLiteral("BtnPos")};
+    return TListRowProblem{kFields[static_cast<int>(problem->Field)], problem->Message};
+}
 } // namespace
 
 TListGrid FDMapGridColumns() {
@@ -306,6 +326,7 @@ const TListGrid& VexaNameGrid() {
                      {"Btn_Print", "Print", TListAction::Print}};
         g.SelectRows = true;
         g.CentredHeader = true;
+        g.RowRule = VexaRowRule;
         // Row i belongs to button number i: no button yet, the default room number; the model's
         // entries then by their button number.
         g.ModelRows = [](const TBaseDevice* d) {

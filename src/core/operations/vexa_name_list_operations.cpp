@@ -55,24 +55,29 @@ std::optional<std::pair<int, int>> PlaceOfButton(const TVexaPanelChoice& choice,
     return std::nullopt;
 }
 
-void NotUsedElsewhere(const QList<TVexaNameRow>& rows, int row, const QString& value, bool ext1) {
+std::optional<TVexaRowProblem> NotUsedElsewhere(const QList<TVexaNameRow>& rows, int row,
+                                                const QString& value, bool ext1) {
     for (int i = 0; i < rows.size(); ++i) {
         const TVexaNameRow& r = rows.at(i);
         const bool taken = r.RoomNo.trimmed().toUpper() == value ||
                            ((!ext1 || i != row) && r.ExtRoomNo1.trimmed().toUpper() == value) ||
                            ((ext1 || i != row) && r.ExtRoomNo2.trimmed().toUpper() == value);
         if (taken)
-            ShowErrorAndAbort(GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value);
+            return TVexaRowProblem{ext1 ? TVexaRowField::ExtRoomNo1 : TVexaRowField::ExtRoomNo2,
+                                   GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + value};
     }
+    return std::nullopt;
 }
 
-void CheckExtRoom(const QList<TVexaNameRow>& rows, int row, const QString& text, bool ext1) {
+std::optional<TVexaRowProblem> ExtRoomProblem(const QList<TVexaNameRow>& rows, int row, const QString& text,
+                                              bool ext1) {
     const QString value = text.trimmed().toUpper();
     if (value.isEmpty())
-        return;
+        return std::nullopt;
     if (!IsFourDigits(value))
-        ShowErrorAndAbort(GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + value);
-    NotUsedElsewhere(rows, row, value, ext1);
+        return TVexaRowProblem{ext1 ? TVexaRowField::ExtRoomNo1 : TVexaRowField::ExtRoomNo2,
+                               GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + value};
+    return NotUsedElsewhere(rows, row, value, ext1);
 }
 
 void SendWrite(TBaseDeviceCmd& cmd) {
@@ -243,15 +248,41 @@ QString VexaButtonLabel(const TVexaPanelChoice& choice, int index) {
 
 // ---- Rows
 
-void CheckVexaNameRow(const QList<TVexaNameRow>& rows, int row) {
+std::optional<TVexaRowProblem> VexaNameRowProblem(const QList<TVexaNameRow>& rows, int row) {
     const TVexaNameRow& r = rows.at(row);
     const QString roomNo = r.RoomNo.toUpper();
     if (roomNo.isEmpty())
-        ShowErrorAndAbort(GetMsg(Msg::InputRoomNo));
+        return TVexaRowProblem{TVexaRowField::RoomNo, GetMsg(Msg::InputRoomNo)};
     if (roomNo.size() != 4 || (roomNo != kReservedRoomNo && !IsDigitStr(roomNo)))
-        ShowErrorAndAbort(GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + roomNo);
-    CheckExtRoom(rows, row, r.ExtRoomNo1, true);
-    CheckExtRoom(rows, row, r.ExtRoomNo2, false);
+        return TVexaRowProblem{TVexaRowField::RoomNo, GetMsg(Msg::InvalidRoomNo) + QLatin1Char(' ') + roomNo};
+    if (auto problem = ExtRoomProblem(rows, row, r.ExtRoomNo1, true))
+        return problem;
+    return ExtRoomProblem(rows, row, r.ExtRoomNo2, false);
+}
+
+void CheckVexaNameRow(const QList<TVexaNameRow>& rows, int row) {
+    if (const auto problem = VexaNameRowProblem(rows, row))
+        ShowErrorAndAbort(problem->Message);
+}
+
+std::optional<TVexaRowProblem> VexaButtonProblem(int btnNo, int btnIndex, const QString& btnPos) {
+    const auto entryValue = [btnNo](const char* attribute, const QString& value, const QString& allowed) {
+        return GetMsg(Msg::NameListEntryValue)
+            .arg(QLatin1String(attribute))
+            .arg(btnNo)
+            .arg(value)
+            .arg(allowed);
+    };
+    if (btnIndex != btnNo && btnIndex != -1)
+        return TVexaRowProblem{TVexaRowField::BtnIndex,
+                               entryValue("BtnIndex", QString::number(btnIndex),
+                                          GetMsg(Msg::NameListBtnIndexValues).arg(btnNo))};
+    bool whole = false;
+    const int position = btnPos.trimmed().toInt(&whole);
+    if (btnIndex >= 1 && (!whole || position < 0 || position >= kVexaNameListRows))
+        return TVexaRowProblem{TVexaRowField::BtnPos,
+                               entryValue("BtnPos", btnPos, GetMsg(Msg::NameListBtnPosValues))};
+    return std::nullopt;
 }
 
 // ---- Bus steps

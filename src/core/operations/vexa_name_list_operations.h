@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 class TDevice_Vexa;
 
@@ -79,10 +80,23 @@ struct TVexaNameRow {
     QString ExtRoomNo2;
 };
 
+enum class TVexaRowField { RoomNo, ExtRoomNo1, ExtRoomNo2, BtnIndex, BtnPos };
+
+struct TVexaRowProblem {
+    TVexaRowField Field;
+    QString Message;
+};
+
 // The rules a row must keep when it is posted, in order: its room number (four digits or "FEFE"),
 // then each extension room (empty, or four digits that no other room of the list uses). The
-// first broken rule shows its message and ends the action.
+// first broken rule, or nothing.
+std::optional<TVexaRowProblem> VexaNameRowProblem(const QList<TVexaNameRow>& rows, int row);
+// The same, showing the first broken rule's message and ending the action.
 void CheckVexaNameRow(const QList<TVexaNameRow>& rows, int row);
+// A row's call button and map position as a file gives them (the grid sets them from the panels):
+// the button is the row's own (btnNo) or none (-1), and a row with a button has a position the
+// map holds (0..103).
+std::optional<TVexaRowProblem> VexaButtonProblem(int btnNo, int btnIndex, const QString& btnPos);
 
 // ---- Bus steps
 

@@ -387,7 +387,7 @@ TCsvReadResult ReadCsvBytes(const QByteArray& bytes, const std::vector<TCsvColum
         // Every column of the file is checked, also those a short record leaves empty.
         if (check) {
             for (int f = 0; f < fieldCount; ++f) {
-                const QString reason = check(row, columnOfField[f]);
+                const QString reason = check(table, row, columnOfField[f]);
                 if (reason.isEmpty())
                     continue;
                 TCsvFault fault = table.CellFault(row, columnOfField[f], reason);

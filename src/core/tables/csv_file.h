@@ -70,7 +70,8 @@ struct TCsvTable {
 // Checks one cell of a complete row: an empty text accepts it, anything else is the reason it is
 // refused. Called row by row in the file's order, and within a row for each column the file holds
 // in the file's order, before the next row is read; a refusal ends the reading with that fault.
-using TCsvCellCheck = std::function<QString(const TCsvRow& row, int column)>;
+// table: the file's header (FileColumns, FileCaptions) and the rows accepted before this one.
+using TCsvCellCheck = std::function<QString(const TCsvTable& table, const TCsvRow& row, int column)>;
 
 struct TCsvReadResult {
     TCsvTable Table; // empty when there is a fault

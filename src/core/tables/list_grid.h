@@ -73,6 +73,16 @@ struct TListButton {
 using TListRow = QVariantList;
 using TListRows = std::vector<TListRow>;
 
+// A rule a whole row breaks: the field it names and the message.
+struct TListRowProblem {
+    QString Field;
+    QString Message;
+};
+
+// What a row obeys as a whole when it is posted, typed or read from a file, beyond each cell's
+// rule: rows is the list with the row as it will stand, row the one judged.
+using TRowRule = std::function<std::optional<TListRowProblem>(const TListRows& rows, int row)>;
+
 struct TListGrid {
     QString Table;    // "Query_Mapping"
     QString KeyField; // identifies a row
@@ -87,6 +97,9 @@ struct TListGrid {
     // A list that takes each key once: the message for a key already in it (null: keys may repeat,
     // except in a list of fixed rows, whose rows each have their own).
     std::function<QString(const QString& key)> KeyTwice;
+    // The list's rule on a whole row (null: none): the grid checks a row with it before the row is
+    // posted, an import every row the file names before anything changes.
+    TRowRule RowRule;
 
     // The model's list as rows, and the model's list from rows (null for a list that belongs to
     // no device model). The functions cast to the model the description was made for.

@@ -120,6 +120,22 @@ void TListGridFrame::WatchTable() {
                 if (c.Rule && c.RefusedStays)
                     RefuseCell(c.Field);
         });
+    // The list's rule on the whole row, with what was typed into it; a file's rows meet the same
+    // rule in the import.
+    if (FGrid.RowRule)
+        Chain(FTable->BeforePost, [this](TRecordTable& t) {
+            if (FFilling)
+                return;
+            TListRows rows;
+            for (int r = 0; r < t.ViewRowCount(); ++r) {
+                TListRow row;
+                for (int f = 0; f < t.FieldCount(); ++f)
+                    row << t.Value(r, f);
+                rows.push_back(std::move(row));
+            }
+            if (const std::optional<TListRowProblem> problem = FGrid.RowRule(rows, t.RecNo()))
+                ShowErrorAndAbort(problem->Message);
+        });
     Chain(FTable->AfterEdit, [this](TRecordTable&) { FRowBeforeEdit = CurrentRowValues(); });
     Chain(FTable->AfterInsert, [this](TRecordTable&) { FRowBeforeEdit.reset(); });
     Chain(FTable->AfterPost, [this](TRecordTable&) {
@@ -317,19 +333,23 @@ void TListGridFrame::ImportCsv() {
             UserDialogs().GetOpenFileName(this, GetMsg(Msg::ImportCsvCaption), {GetMsg(Msg::CsvFileFilter)});
         if (path.isEmpty())
             return;
-        const TListRows empty = FDevice           ? NewProjectRows(FGrid, *FDevice)
-                                : FGrid.ModelRows ? FGrid.ModelRows(nullptr)
-                                                  : TListRows();
-        const TListImport import = ReadListCsvFile(FGrid, path, empty);
+        // What was typed is part of the list the file is read against: the row in edit is
+        // posted (its rules may end the action) and, for an editor's list, the rows go into the
+        // model, so that the file meets the list exactly as vuzura-cli meets the saved project.
+        const bool model = FDevice && FGrid.ModelRows && FGrid.SetModelRows;
+        if (model)
+            Save();
+        else
+            FTable->CheckBrowseMode();
+        const TListImport import =
+            model ? ReadModelListCsvFile(FGrid, *FDevice, path) : ReadListCsvFile(FGrid, path, Rows());
         if (!import.Ok()) {
             ShowError(ListImportRefusal(*import.Fault, path));
             return;
         }
         if (!AskYesNo(ListImportQuestion(import, path)))
             return;
-        if (FTable->State() != TTableState::Browse)
-            FTable->Cancel();
-        if (FDevice && FGrid.SetModelRows) {
+        if (model) {
             FGrid.SetModelRows(*FDevice, import.Rows);
             Load();
         } else {

@@ -1,12 +1,14 @@
 // Every list in and out as CSV over its grid description: a list exported and imported into a new
-// project gives the same project file; what spreadsheets write is read; one bad row anywhere
-// refuses the file with its line, column and the rule's own message.
+// project gives the same project file; what spreadsheets write is read; a list of fixed rows
+// changes only the rows and columns its file names; one bad row anywhere refuses the file with its
+// line, column and the rule's own message.
 #include "devices/garv_device.h"
 #include "i18n/messages.h"
 #include "operations/fd_mapping_operations.h"
 #include "operations/list_csv.h"
 #include "operations/list_grids.h"
 #include "operations/switch_operations.h"
+#include "project_text.h"
 #include "protocol/switch_commands.h"
 #include "tables/access_card_table.h"
 
@@ -84,21 +86,27 @@ struct TList {
     TFill Fill;
 };
 
-// The list's grid and the rows a new project of the type would give.
+// A project of the type, filled by list.Fill when it has one, its list's grid and the list's rows.
 struct TBound {
     std::unique_ptr<TBaseDevice> Model;
     TListGrid Grid;
-    TListRows Empty;
+    TListRows Rows;
 };
 
 TBound Bind(const TList& list) {
     TBound b;
     b.Model = CreateDeviceModel(list.Type);
+    if (list.Fill)
+        list.Fill(*b.Model);
     const TListInfo* info = FindList(*FindDeviceType(list.Type), list.Name);
     Q_ASSERT(info);
     b.Grid = ProjectListGrid(*b.Model, *info);
-    b.Empty = NewProjectRows(b.Grid, *b.Model);
+    b.Rows = b.Grid.ModelRows(b.Model.get());
     return b;
+}
+
+QString Why(const TListImport& import) {
+    return import.Fault ? import.Fault->Message() : QString();
 }
 
 TListGrid Cards() {
@@ -127,17 +135,17 @@ private slots:
     // file; every list of every type is in the table.
     void projectListRoundTrip() {
         QFETCH(TList, list);
-        TBound source = Bind(list);
-        list.Fill(*source.Model);
-        const QByteArray original = source.Model->SaveToBytes();
-        const QByteArray csv = ListCsvBytes(source.Grid, source.Grid.ModelRows(source.Model.get()));
+        const TBound source = Bind(list);
+        const QString original = ProjectTextWithoutSaveTime(source.Model->SaveToBytes());
+        QVERIFY(!original.isEmpty());
+        const QByteArray csv = ListCsvBytes(source.Grid, source.Rows);
 
-        TBound target = Bind(list);
-        QVERIFY(target.Model->SaveToBytes() != original);
-        const TListImport import = ReadListCsv(target.Grid, csv, target.Empty);
-        QVERIFY2(import.Ok(), qPrintable(import.Fault ? import.Fault->Message() : QString()));
+        TBound target = Bind({list.Type, list.Name, {}});
+        QVERIFY(ProjectTextWithoutSaveTime(target.Model->SaveToBytes()) != original);
+        const TListImport import = ReadListCsv(target.Grid, csv, target.Rows);
+        QVERIFY2(import.Ok(), qPrintable(Why(import)));
         target.Grid.SetModelRows(*target.Model, import.Rows);
-        QCOMPARE(target.Model->SaveToBytes(), original);
+        QCOMPARE(ProjectTextWithoutSaveTime(target.Model->SaveToBytes()), original);
     }
 
     void everyListOfTheTypeTableHasAGrid() {
@@ -165,37 +173,91 @@ private slots:
                                "\"Lee; Ann\";0101\r\n"
                                "\"Smith, Bob \"\"Jr\"\"\";0102\r\n"
                                ";\r\n";
-        const TBound garv = Bind({"Garv", "names", {}});
-        const TListImport import = ReadListCsv(garv.Grid, csv, garv.Empty);
-        QVERIFY2(import.Ok(), qPrintable(import.Fault ? import.Fault->Message() : QString()));
+        const TBound garv = Bind({"Garv", "names", FillGarvNames});
+        const TListImport import = ReadListCsv(garv.Grid, csv, garv.Rows);
+        QVERIFY2(import.Ok(), qPrintable(Why(import)));
         QCOMPARE(import.FileRows, 2);
         QCOMPARE(import.Rows, TListRows({{"0101", "Lee; Ann"}, {"0102", "Smith, Bob \"Jr\""}}));
     }
 
-    // A fixed-row list sets the rows the file names (leading zeros dropped by a spreadsheet still
-    // name their row) and gives every other row as a new project has it.
-    void fixedRowsByKey() {
-        TBound kla = Bind({"QV-KLA", "iptable", {}});
-        const TListImport import = ReadListCsv(kla.Grid, "DorAddr,IP\r\n7,12\r\n010,\r\n", kla.Empty);
-        QVERIFY(import.Ok());
+    // A list of fixed rows takes the cells the file names and nothing else: the rows it does not
+    // name and the columns it leaves out stay as the list holds them, a row named with empty cells
+    // is emptied there, and a key names its row whatever leading zeros a spreadsheet dropped.
+    void fixedRowsChangeOnlyWhatTheFileNames_data() {
+        QTest::addColumn<TList>("list");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("changes"); // "row:field=value", rows from 0
+        QTest::addColumn<int>("changed");         // the rows that differ afterwards
+        const TList vexa{"Vexa", "buttons", FillVexaButtons};
+        QTest::newRow("Vexa: rooms and names of three rows, call buttons kept")
+            << vexa << QByteArray("Index;Room No.;Name Lable\r\n1;0111;Ann\r\n2;0112;Bob\r\n7;0117;Cy\r\n")
+            << QStringList{"0:RoomNo=0111", "0:Name=Ann",    "1:RoomNo=0112",
+                           "1:Name=Bob",    "6:RoomNo=0117", "6:Name=Cy"}
+            << 3;
+        QTest::newRow("Vexa: a row emptied by empty cells, a row named as it is")
+            << vexa << QByteArray("Index,Name Lable,ExtRoom No.1\n7,,\n104,\"Owner 104, flat\",\n")
+            << QStringList{"6:Name=", "6:ExtRoomNo1="} << 1;
+        QTest::newRow("Vexa: a row without a button takes a name as typing does")
+            << vexa << QByteArray("Index,Name Lable\n050,Di\n") << QStringList{"49:Name=Di"} << 1;
+        const TList ip{"QV-KLA", "iptable", FillIPTable};
+        QTest::newRow("IP table: two addresses, one emptied")
+            << ip << QByteArray("DorAddr,IP\r\n7,12\r\n010,\r\n") << QStringList{"6:IP=12", "9:IP="} << 2;
+        const TList lift{"DA-LIFT", "map", FillLiftMap};
+        QTest::newRow("lift map: one room column of one position")
+            << lift << QByteArray("Index;Room No.2\n3;0777\n") << QStringList{"3:RoomNo2=0777"} << 1;
+        QTest::newRow("lift map: a position made ground, its rooms kept in the grid")
+            << lift << QByteArray("Index,Type\n2,ground\n") << QStringList{"2:CtrlType=Ground"} << 1;
+    }
+    void fixedRowsChangeOnlyWhatTheFileNames() {
+        QFETCH(TList, list);
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, changes);
+        QFETCH(int, changed);
+        const TBound bound = Bind(list);
+        const TListImport import = ReadListCsv(bound.Grid, csv, bound.Rows);
+        QVERIFY2(import.Ok(), qPrintable(Why(import)));
         QVERIFY(import.Fixed);
-        QCOMPARE(import.FileRows, 2);
-        QCOMPARE(import.Rows.size(), kla.Empty.size());
-        for (size_t r = 0; r < import.Rows.size(); ++r) {
-            const QString ip = r == 6   ? QStringLiteral("12")
-                               : r == 9 ? QString()
-                                        : kla.Empty[r].at(1).toString();
-            QCOMPARE(import.Rows[r].at(0).toString(), kla.Empty[r].at(0).toString());
-            QCOMPARE(import.Rows[r].at(1).toString(), ip);
+        QCOMPARE(import.Changed, changed);
+        TListRows expected = bound.Rows;
+        for (const QString& change : changes) {
+            const int row = change.section(':', 0, 0).toInt();
+            const QString field = change.section(':', 1).section('=', 0, 0);
+            QVERIFY2(bound.Grid.ColumnOf(field) >= 0, qPrintable(field));
+            expected[static_cast<size_t>(row)][bound.Grid.ColumnOf(field)] = change.section('=', 1);
         }
-        // Only the editable columns: the call button and position stay as a new project has them.
-        TBound vexa = Bind({"Vexa", "buttons", {}});
-        const TListImport names =
-            ReadListCsv(vexa.Grid, "Index,Room No.,Name Lable\n3,0303,Ann\n", vexa.Empty);
-        QVERIFY2(names.Ok(), qPrintable(names.Fault ? names.Fault->Message() : QString()));
-        QCOMPARE(names.Rows[2].at(vexa.Grid.ColumnOf("Name")).toString(), QStringLiteral("Ann"));
-        QCOMPARE(names.Rows[2].at(vexa.Grid.ColumnOf("BtnIndex")),
-                 vexa.Empty[2].at(vexa.Grid.ColumnOf("BtnIndex")));
+        QCOMPARE(import.Rows.size(), expected.size());
+        for (size_t r = 0; r < expected.size(); ++r)
+            for (qsizetype c = 0; c < expected[r].size(); ++c)
+                QVERIFY2(import.Rows[r].at(c).toString() == expected[r].at(c).toString(),
+                         qPrintable(QStringLiteral("row %1, %2: %3, expected %4")
+                                        .arg(r)
+                                        .arg(bound.Grid.Columns[static_cast<size_t>(c)].Field,
+                                             import.Rows[r].at(c).toString(), expected[r].at(c).toString())));
+        // The question says how many rows change and that the others stay.
+        QCOMPARE(ListImportQuestion(import, "/tmp/in.csv"),
+                 GetMsg(Msg::ListImportAskFixed)
+                     .arg(QString::number(import.FileRows), "in.csv", QString::number(changed),
+                          QString::number(static_cast<int>(expected.size()) - import.FileRows)));
+    }
+
+    // A Vexa file with only the key and the name: in the project the names are set and every
+    // call button, position and room stays.
+    void vexaNamesKeepTheButtonsInTheProject() {
+        TBound vexa = Bind({"Vexa", "buttons", FillVexaButtons});
+        const TListImport import =
+            ReadListCsv(vexa.Grid, "Index;Name Lable\r\n1;Ann\r\n2;Bob\r\n104;Cy\r\n", vexa.Rows);
+        QVERIFY2(import.Ok(), qPrintable(Why(import)));
+        vexa.Grid.SetModelRows(*vexa.Model, import.Rows);
+        const auto& model = static_cast<const TDevice_Vexa&>(*vexa.Model);
+        QStringList entries;
+        for (const TVexaNameListItem& item : model.NameList())
+            entries << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                           .arg(item.BtnNo())
+                           .arg(item.BtnIndex())
+                           .arg(item.BtnPos())
+                           .arg(item.RoomNo(), item.OwnerName(), item.ExtRoom1());
+        QCOMPARE(entries, (QStringList{"1/1/1/0001/Ann/", "2/2/2/0002/Bob/", "7/7/1/0007/Owner 7, flat/0701",
+                                       "104/104/2/0104/Cy/"}));
     }
 
     void badRowRefused_data() {
@@ -245,9 +307,45 @@ private slots:
             << ip << QByteArray("DorAddr,IP\n7,1\n007,3\n") << 3 << 1 << GetMsg(Msg::CsvKeyTwice).arg("007");
         QTest::newRow("IP number") << ip << QByteArray("DorAddr,IP\n7,1\n8,300\n") << 3 << 2
                                    << IPCellProblem("300");
-        QTest::newRow("Vexa call button") << TList{"Vexa", "buttons", {}}
-                                          << QByteArray("Index,Call Button,Room No.,Name Lable\n1,x,0001,A\n")
-                                          << 2 << 2 << GetMsg(Msg::CsvNotWholeNumber).arg("x");
+        const TList vexa{"Vexa", "buttons", FillVexaButtons};
+        QTest::newRow("Vexa call button")
+            << vexa << QByteArray("Index,Call Button,Room No.,Name Lable\n1,x,0001,A\n") << 2 << 2
+            << GetMsg(Msg::CsvNotWholeNumber).arg("x");
+        QTest::newRow("Vexa room no. 12A4, after a good row")
+            << vexa << QByteArray("Index;Room No.;Name Lable\r\n1;0101;Ann\r\n2;12a4;Bob\r\n") << 3 << 2
+            << GetMsg(Msg::InvalidRoomNo) + " 12A4";
+        QTest::newRow("Vexa room no. emptied") << vexa << QByteArray("Name Lable,Room No.,Index\nAnn,,3\n")
+                                               << 2 << 2 << GetMsg(Msg::InputRoomNo);
+        QTest::newRow("Vexa extension room that is a room of the list")
+            << vexa << QByteArray("Index,ExtRoom No.2\n1,0002\n") << 2 << 2
+            << GetMsg(Msg::RoomNoExists) + " 0002";
+        QTest::newRow("Vexa extension room that a later line makes a room")
+            << vexa << QByteArray("Index,Room No.,ExtRoom No.1\n1,0001,5555\n3,5555,\n") << 2 << 3
+            << GetMsg(Msg::RoomNoExists) + " 5555";
+        QTest::newRow("Vexa extension room not four digits")
+            << vexa << QByteArray("Index,ExtRoom No.1\n2,12\n") << 2 << 2
+            << GetMsg(Msg::InvalidRoomNo) + " 12";
+        QTest::newRow("Vexa call button of another row")
+            << vexa << QByteArray("Index,Call Button\n5,6\n") << 2 << 2
+            << GetMsg(Msg::NameListEntryValue)
+                   .arg("BtnIndex")
+                   .arg(5)
+                   .arg("6")
+                   .arg(GetMsg(Msg::NameListBtnIndexValues).arg(5));
+        QTest::newRow("Vexa button position outside the map")
+            << vexa << QByteArray("Index,Call Button,BtnPos\n5,5,104\n") << 2 << 3
+            << GetMsg(Msg::NameListEntryValue)
+                   .arg("BtnPos")
+                   .arg(5)
+                   .arg("104")
+                   .arg(GetMsg(Msg::NameListBtnPosValues));
+        QTest::newRow("Vexa call button given, its position left out: the line")
+            << vexa << QByteArray("Index,Call Button\n5,5\n") << 2 << 0
+            << GetMsg(Msg::NameListEntryValue)
+                   .arg("BtnPos")
+                   .arg(5)
+                   .arg("-1")
+                   .arg(GetMsg(Msg::NameListBtnPosValues));
         QTest::newRow("card number") << TList{"", "cards", {}}
                                      << QByteArray("Card No.,User Code\n00000012,0000\n16777215,0000\n") << 3
                                      << 1 << CardNoFaultText("16777215");
@@ -267,7 +365,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, reason);
         const TBound bound = list.Type.isEmpty() ? TBound{nullptr, Cards(), {}} : Bind(list);
-        const TListImport import = ReadListCsv(bound.Grid, csv, bound.Empty);
+        const TListImport import = ReadListCsv(bound.Grid, csv, bound.Rows);
         QVERIFY(!import.Ok());
         QVERIFY(import.Rows.empty());
         QCOMPARE(import.Fault->Reason, reason);

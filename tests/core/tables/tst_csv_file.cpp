@@ -76,6 +76,13 @@ private slots:
             << QStringList{QStringLiteral("2: 101|\u5F20\u4E09\U0001F600||")};
         QTest::newRow("semicolons: a comma is text")
             << Bytes("RoomNo;Name\r\n101;Smith, John\r\n") << QStringList{"2: 101|Smith, John||"};
+        // The header line alone decides, however many of the other separator the rows hold.
+        QTest::newRow("semicolon header, rows full of commas")
+            << Bytes("RoomNo;Name\r\n101;Smith, John, Jr, III\r\n102;a,b,c,d,e\r\n")
+            << QStringList{"2: 101|Smith, John, Jr, III||", "3: 102|a,b,c,d,e||"};
+        QTest::newRow("comma header, rows full of semicolons")
+            << Bytes("RoomNo,Name\n101,a;b;c;d\n102,x;y;z\n")
+            << QStringList{"2: 101|a;b;c;d||", "3: 102|x;y;z||"};
         QTest::newRow("header only") << Bytes("RoomNo,Name\r\n") << QStringList{};
     }
     void readsWhatSpreadsheetsWrite() {
@@ -273,7 +280,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QStringList, seen);
         QStringList calls;
-        const auto check = [&](const TCsvRow& row, int c) -> QString {
+        const auto check = [&](const TCsvTable&, const TCsvRow& row, int c) -> QString {
             calls << QStringLiteral("%1:%2=%3").arg(row.Line).arg(c).arg(row.Fields[c]);
             return row.Fields[c] == refused ? QStringLiteral("not a room number") : QString();
         };
@@ -345,6 +352,34 @@ private slots:
         QCOMPARE(result.Table.Rows.size(), rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
             QCOMPARE(result.Table.Rows[i].Fields, rows[i]);
+    }
+
+    // A file read from disk is taken up to its size limit inclusive: exactly at the limit it reads
+    // whole, one byte over it is refused.
+    void fileAtItsSizeLimit_data() {
+        QTest::addColumn<qint64>("overLimit"); // the file's size minus the limit
+        QTest::newRow("exactly at the limit") << qint64(0);
+        QTest::newRow("one byte under") << qint64(-1);
+        QTest::newRow("one byte over") << qint64(1);
+    }
+    void fileAtItsSizeLimit() {
+        QFETCH(qint64, overLimit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("names.csv");
+        const QByteArray bytes = Bytes("RoomNo,Name\r\n101,a\r\n102,b\r\n");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        TCsvLimits limits;
+        limits.MaxFileBytes = bytes.size() - overLimit;
+        const TCsvReadResult result = ReadCsvFile(path, kColumns, {}, limits);
+        if (overLimit > 0) {
+            QVERIFY(!result.Ok());
+            QCOMPARE(result.Fault->Reason, GetMsg(Msg::CsvFileTooLarge).arg(1));
+            return;
+        }
+        QVERIFY2(result.Ok(), qPrintable(Why(result)));
+        QCOMPARE(Dump(result.Table), (QStringList{"2: 101|a||", "3: 102|b||"}));
     }
 
     void fileRoundTripAndFileFaults() {

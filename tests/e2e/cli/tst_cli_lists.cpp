@@ -7,6 +7,7 @@
 #include "devices/garv_device.h"
 #include "devices/switch_device.h"
 #include "operations/switch_operations.h"
+#include "project_text.h"
 #include "protocol/switch_commands.h"
 
 #include <QTemporaryDir>
@@ -96,7 +97,10 @@ private slots:
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         r = RunCli({"--yes", "import", fresh, list, csv});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
-        QCOMPARE(FileBytes(fresh), FileBytes(original));
+        // Each file carries the second it was saved in: compared without it.
+        const QString expected = ProjectTextWithoutSaveTime(FileBytes(original));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(ProjectTextWithoutSaveTime(FileBytes(fresh)), expected);
     }
 
     void cardsOfAnAccessFile() {

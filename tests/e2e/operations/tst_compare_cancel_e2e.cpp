@@ -37,8 +37,10 @@ std::unique_ptr<TBaseDevice> Uploaded(const QString& type) {
 
 // A model edited as its project file: each pair replaces a piece of the file's text.
 std::unique_ptr<TBaseDevice> Edited(const TBaseDevice& model, const QStringList& replacements) {
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(model.SaveToBytes().constData() + 2),
-                                      (model.SaveToBytes().size() - 2) / 2);
+    // One save: two would each carry the time they fell in, and need not be the same length.
+    const QByteArray saved = model.SaveToBytes();
+    QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2);
     for (int i = 0; i + 1 < replacements.size(); i += 2)
         text.replace(replacements.at(i), replacements.at(i + 1));
     std::unique_ptr<TBaseDevice> edited = CreateDeviceModel(model.DeviceTypeText());

@@ -1,11 +1,17 @@
 // A list's "Export CSV..." and "Import CSV..." clicked in its window, the file dialog scripted: an
 // import replaces the list only after a Yes and only when every row passed; a refused file says
-// its line and column and leaves the list and the model as they were.
+// its line and column and leaves the list and the model as they were; a list imported by key
+// changes in the window exactly as vuzura-cli changes the project file with the same CSV file.
 #include "app/user_dialogs.h"
+#include "cli_process.h"
 #include "devices/garv_device.h"
+#include "editors/door/vexa_name_list_frame.h"
 #include "i18n/messages.h"
 #include "operations/list_csv.h"
 #include "operations/list_grids.h"
+#include "operations/switch_operations.h"
+#include "project_text.h"
+#include "protocol/switch_commands.h"
 #include "recording_message_ui.h"
 #include "widgets/list_grid_frame.h"
 #include "widgets/record_table_model.h"
@@ -43,6 +49,102 @@ private:
     IUserDialogs* FPrevious;
 };
 
+void ClickOn(QWidget& window, QPushButton* b) {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, b->mapTo(&window, b->rect().center()));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A Vexa with an S04 and an S12: buttons 1..16 at their positions, each with a room and a name,
+// two with extension rooms.
+void FillVexa(TBaseDevice& d) {
+    auto& vexa = static_cast<TDevice_Vexa&>(d);
+    vexa.SetPanelType(kVexaDefaultPanelString);
+    const TVexaPanelChoice choice = VexaPanelChoiceOf(kVexaDefaultPanelString);
+    for (int b = 1; b <= VexaButtonCount(choice); ++b) {
+        TVexaNameListItem item;
+        item.SetBtnNo(b);
+        item.SetBtnIndex(b);
+        item.SetBtnPos(VexaButtonPosition(choice, b));
+        item.SetRoomNo(QStringLiteral("%1").arg(100 + b, 4, 10, QLatin1Char('0')));
+        item.SetOwnerName(QStringLiteral("Resident %1").arg(b));
+        if (b % 5 == 0)
+            item.SetExtRoom1(QStringLiteral("%1").arg(5000 + b));
+        vexa.AddNameList(item);
+    }
+}
+
+void FillIPTable(TBaseDevice& d) {
+    for (int a = 1; a <= kIPTableRows; ++a)
+        static_cast<TDevice_KLA&>(d).SetIPMap(a, a % 4 == 0 ? kIPNoEntry : a % 200);
+}
+
+void FillLift(TBaseDevice& d) {
+    auto& lift = static_cast<TDevice_LiftBase&>(d);
+    std::vector<TDALIFTItem> list;
+    for (int r = 0; r < lift.Dims().Rows(); ++r) {
+        TDALIFTItem item;
+        item.SetLiftAddr(r / lift.Dims().RowsPerLift);
+        item.SetAddrIndex(r);
+        item.SetIntStr(TDevice_LiftBase::kDefaultIntStr);
+        for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
+            item.SetRoomNo(n, r == 0   ? TDevice_LiftBase::kGroundRoomNo
+                              : n == 1 ? QStringLiteral("%1").arg(r % 10000, 4, 10, QLatin1Char('0'))
+                                       : QString());
+        list.push_back(item);
+    }
+    lift.SetMapList(std::move(list));
+}
+
+using TFill = void (*)(TBaseDevice&);
+
+// A project's list in its page of the window: the Vexa's name-list page, or the grid frame the
+// other editors show the list in. The page works on the model, as the editor's does.
+struct TListPage {
+    std::unique_ptr<TBaseDevice> Model;
+    QWidget Window;
+    TVexaNameListFrame* Vexa = nullptr;
+    TListGridFrame* Frame = nullptr;
+
+    TListPage(const QString& project, const QString& list) {
+        Model = CreateDeviceModel(DeviceTypeForFileName(project));
+        Model->LoadFromFile(project);
+        auto* layout = new QVBoxLayout(&Window);
+        if (auto* vexa = dynamic_cast<TDevice_Vexa*>(Model.get())) {
+            Vexa = new TVexaNameListFrame(&Window);
+            Vexa->SetDevice(vexa);
+            Vexa->LoadButtons();
+            Frame = Vexa->ListFrame();
+            layout->addWidget(Vexa);
+        } else {
+            Frame = new TListGridFrame(ProjectListGrid(*Model, *FindList(*FindDeviceType(*Model), list)),
+                                       &Window);
+            Frame->SetDevice(Model.get());
+            Frame->Load();
+            layout->addWidget(Frame);
+        }
+        Window.resize(1000, 700);
+        Window.show();
+        Window.activateWindow();
+    }
+    // What a save of the project writes: the page's rows into the model first.
+    QByteArray Saved() {
+        if (Vexa)
+            Vexa->SaveButtons();
+        else
+            Frame->Save();
+        return Model->SaveToBytes();
+    }
+};
+
 struct TFixture {
     TDevice_Garv Garv;
     QWidget Window;
@@ -58,10 +160,7 @@ struct TFixture {
         Window.show();
         Window.activateWindow();
     }
-    void Click(const char* button) {
-        QPushButton* b = Frame->Button(button);
-        QTest::mouseClick(Window.windowHandle(), Qt::LeftButton, {}, b->mapTo(&Window, b->rect().center()));
-    }
+    void Click(const char* button) { ClickOn(Window, Frame->Button(button)); }
     QStringList Names() const {
         QStringList names;
         for (const TGarvNameListItem& item : Garv.NameList())
@@ -70,6 +169,8 @@ struct TFixture {
     }
 };
 } // namespace
+
+Q_DECLARE_METATYPE(TFill)
 
 class TestListGridFrameCsv : public QObject {
     Q_OBJECT
@@ -124,6 +225,90 @@ private slots:
         QCOMPARE(f.Frame->Model()->rowCount(), names.size());
         QCOMPARE(f.Frame->Model()->index(0, 1).data().toString(), names.first().section('=', 1));
         QCOMPARE(changed.count(), names.size() == 2 ? 1 : 0);
+    }
+
+    // One CSV file, one project: "Import CSV..." clicked in the window and answered Yes, and
+    // vuzura-cli import, give the same project, or refuse the file with the same message and
+    // change nothing. The window asks the question the CLI prints.
+    void windowAndCliImportAlike_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<TFill>("fill");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("refusal"); // empty: imported
+        QTest::newRow("Vexa: key and names only")
+            << "Vexa"
+            << "buttons" << TFill(FillVexa) << QByteArray("Index;Name Lable\r\n3;Ann\r\n12;Bob\r\n16;Cy\r\n")
+            << QString();
+        QTest::newRow("Vexa: key, rooms and names")
+            << "Vexa"
+            << "buttons" << TFill(FillVexa)
+            << QByteArray(
+                   "\xEF\xBB\xBFIndex;Room No.;Name Lable\r\n2;0202;Lee, Ann\r\n5;0205;\r\n9;0209;Cy\r\n")
+            << QString();
+        QTest::newRow("Vexa: a room 12A4 on line 3")
+            << "Vexa"
+            << "buttons" << TFill(FillVexa)
+            << QByteArray("Index;Room No.;Name Lable\r\n2;0202;Ann\r\n3;12A4;Bob\r\n4;0204;Cy\r\n")
+            << "Line 3, column 2 (Room No.): " + GetMsg(Msg::InvalidRoomNo) + " 12A4";
+        QTest::newRow("Vexa: an extension room that is another row's room")
+            << "Vexa"
+            << "buttons" << TFill(FillVexa) << QByteArray("Index,ExtRoom No.2\n1,0103\n")
+            << "Line 2, column 2 (ExtRoom No.2): " + GetMsg(Msg::RoomNoExists) + " 0103";
+        QTest::newRow("IP table: two addresses set, one emptied")
+            << "QV-KLA"
+            << "iptable" << TFill(FillIPTable) << QByteArray("DorAddr,IP\n3,17\n005,\n246,9\n") << QString();
+        QTest::newRow("lift map: one room column")
+            << "DA-LIFT"
+            << "map" << TFill(FillLift) << QByteArray("Index;Room No.3\n2;0777\n3;0778\n") << QString();
+    }
+    void windowAndCliImportAlike() {
+        QFETCH(QString, type);
+        QFETCH(QString, list);
+        QFETCH(TFill, fill);
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, refusal);
+        QVERIFY2(QFile::exists(BinPath(QStringLiteral("vuzura-cli"))), "vuzura-cli not built");
+        QTemporaryDir dir;
+        const QString project = dir.filePath("site" + ProjectFileExtension(type));
+        {
+            const std::unique_ptr<TBaseDevice> model = CreateDeviceModel(type);
+            fill(*model);
+            model->SaveToFile(project);
+        }
+        const QString in = dir.filePath("in.csv");
+        QVERIFY(WriteBytes(in, csv));
+        const QByteArray before = FileBytes(project);
+
+        TListPage page(project, list);
+        const QString shownBefore = ProjectTextWithoutSaveTime(page.Model->SaveToBytes());
+        TOneFileDialogs dialogs(in);
+        TRecordingMessageUI ui;
+        if (refusal.isEmpty())
+            ui.ExpectYes();
+        ClickOn(page.Window, page.Frame->Button(TListGridFrame::kImportCsvButton));
+        QCOMPARE(ui.PendingAnswers(), 0);
+        QCOMPARE(ui.Count(), 1);
+        const QString windowText = ui.LastText();
+
+        // Without --yes the CLI asks the same question and takes No: the file stays.
+        TCliResult r = RunCli({"import", project, list, in});
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(FileBytes(project), before);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(windowText, GetMsg(Msg::ListImportRefused).arg("in.csv", refusal));
+            QVERIFY2(r.Err.contains(windowText), qPrintable(r.Err));
+            QCOMPARE(ProjectTextWithoutSaveTime(page.Saved()), shownBefore);
+            return;
+        }
+        QVERIFY2(r.Err.contains(windowText + " [no]"), qPrintable(r.Err + "\n" + windowText));
+        QVERIFY(windowText.startsWith(GetMsg(Msg::ListImportAskFixed).section('%', 0, 0)));
+
+        r = RunCli({"--yes", "import", project, list, in});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        const QString byCli = ProjectTextWithoutSaveTime(FileBytes(project));
+        QVERIFY(byCli != ProjectTextWithoutSaveTime(before));
+        QCOMPARE(ProjectTextWithoutSaveTime(page.Saved()), byCli);
     }
 
     void exportThroughTheWindow() {

@@ -42,7 +42,6 @@ QString FileErrorText(const QString& fileName, const QString& reason) {
 TVexaNameListFrame::TVexaNameListFrame(QWidget* parent) : TBaseFrame(parent) {
     setObjectName(QStringLiteral("NameListFrame"));
     BuildControls();
-    Query_NameList().BeforePost = [this](TRecordTable&) { Query_NameListBeforePost(); };
     Query_NameList().AfterScroll = [this](TRecordTable&) { ShowCurrentButton(); };
 
     const auto internal = FList->FillingScope();
@@ -204,22 +203,6 @@ void TVexaNameListFrame::PanelPropertiesChange(int place) {
         }
         ApplyPanelChoice();
     });
-}
-
-void TVexaNameListFrame::Query_NameListBeforePost() {
-    if (FList->Filling())
-        return;
-    QList<TVexaNameRow> rows;
-    const int roomNo = Query_NameList().FieldByName(kRoomNo).Index();
-    const int name = Query_NameList().FieldByName(kName).Index();
-    const int ext1 = Query_NameList().FieldByName(kExtRoomNo1).Index();
-    const int ext2 = Query_NameList().FieldByName(kExtRoomNo2).Index();
-    // The row being posted is seen with what was typed into it.
-    for (int row = 0; row < Query_NameList().ViewRowCount(); ++row)
-        rows << TVexaNameRow{
-            Query_NameList().Value(row, roomNo).toString(), Query_NameList().Value(row, name).toString(),
-            Query_NameList().Value(row, ext1).toString(), Query_NameList().Value(row, ext2).toString()};
-    CheckVexaNameRow(rows, Query_NameList().RecNo());
 }
 
 // ---- Operations

@@ -105,7 +105,6 @@ private:
     // Rows 1..N to buttons 1..N, the rest to none.
     void ApplyPanelChoice();
     void ShowCurrentButton();
-    void Query_NameListBeforePost();
 
     TDevice_Vexa* FDevice = nullptr;
     std::function<void()> FDownloadRunner;
