@@ -284,6 +284,8 @@ constexpr TDefault kDefaults[] = {
     {333, "off"},
     {334, "RS-485 direction by RTS"},
     {335, "latency timer %1 ms"},
+    {336, "The simulated device needs a pseudo-terminal, which Windows does not have: run vuzura-devsim on "
+          "Linux and connect its port"},
     {400, "VE-Vuzura: configures building-intercom devices on an RS-485 bus."},
     {401, "Show this help."},
     {402, "Show the version."},

@@ -286,6 +286,7 @@ enum : int {
     EchoOff = 333,
     ComSettingRs485Rts = 334, // the Com Setting dialog's check box
     PortLatencyTimer = 335,   // %1 the timer in ms
+    SimNeedsPty = 336,        // the simulated device asked for on a system without pseudo-terminals
     // The desktop program's help, and a field the wire encoding cannot read (400..409).
     HelpDescription = 400,
     HelpOptionHelp = 401,
