@@ -23,7 +23,8 @@ cmake --build "$BUILD" -j"${VUZURA_WIN_JOBS:-2}" "$@" >&2
 BIN=$BUILD/bin
 mkdir -p "$BIN/platforms" "$BIN/styles"
 copy() { cmp -s "$1" "$2/$(basename "$1")" 2>/dev/null || cp -f "$1" "$2/"; }
-for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
+# Qt6Test is for the unit tests, which run with this folder on their path.
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport Qt6Test; do
     copy "$QT/bin/$dll.dll" "$BIN"
 done
 copy "$QT/plugins/platforms/qwindows.dll" "$BIN/platforms"

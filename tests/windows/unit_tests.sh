@@ -5,7 +5,6 @@ set -euo pipefail
 . "$(dirname "$0")/wine_common.sh"
 
 new_prefix
-QT=$(dirname "$(ls "$WIN_BIN"/Qt6Core.dll)")
 tests=$(find "$WIN_BUILD/tests" -maxdepth 1 -name 'tst_*.exe' | sort)
 [ -n "$tests" ] || fail "no tests in $WIN_BUILD/tests"
 # The tests find the Qt and MinGW DLLs in the program folder, and the platform plugin there.
