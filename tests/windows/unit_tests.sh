@@ -5,8 +5,9 @@ set -euo pipefail
 . "$(dirname "$0")/wine_common.sh"
 
 new_prefix
-tests=$(find "$WIN_BUILD/tests" -maxdepth 1 -name 'tst_*.exe' | sort)
-[ -n "$tests" ] || fail "no tests in $WIN_BUILD/tests"
+# Qt puts a Windows build's programs in the build folder itself.
+tests=$(find "$WIN_BUILD" -maxdepth 2 -name 'tst_*.exe' -not -path '*/bin/*' | sort)
+[ -n "$tests" ] || fail "no tests in $WIN_BUILD"
 # The tests find the Qt and MinGW DLLs in the program folder, and the platform plugin there.
 export WINEPATH="$(winepath_of "$WIN_BIN")"
 export QT_PLUGIN_PATH="$(winepath_of "$WIN_BIN")"

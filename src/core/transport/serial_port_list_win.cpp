@@ -4,8 +4,11 @@
 #include "serial_port_list.h"
 
 #include <QSet>
-#include <setupapi.h>
+// windows.h first: setupapi.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <setupapi.h>
+// clang-format on
 
 namespace {
 // GUID_DEVCLASS_PORTS and GUID_DEVINTERFACE_COMPORT.

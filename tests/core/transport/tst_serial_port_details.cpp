@@ -12,6 +12,9 @@ private slots:
     // The link leading to a device is found from the device and from the link itself; a device
     // without one has none.
     void stablePath() {
+#ifdef Q_OS_WIN
+        QSKIP("udev's stable links are Linux's; Windows names a port COMn wherever it is plugged in");
+#endif
         QTemporaryDir dir;
         const QString byId = dir.filePath(QStringLiteral("by-id"));
         QVERIFY(QDir().mkpath(byId));

@@ -64,7 +64,11 @@ private slots:
         const TComSettings back = LoadConfig();
         QCOMPARE(back.PortNum, 3);
         QCOMPARE(back.BaudRate, 9600);
+#ifdef Q_OS_WIN
+        QCOMPARE(back.PortName, QString()); // Windows keeps the port as its COM number alone
+#else
         QCOMPARE(back.PortName, QStringLiteral("/dev/ttyUSB0"));
+#endif
         SetAppPathOverride(QString());
     }
 
