@@ -17,8 +17,9 @@ CLI_LIN=$LINUX_BIN/vuzura-cli
 [ -x "$CLI_LIN" ] || fail "no $CLI_LIN"
 new_prefix
 
+# Project files are UTF-16 XML.
 normalized() {
-    sed -e 's/PCName="[^"]*"/PCName=""/' -e 's/ExportTime="[^"]*"/ExportTime=""/' "$1"
+    iconv -f UTF-16 -t UTF-8 "$1" | sed -e 's/PCName="[^"]*"/PCName=""/' -e 's/ExportTime="[^"]*"/ExportTime=""/' 
 }
 # What a program printed, without Windows' line ends.
 text_of() { tr -d '\r' <"$1"; }
@@ -37,7 +38,7 @@ read_both() {
     stop_sim
     diff <(normalized "$WORK/linux$ext") <(normalized "$WORK/windows$ext") >"$WORK/diff.txt" ||
         fail "$type: the project files differ: $(head -20 "$WORK/diff.txt")"
-    grep -q 'PCName="[^"]' "$WORK/windows$ext" || fail "$type: no PC name in the Windows file"
+    iconv -f UTF-16 -t UTF-8 "$WORK/windows$ext" | grep -q 'PCName="[^"]' || fail "$type: no PC name in the Windows file"
     echo "read $type through $com: same project file"
 }
 
@@ -53,6 +54,8 @@ read_both Pirn .pirn 13 '\\.\COM13'
 # The port list: a port Windows has in its map is listed by its name.
 start_sim Pirn
 map_com 7 "$SIM_PTY"
+# Wine reads its Ports key into the port map when it starts.
+"$WINESERVER" -k >/dev/null 2>&1 || true
 wine_run "$CLI_WIN" ports >"$WORK/ports.out" 2>&1 || true
 text_of "$WORK/ports.out" | grep -q '^COM7\b' || fail "COM7 not in the port list: $(text_of "$WORK/ports.out")"
 echo "ports: COM7 listed"
@@ -84,7 +87,8 @@ echo "write: the device acted on the same $(wc -l <"$WORK/record-linux.txt") fra
 # 39: the password query, in the middle of a Pirn's read.
 SLOW_CODE=39
 interrupted_read() { # tool how -> exit code in RC, messages in $WORK/<tool>-<how>.err
-    local tool=$1 how=$2 log=$WORK/$tool-$how.log
+    local tool=$1 how=$2
+    local log=$WORK/$tool-$how.log
     rm -f "$log"
     start_sim Pirn --delay "$SLOW_CODE=4000"
     local pid
