@@ -297,6 +297,8 @@ constexpr TDefault kDefaults[] = {
     {335, "latency timer %1 ms"},
     {336, "The converter on %1 returns no echo, yet Converter Echo is set \"on\": every exchange waits %2 ms "
           "for an echo that does not come. Set Converter Echo to \"auto\" in Com Setting (or --echo auto)."},
+    {337, "The simulated device needs a pseudo-terminal, which Windows does not have: run vuzura-devsim on "
+          "Linux and connect its port"},
     {400, "VE-Vuzura: configures building-intercom devices on an RS-485 bus."},
     {401, "Show this help."},
     {402, "Show the version."},

@@ -297,6 +297,7 @@ enum : int {
     ComSettingRs485Rts = 334, // the Com Setting dialog's check box
     PortLatencyTimer = 335,   // %1 the timer in ms
     EchoNotReturned = 336,    // %1 the port, %2 the margin each exchange waits for it, in ms
+    SimNeedsPty = 337,        // the simulated device asked for on a system without pseudo-terminals
     // The desktop program's help, and a field the wire encoding cannot read (400..409).
     HelpDescription = 400,
     HelpOptionHelp = 401,

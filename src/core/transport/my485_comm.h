@@ -101,7 +101,10 @@ public:
 private:
 #ifdef _WIN32
     void* FCom;
-    void* FWakeEvent; // auto-reset event, set by Wake
+    void* FWakeEvent;      // auto-reset event, set by Wake
+    void* FIoEvent;        // manual-reset event of the port's overlapped reads and writes
+    void* FPortLock;       // named mutex held while the port is open: a second user is told it is busy
+    int FPendingByte = -1; // a byte a wait received before ReadChar asked for it
 #else
     int FCom = -1;
     int FWake[2] = {-1, -1}; // self-pipe: Wake writes a byte, a wakeable wait polls and drains it

@@ -1,4 +1,13 @@
 // The Win32 serial port; compiled only on Windows.
+//
+// The port is opened for overlapped I/O, and every wait for a received byte is a read on the
+// port itself, waited for together with the wake event: a byte wakes the communication thread
+// the moment the driver has it, Wake() ends the wait at once, and no wait polls (a 1 ms sleep
+// lasts a whole timer tick on Windows, 15.6 ms by default). The read time-outs make a read
+// return as soon as one byte is there; the wait on it is bounded by the caller's limit (100 ms
+// for ReadChar) and a read still pending then is cancelled, since not every driver keeps its
+// time-outs for overlapped reads (Wine's does not). The modem-status and escape calls are not
+// used: not every driver (nor Wine) offers them.
 #include "my485_comm.h"
 
 #include <windows.h>
@@ -8,7 +17,54 @@ HANDLE H(void* h) {
     return static_cast<HANDLE>(h);
 }
 constexpr DWORD kQueueSize = 4096;
-constexpr DWORD kCeIoe = 0x400;
+constexpr DWORD kCeIoe = 0x400;        // CE_IOE: the driver lost the device
+constexpr DWORD kReadCharWaitMs = 100; // the read time-out: ReadChar's limit between bytes
+constexpr DWORD kWriteWaitMs = 10'000; // a write the driver never finishes is given up
+
+enum class TRead { Data, Nothing, Woken, Failed };
+
+// One overlapped read of up to size bytes. It ends when bytes come (at once when some wait),
+// after the port's read time-out or waitMs, or (with a wake event) at Wake(); a read cut short
+// is cancelled, and bytes that came meanwhile are kept in got.
+TRead OverlappedRead(HANDLE com, HANDLE ioEvent, HANDLE wake, DWORD waitMs, void* buffer, DWORD size,
+                     DWORD& got) {
+    OVERLAPPED ov{};
+    ov.hEvent = ioEvent;
+    ResetEvent(ioEvent);
+    got = 0;
+    if (ReadFile(com, buffer, size, &got, &ov))
+        return got > 0 ? TRead::Data : TRead::Nothing;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return TRead::Failed;
+    const HANDLE handles[2] = {ioEvent, wake};
+    const DWORD waited = WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, waitMs);
+    const bool woken = wake && waited == WAIT_OBJECT_0 + 1;
+    if (waited != WAIT_OBJECT_0)
+        CancelIoEx(com, &ov);
+    if (!GetOverlappedResult(com, &ov, &got, TRUE)) {
+        got = 0;
+        if (GetLastError() != ERROR_OPERATION_ABORTED)
+            return TRead::Failed;
+    }
+    if (got > 0)
+        return TRead::Data;
+    return woken ? TRead::Woken : TRead::Nothing;
+}
+
+DWORD MsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto rest =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(std::max<int64_t>(rest.count(), 0));
+}
+
+// The port's name without the device-namespace prefix, in capitals: "COM12".
+std::wstring PortKey(const std::string& path) {
+    std::string name = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+    std::wstring key;
+    for (const char c : name)
+        key.push_back(static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    return key;
+}
 } // namespace
 
 // Windows has no ioctls or sysfs: the seam answers "not there", and a converter's latency timer
@@ -30,12 +86,15 @@ int ReadLatencyTimerMs(const std::string&, TSerialDriverCalls*) {
 }
 
 TMy485Comm::TMy485Comm()
-    : FCom(INVALID_HANDLE_VALUE), FWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    : FCom(INVALID_HANDLE_VALUE), FWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      FIoEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)), FPortLock(nullptr) {}
 
 TMy485Comm::~TMy485Comm() {
     Close();
     if (FWakeEvent)
         CloseHandle(H(FWakeEvent));
+    if (FIoEvent)
+        CloseHandle(H(FIoEvent));
 }
 
 void TMy485Comm::Wake() {
@@ -44,19 +103,34 @@ void TMy485Comm::Wake() {
 }
 
 bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
-    // A synchronous port has no handle to wait on for received bytes: its queue is looked at
-    // every millisecond, while the wait itself is on the wake event.
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (CharReady())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+    const HANDLE wake = wakeable ? H(FWakeEvent) : nullptr;
+    if (!FOpened) {
+        if (wake)
+            WaitForSingleObject(wake, MsUntil(deadline));
+        else
+            Sleep(MsUntil(deadline));
+        return false;
+    }
+    if (FPendingByte >= 0)
+        return true;
+    for (bool first = true;; first = false) {
+        const DWORD rest = MsUntil(deadline);
+        if (rest == 0 && !first)
             return false;
-        if (wakeable && FWakeEvent) {
-            if (WaitForSingleObject(H(FWakeEvent), 1) == WAIT_OBJECT_0)
-                return false;
-        } else {
-            Sleep(1);
+        uint8_t b = 0;
+        DWORD got = 0;
+        switch (OverlappedRead(H(FCom), H(FIoEvent), wake, rest, &b, 1, got)) {
+        case TRead::Data:
+            FPendingByte = b;
+            return true;
+        case TRead::Woken:
+            return false;
+        case TRead::Failed:
+            Close();
+            return false;
+        case TRead::Nothing:
+            break;
         }
     }
 }
@@ -70,11 +144,21 @@ std::string TMy485Comm::DevicePath() const {
 bool TMy485Comm::Open() {
     if (FOpened)
         return false;
+    // COM10 and up open only through the device namespace; "COM5" and "\\.\COM5" are the same.
     std::string path = DevicePath();
     if (path.rfind("\\\\.\\", 0) != 0)
         path = "\\\\.\\" + path;
-    std::wstring wide(path.begin(), path.end());
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    // The driver refuses a second open of a COM port; the lock says the same where a driver
+    // shares the port (a virtual one, Wine's), at least to the other copies of this program.
+    const HANDLE lock = CreateMutexW(nullptr, FALSE, (L"Local\\VE-Vuzura-port-" + PortKey(path)).c_str());
+    if (lock && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(lock);
+        FLastOpenError = "Port " + DevicePath() + " is busy (in use by another program)";
+        return false;
+    }
+    const std::wstring wide(path.begin(), path.end());
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
@@ -83,9 +167,13 @@ bool TMy485Comm::Open() {
             FLastOpenError = "Port " + DevicePath() + " is busy (in use by another program)";
         else
             FLastOpenError = "Cannot open " + DevicePath() + " (error " + std::to_string(err) + ")";
+        if (lock)
+            CloseHandle(lock);
         return false;
     }
     FCom = h;
+    FPortLock = lock;
+    FOpened = true; // so that Close below releases the handle
     DCB dcb{};
     dcb.DCBlength = sizeof(DCB);
     SetupComm(h, kQueueSize, kQueueSize);
@@ -99,29 +187,44 @@ bool TMy485Comm::Open() {
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
     dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
     // RS-485 direction by RTS: the driver raises RTS while bytes wait to be sent and drops it
     // after the last one (where the driver can; otherwise SetCommState refuses it).
-    if (FRs485Rts)
-        dcb.fRtsControl = RTS_CONTROL_TOGGLE;
+    dcb.fRtsControl = FRs485Rts ? RTS_CONTROL_TOGGLE : RTS_CONTROL_ENABLE;
     if (!SetCommState(h, &dcb)) {
         FLastOpenError = "Cannot set the line settings of " + DevicePath();
         FLastOpenRefused = FRs485Rts;
         Close();
         return false;
     }
-    // ReadChar must come back within 100 ms when no byte arrives.
+    // A read returns at once with what waits, else with the first byte to come, else after
+    // 100 ms; writes have no time-out of their own.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = 100;
-    SetCommTimeouts(h, &timeouts);
+    timeouts.ReadTotalTimeoutConstant = kReadCharWaitMs;
+    if (!SetCommTimeouts(h, &timeouts)) {
+        FLastOpenError = "Cannot set the line settings of " + DevicePath();
+        Close();
+        return false;
+    }
     PurgeComm(h, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
     DWORD errors = 0;
     COMSTAT stat{};
     ClearCommError(h, &errors, &stat);
+    FPendingByte = -1;
     FLastOpenRefused = false;
-    FOpened = true;
+    FLowLatency = false;
+    FLatencyTimerMs = -1;
+    FLatencyNote.clear();
     FLastOpenError.clear();
     return true;
 }
@@ -130,13 +233,20 @@ void TMy485Comm::Close() {
     if (H(FCom) != INVALID_HANDLE_VALUE) {
         CloseHandle(H(FCom));
         FCom = INVALID_HANDLE_VALUE;
-        FOpened = false;
     }
+    if (FPortLock) {
+        CloseHandle(H(FPortLock));
+        FPortLock = nullptr;
+    }
+    FOpened = false;
+    FPendingByte = -1;
 }
 
 bool TMy485Comm::CharReady() {
     if (!FOpened)
         return false;
+    if (FPendingByte >= 0)
+        return true;
     DWORD errors = 0;
     COMSTAT stat{};
     if (!ClearCommError(H(FCom), &errors, &stat) || (errors & kCeIoe)) {
@@ -149,29 +259,49 @@ bool TMy485Comm::CharReady() {
 std::optional<uint8_t> TMy485Comm::ReadChar() {
     if (!FOpened)
         return std::nullopt;
+    if (FPendingByte >= 0) {
+        const auto b = static_cast<uint8_t>(FPendingByte);
+        FPendingByte = -1;
+        return b;
+    }
     uint8_t b = 0;
-    DWORD read = 0;
-    if (!ReadFile(H(FCom), &b, 1, &read, nullptr) || read != 1)
+    DWORD got = 0;
+    switch (OverlappedRead(H(FCom), H(FIoEvent), nullptr, kReadCharWaitMs, &b, 1, got)) {
+    case TRead::Data:
+        return b;
+    case TRead::Failed:
+        Close();
         return std::nullopt;
-    return b;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::string TMy485Comm::ReadString() {
-    if (!FOpened)
+    if (!CharReady())
         return {};
+    std::string out;
+    if (FPendingByte >= 0) {
+        out.push_back(static_cast<char>(FPendingByte));
+        FPendingByte = -1;
+    }
     DWORD errors = 0;
     COMSTAT stat{};
     if (!ClearCommError(H(FCom), &errors, &stat) || (errors & kCeIoe)) {
         Close();
-        return {};
+        return out;
     }
     if (stat.cbInQue == 0)
-        return {};
-    std::string out(stat.cbInQue, '\0');
-    DWORD read = 0;
-    ReadFile(H(FCom), out.data(), static_cast<DWORD>(out.size()), &read, nullptr);
-    out.resize(read);
-    return out;
+        return out;
+    std::string more(stat.cbInQue, '\0');
+    DWORD got = 0;
+    if (OverlappedRead(H(FCom), H(FIoEvent), nullptr, kReadCharWaitMs, more.data(),
+                       static_cast<DWORD>(more.size()), got) == TRead::Failed) {
+        Close();
+        return out;
+    }
+    more.resize(got);
+    return out + more;
 }
 
 void TMy485Comm::PutString(const std::string& bytes) {
@@ -179,8 +309,18 @@ void TMy485Comm::PutString(const std::string& bytes) {
         return;
     const auto now = std::chrono::steady_clock::now();
     FSendEnd = std::max(now, FSendEnd) + LineTime(bytes.size());
+    OVERLAPPED ov{};
+    ov.hEvent = H(FIoEvent);
+    ResetEvent(H(FIoEvent));
     DWORD written = 0;
-    WriteFile(H(FCom), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (WriteFile(H(FCom), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &ov))
+        return;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return;
+    // Like a synchronous write: back when the driver has taken every byte.
+    if (WaitForSingleObject(H(FIoEvent), kWriteWaitMs) != WAIT_OBJECT_0)
+        CancelIoEx(H(FCom), &ov);
+    GetOverlappedResult(H(FCom), &ov, &written, TRUE);
 }
 
 std::chrono::milliseconds TMy485Comm::WaitForSent() {

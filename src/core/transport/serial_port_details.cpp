@@ -68,6 +68,45 @@ QString PortDetailsText(const TSerialPortDetails& port) {
     return parts.join(QStringLiteral(", "));
 }
 
+namespace {
+// The four hexadecimal digits after key ("VID_"), -1 when there are none.
+int HexAfter(const QString& id, QLatin1String key) {
+    const qsizetype at = id.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const int value = id.mid(at + key.size(), 4).toInt(&ok, 16);
+    return ok ? value : -1;
+}
+} // namespace
+
+void UsbDetailsFromDeviceIds(TSerialPortDetails& port, const QString& hardwareId, const QString& instanceId) {
+    for (const QString& id : {hardwareId, instanceId}) {
+        const int vendor = HexAfter(id, QLatin1String("VID_"));
+        const int product = HexAfter(id, QLatin1String("PID_"));
+        if (vendor >= 0 && product >= 0) {
+            port.VendorId = vendor;
+            port.ProductId = product;
+            break;
+        }
+    }
+    const QStringList parts = instanceId.split(QLatin1Char('\\'));
+    if (parts.size() < 3)
+        return;
+    QString serial;
+    if (parts[0].compare(QLatin1String("FTDIBUS"), Qt::CaseInsensitive) == 0) {
+        // FTDI's bus driver: VID_xxxx+PID_xxxx+<serial><port letter>.
+        const QStringList fields = parts[1].split(QLatin1Char('+'));
+        if (fields.size() >= 3 && fields[2].size() > 1)
+            serial = fields[2].chopped(1);
+    } else if (parts[0].compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0 &&
+               !parts[2].contains(QLatin1Char('&'))) {
+        serial = parts[2];
+    }
+    if (!serial.isEmpty())
+        port.SerialNumber = serial;
+}
+
 const TSerialPortDetails* FindSerialPort(const QList<TSerialPortDetails>& ports, const QString& path) {
     if (path.isEmpty())
         return nullptr;

@@ -30,5 +30,10 @@ void CompleteSerialPortDetails(TSerialPortDetails& port, const QString& byIdDir 
 // The details in one line, each known one: "FT232R USB UART, maker FTDI, USB 0403:6001, serial
 // number A10K1234, stable path /dev/serial/by-id/usb-FTDI_..., latency timer 16 ms".
 QString PortDetailsText(const TSerialPortDetails& port);
+// What Windows' device IDs tell of a USB converter: vendor and product from a hardware or
+// instance ID ("USB\\VID_0403&PID_6001&REV_0600", "FTDIBUS\\VID_0403+PID_6001+A10K1234A\\0000"),
+// the serial number from the instance ID ("USB\\VID_0403&PID_6001\\A10K1234"; a number Windows
+// made up itself holds '&' and is none). What the IDs do not tell is left as it is.
+void UsbDetailsFromDeviceIds(TSerialPortDetails& port, const QString& hardwareId, const QString& instanceId);
 // The port among ports that path names, as the device or by its stable path; nullptr when none.
 const TSerialPortDetails* FindSerialPort(const QList<TSerialPortDetails>& ports, const QString& path);

@@ -1,10 +1,15 @@
 #pragma once
 
-// The serial ports found now, for the programs that link Qt Serial Port (the window and the
-// command-line tool); the core library itself does not.
+// The serial ports found now. On Windows the core lists them itself (SetupAPI's COM ports, the
+// registry's SERIALCOMM map as the fallback: serial_port_list_win.cpp); elsewhere the programs
+// that link Qt Serial Port (the window and the command-line tool) ask it, the core does not.
 
 #include "serial_port_details.h"
 
+#ifdef _WIN32
+// Every COM port Windows knows now, as "COM5", with its friendly name, maker and USB details.
+QList<TSerialPortDetails> ListSerialPorts();
+#else
 #include <QSerialPortInfo>
 #include <QSet>
 
@@ -39,3 +44,4 @@ inline QList<TSerialPortDetails> ListSerialPorts() {
     }
     return ports;
 }
+#endif

@@ -19,7 +19,13 @@ QString WithSeparator(QString path) {
 }
 
 QString UserConfigDir() {
+#ifdef _WIN32
+    // %LOCALAPPDATA%\VE-Vuzura: one folder for the window and the command-line tool alike.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/VE-Vuzura/");
+#else
     return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+#endif
 }
 } // namespace
 
@@ -39,6 +45,17 @@ QString GetComputerNameStr() {
     return QSysInfo::machineHostName();
 }
 
+#ifdef _WIN32
+QString SettingsWritePath(const QString& fileName) {
+    QDir().mkpath(UserConfigDir());
+    return UserConfigDir() + fileName;
+}
+
+QString SettingsReadPath(const QString& fileName) {
+    const QString user = UserConfigDir() + fileName;
+    return QFileInfo::exists(user) ? user : GetAppPath() + fileName;
+}
+#else
 QString SettingsWritePath(const QString& fileName) {
     QFileInfo dir(GetAppPath());
     if (dir.isWritable())
@@ -53,3 +70,4 @@ QString SettingsReadPath(const QString& fileName) {
         return user;
     return GetAppPath() + fileName;
 }
+#endif

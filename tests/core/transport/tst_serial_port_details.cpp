@@ -12,6 +12,9 @@ private slots:
     // The link leading to a device is found from the device and from the link itself; a device
     // without one has none.
     void stablePath() {
+#ifdef Q_OS_WIN
+        QSKIP("udev's stable links are Linux's; Windows names a port COMn wherever it is plugged in");
+#endif
         QTemporaryDir dir;
         const QString byId = dir.filePath(QStringLiteral("by-id"));
         QVERIFY(QDir().mkpath(byId));
@@ -35,6 +38,43 @@ private slots:
         const QList<TSerialPortDetails> ports{port};
         QCOMPARE(FindSerialPort(ports, link), &ports.front());
         QCOMPARE(FindSerialPort(ports, other), nullptr);
+    }
+
+    // Windows' hardware and instance IDs of the usual converters.
+    void usbDetailsFromWindowsIds_data() {
+        QTest::addColumn<QString>("hardwareId");
+        QTest::addColumn<QString>("instanceId");
+        QTest::addColumn<int>("vendor");
+        QTest::addColumn<int>("product");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("FTDI bus driver")
+            << "FTDIBUS\\COMPORT&VID_0403&PID_6001"
+            << "FTDIBUS\\VID_0403+PID_6001+A10K1234A\\0000" << 0x0403 << 0x6001 << "A10K1234";
+        QTest::newRow("USB serial number")
+            << "USB\\VID_067B&PID_2303&REV_0300"
+            << "USB\\VID_067B&PID_2303\\12345678" << 0x067B << 0x2303 << "12345678";
+        QTest::newRow("number made up by Windows")
+            << "USB\\VID_1A86&PID_7523&REV_0264"
+            << "USB\\VID_1A86&PID_7523\\5&2E1F5C2&0&2" << 0x1A86 << 0x7523 << "";
+        QTest::newRow("lower case, interface")
+            << "usb\\vid_2341&pid_0043&mi_00"
+            << "USB\\VID_2341&PID_0043&MI_00\\6&1A2B3C&0&0000" << 0x2341 << 0x0043 << "";
+        QTest::newRow("motherboard UART") << "ACPI\\PNP0501"
+                                          << "ACPI\\PNP0501\\1" << -1 << -1 << "";
+        QTest::newRow("nothing") << ""
+                                 << "" << -1 << -1 << "";
+    }
+    void usbDetailsFromWindowsIds() {
+        QFETCH(QString, hardwareId);
+        QFETCH(QString, instanceId);
+        QFETCH(int, vendor);
+        QFETCH(int, product);
+        QFETCH(QString, serial);
+        TSerialPortDetails port;
+        UsbDetailsFromDeviceIds(port, hardwareId, instanceId);
+        QCOMPARE(port.VendorId, vendor);
+        QCOMPARE(port.ProductId, product);
+        QCOMPARE(port.SerialNumber, serial);
     }
 
     void detailsText_data() {

@@ -7,10 +7,24 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+// Where the Windows programs keep their settings (under the test-mode folder here).
+QString WindowsUserConfig() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/VE-Vuzura/Config.xml");
+}
+} // namespace
+
 class TstAppConfig : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // Each case starts without a settings file an earlier one left in the user's (test) folder.
+    void init() {
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                      QStringLiteral("/Config.xml"));
+        QFile::remove(WindowsUserConfig());
+    }
 
     void deviceTypeForModel_data() {
         QTest::addColumn<QString>("model");
@@ -50,7 +64,11 @@ private slots:
         const TComSettings back = LoadConfig();
         QCOMPARE(back.PortNum, 3);
         QCOMPARE(back.BaudRate, 9600);
+#ifdef Q_OS_WIN
+        QCOMPARE(back.PortName, QString()); // Windows keeps the port as its COM number alone
+#else
         QCOMPARE(back.PortName, QStringLiteral("/dev/ttyUSB0"));
+#endif
         SetAppPathOverride(QString());
     }
 
@@ -94,6 +112,35 @@ private slots:
         QCOMPARE(LoadConfig().BaudRate, 19200);
         SetAppPathOverride(QString());
     }
+
+#ifdef Q_OS_WIN
+    // Windows: the settings are written to the user's application-data folder, never beside the
+    // program; the file beside the program is read until the user's one exists, and left as it is.
+    void windowsKeepsSettingsInTheUsersFolder() {
+        QTemporaryDir dir;
+        SetAppPathOverride(dir.path());
+        const auto restore = qScopeGuard([] { SetAppPathOverride(QString()); });
+        const QByteArray beside =
+            "<?xml version=\"1.0\"?><Root><ComPort PortNum=\"4\" BaudRate=\"9600\"/></Root>";
+        QFile file(dir.filePath(QStringLiteral("Config.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(beside);
+        file.close();
+        TComSettings config = LoadConfig();
+        QCOMPARE(config.PortNum, 4);
+        config.PortNum = 7;
+        QVERIFY(SaveConfig(config, nullptr));
+        const TWindowPlacement placement{QRect(10, 20, 900, 600), false};
+        QVERIFY(SaveWindowPlacement(placement, nullptr));
+        const QString user = WindowsUserConfig();
+        QCOMPARE(SettingsWritePath(QStringLiteral("Config.xml")), user);
+        QVERIFY(QFile::exists(user));
+        QCOMPARE(LoadConfig().PortNum, 7);
+        QCOMPARE(LoadWindowPlacement(), std::optional<TWindowPlacement>(placement));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), beside);
+    }
+#endif
 
     void unreadableValuesKeepTheirDefaults() {
         QTemporaryDir dir;
