@@ -145,6 +145,7 @@ private slots:
     void aNameLeftInItsCellIsPartOfTheProject();
     void enterAtTheReconnectQuestionKeepsTheProject();
     void closeLeavesNoProjectAndAsksNothing();
+    void openAndComSettingAskNothingOfTheStationShown();
 };
 
 enum class TNext { SaveKey, CompareMenu, UploadClick, SameStationBack };
@@ -265,6 +266,32 @@ void TstTypedWorkBus::closeLeavesNoProjectAndAsksNothing() {
     w.Ui().ExpectNo(kFindNewDevice);
     w.PullAndPlugIn();
     QTRY_VERIFY_WITH_TIMEOUT(w.Form().DeviceWorkFrame() && w.Ui().PendingAnswers() == 0, kLinkTimeoutMs);
+}
+
+// Ctrl+O while the station is linked: the project opened is shown with the station's identity and
+// nothing is offered (Enter cannot replace it); "Com Setting" OK restarts the port, and the same
+// station coming back is taken back without a question.
+void TstTypedWorkBus::openAndComSettingAskNothingOfTheStationShown() {
+    TVexaWindow w;
+    QString error;
+    QVERIFY2(w.Start(&error), qPrintable(error));
+    const QString name = QStringLiteral("Dee Ray");
+    QVERIFY(w.TypeName(2, name));
+    w.SaveByKey();
+
+    w.F->Dialogs.OpenNames << w.SavePath();
+    QTest::keyClick(w.Window(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(w.Editor() && w.Form().windowTitle().endsWith(w.SavePath()));
+    QVERIFY(HoldsName(w.Form().Device(), name));
+    QVERIFY(w.Editor()->Label_Model()->text().startsWith(QStringLiteral("Vexa")));
+
+    w.F->Dialogs.OnDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    w.Form().MM_Setting_Com()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Form().StatusNote().isEmpty(), kLinkTimeoutMs);
+    QVERIFY2(w.Form().StatusNote().contains(w.Sim.Device().State<TSimCommonState>().Serial),
+             qPrintable(w.Form().StatusNote()));
+    QVERIFY(HoldsName(w.Form().Device(), name));
+    QCOMPARE(w.Ui().Texts(TBoxKind::Question), QStringList{kFindNewDevice});
 }
 
 QTEST_MAIN(TstTypedWorkBus)
