@@ -51,6 +51,10 @@ public:
         Seen << FLabel();
         return FNext.AskYesNo(caption, text);
     }
+    bool AskYesNoWithDefault(const QString& caption, const QString& text, TAnswer defaultAnswer) override {
+        Seen << FLabel();
+        return FNext.AskYesNoWithDefault(caption, text, defaultAnswer);
+    }
     TAnswer AskYesNoCancel(const QString& caption, const QString& text) override {
         Seen << FLabel();
         return FNext.AskYesNoCancel(caption, text);
@@ -194,8 +198,8 @@ private slots:
     }
 
     // The converter is pulled and plugged in again: the returning station is identified anew (its
-    // identity shown before the question, and kept after "No"), and a station of another type
-    // plugged in its place is refused.
+    // identity shown again; the station the project showed is taken back without a question, the
+    // status line says so), and a station of another type plugged in its place is refused.
     void aDeviceThatReturnsAfterThePortWasLostIsIdentifiedAgain() {
         QTemporaryDir dir;
         const QString link = dir.filePath("ttyBUS");
@@ -227,12 +231,13 @@ private slots:
         QCOMPARE(form.DeviceWorkFrame()->Label_Model()->text(), QStringLiteral("Unknown"));
         QVERIFY(!form.DeviceWorkFrame()->Label_ConnectDevice()->isHidden());
 
-        f.Ui.ExpectNo(kFindNewDevice);
         QVERIFY2(pirn->Replug(&error), qPrintable(error));
-        QTRY_VERIFY2_WITH_TIMEOUT(f.Ui.PendingAnswers() == 0, "the returning station was not identified",
+        QTRY_VERIFY2_WITH_TIMEOUT(!form.StatusNote().isEmpty(), "the returning station was not identified",
                                   kLinkTimeoutMs);
-        QCOMPARE(labels.Seen.size(), 2);
-        QVERIFY2(labels.Seen.at(1).startsWith("Pirn"), qPrintable(labels.Seen.at(1)));
+        QCOMPARE(form.StatusNote(),
+                 GetMsg(Msg::StationBack)
+                     .arg(form.Device()->Model().trimmed(), pirn->Device().State<TSimCommonState>().Serial));
+        QCOMPARE(labels.Seen.size(), 1);
         form.RS485MonTimerTimer();
         QVERIFY(form.DeviceLinked());
         QVERIFY(form.DeviceWorkFrame()->Label_Model()->text().startsWith("Pirn"));
