@@ -67,6 +67,21 @@ private:
     TMessageUIInstaller FInstaller;
 };
 
+// Counts the new-device messages a window has been sent: the thread posts one after it has noted
+// the device's type, so a test waits for the message itself, not for the type.
+class TNewDeviceMessages : public QObject {
+public:
+    explicit TNewDeviceMessages(QObject* window) { window->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == static_cast<QEvent::Type>(WM_NewDevice))
+            ++Count;
+        return false;
+    }
+};
+
 // A simulated device on a pty and a main window connected to it for the test.
 struct TLinkedForm {
     TSimHost Host;
@@ -181,11 +196,11 @@ private slots:
         TLinkedForm bus("Pirn");
         QString error;
         QVERIFY2(bus.Start(&error), qPrintable(error));
+        TNewDeviceMessages messages(&bus.Form());
         {
             TUserActionScope busy;
             bus.Form().FormActivate();
-            QTRY_VERIFY_WITH_TIMEOUT(!bus.Form().CommThread()->DeviceType().isEmpty(), kLinkTimeoutMs);
-            QCoreApplication::processEvents(); // the new-device message arrives meanwhile
+            QTRY_VERIFY_WITH_TIMEOUT(messages.Count == 1, kLinkTimeoutMs); // arrived meanwhile
             bus.Form().RS485MonTimerTimer();
             QVERIFY(!bus.Form().DeviceWorkFrame());
         }
@@ -212,10 +227,12 @@ private slots:
         TLabelAtQuestion labels(f.Ui, [&] {
             return form.DeviceWorkFrame() ? form.DeviceWorkFrame()->Label_Model()->text() : QString();
         });
+        TNewDeviceMessages messages(&form);
         form.FormActivate();
         form.RS485MonTimer().stop(); // the link monitor is driven by hand below
-        QTRY_VERIFY_WITH_TIMEOUT(form.CommThread()->DeviceType().startsWith("Pirn"), kLinkTimeoutMs);
-        QCoreApplication::processEvents(); // the new-device message, with no project open
+        // The new-device message, with no project open.
+        QTRY_VERIFY_WITH_TIMEOUT(messages.Count == 1, kLinkTimeoutMs);
+        QVERIFY(form.CommThread()->DeviceType().startsWith("Pirn"));
         f.Ui.ExpectNo(kFindNewDevice);
         form.NewProject("Pirn");
         QCOMPARE(f.Ui.PendingAnswers(), 0);
