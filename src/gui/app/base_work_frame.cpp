@@ -553,9 +553,10 @@ QByteArray TBaseDeviceWorkFrame::ProjectContent() const {
 void TBaseDeviceWorkFrame::RunUpload() {
     if (!DeviceLinked())
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
-    // The pages go into the project first: a step shows its part of the model anew, and what the
-    // station does not hold (the Vexa's names) comes back from there.
-    ReadEdits();
+    // The name list goes into the project first: the Upload shows the buttons it read anew from
+    // the model, and what the station does not hold (the names) comes back from there. The
+    // parameter pages are read from the station whole.
+    ReadButtons();
     const auto noteChanges = qScopeGuard([this, before = ProjectContent()] {
         if (ProjectContent() != before)
             FDataChanged = true;

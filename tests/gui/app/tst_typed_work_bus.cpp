@@ -97,22 +97,23 @@ struct TVexaWindow {
         panel->setCurrentIndex(panel->findText(QStringLiteral("D08")));
     }
 
-    // Types the name into the Name cell of the row at the window and leaves the cell's editor open.
-    QLineEdit* TypeName(int row, const QString& name) {
+    // Types the text into the field's cell of the row at the window and leaves the cell's editor
+    // open.
+    QLineEdit* TypeName(int row, const QString& name) { return TypeInto(row, "Name", name); }
+    QLineEdit* TypeInto(int row, const char* field, const QString& text) {
         TVexaNameListFrame* list = Editor()->NameListFrame();
         ChooseMainPanel();
         QTableView* grid = list->NameListGrid();
         grid->setFocus();
-        grid->setCurrentIndex(
-            list->NameListModel()->index(row, list->NameListModel()->ColumnOfField("Name")));
+        grid->setCurrentIndex(list->NameListModel()->index(row, list->NameListModel()->ColumnOfField(field)));
         QTest::keyClick(Window(), Qt::Key_F2);
         QLineEdit* editor = nullptr;
         if (!QTest::qWaitFor([&] { return (editor = grid->viewport()->findChild<QLineEdit*>()) != nullptr; }))
             return nullptr;
         QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : name)
+        for (const QChar c : text)
             QTest::keyClick(Window(), c.toLatin1());
-        return editor->text() == name ? editor : nullptr;
+        return editor->text() == text ? editor : nullptr;
     }
 
     // Ctrl+S at the window; the first save asks for the file name.
@@ -144,6 +145,7 @@ private slots:
     void aNameLeftInItsCellIsPartOfTheProject_data();
     void aNameLeftInItsCellIsPartOfTheProject();
     void enterAtTheReconnectQuestionKeepsTheProject();
+    void aRefusedCellEndsTheAction();
     void closeLeavesNoProjectAndAsksNothing();
     void openAndComSettingAskNothingOfTheStationShown();
 };
@@ -244,6 +246,20 @@ void TstTypedWorkBus::enterAtTheReconnectQuestionKeepsTheProject() {
     QVERIFY(w.Editor()->Label_Serial()->text().startsWith("2301150777"));
     w.SaveByKey();
     QVERIFY(FileHoldsName(w.SavePath(), name));
+}
+
+// A cell left with what its rule refuses: the action that would read the project ends with the
+// rule's message, before anything is written.
+void TstTypedWorkBus::aRefusedCellEndsTheAction() {
+    TVexaWindow w;
+    QString error;
+    QVERIFY2(w.Start(&error), qPrintable(error));
+    QVERIFY(w.TypeInto(0, "RoomNo", QStringLiteral("12A4")));
+
+    QTest::keyClick(w.Window(), Qt::Key_S, Qt::ControlModifier); // no file name is asked for
+    QCOMPARE(w.Ui().Texts(TBoxKind::Error).size(), 1);
+    QVERIFY(w.F->Dialogs.SaveCaptions.isEmpty());
+    QVERIFY(!QFile::exists(w.SavePath()));
 }
 
 // File -> Close by its key while the station is linked: no project comes back, nothing is asked;
