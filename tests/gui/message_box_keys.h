@@ -1,7 +1,8 @@
 #pragma once
 
 // Answers the program's real message boxes with the keyboard, at the box's own window, as an
-// installer does: the next modal box that is shown gets the key.
+// installer does: the next modal box gets the key once it is the active window (a box merely
+// exposed may not have its buttons' focus yet).
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,7 +16,7 @@ public:
         FTimer.setInterval(10);
         connect(&FTimer, &QTimer::timeout, this, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed() || !box->isActiveWindow())
                 return;
             FTimer.stop();
             Text = box->text();

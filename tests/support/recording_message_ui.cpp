@@ -41,7 +41,12 @@ TRecordingMessageUI::~TRecordingMessageUI() {
 }
 
 TRecordingMessageUI& TRecordingMessageUI::Expect(TAnswer answer, const QString& text) {
-    FScript.append({answer, text});
+    FScript.append({answer, text, false});
+    return *this;
+}
+
+TRecordingMessageUI& TRecordingMessageUI::ExpectEnter(const QString& text) {
+    FScript.append({TAnswer::No, text, true});
     return *this;
 }
 
@@ -73,20 +78,26 @@ std::optional<TBoxKind> TRecordingMessageUI::LastKind() const {
 }
 
 void TRecordingMessageUI::ShowBox(TBoxKind kind, const QString& caption, const QString& text) {
-    FBoxes.append({kind, caption, text, false, std::nullopt});
+    FBoxes.append({kind, caption, text, false, std::nullopt, std::nullopt});
     if (OnBox)
         OnBox(FBoxes.last());
 }
 
 bool TRecordingMessageUI::AskYesNo(const QString& caption, const QString& text) {
-    return Answer(caption, text, false) == TAnswer::Yes;
+    return Answer(caption, text, false, std::nullopt) == TAnswer::Yes;
+}
+
+bool TRecordingMessageUI::AskYesNoWithDefault(const QString& caption, const QString& text,
+                                              TAnswer defaultAnswer) {
+    return Answer(caption, text, false, defaultAnswer) == TAnswer::Yes;
 }
 
 TAnswer TRecordingMessageUI::AskYesNoCancel(const QString& caption, const QString& text) {
-    return Answer(caption, text, true);
+    return Answer(caption, text, true, std::nullopt);
 }
 
-TAnswer TRecordingMessageUI::Answer(const QString& caption, const QString& text, bool withCancel) {
+TAnswer TRecordingMessageUI::Answer(const QString& caption, const QString& text, bool withCancel,
+                                    std::optional<TAnswer> defaultAnswer) {
     // Without a script the safe answer: nothing is deleted, nothing is overwritten.
     TAnswer answer = withCancel ? TAnswer::Cancel : TAnswer::No;
     if (FScript.isEmpty()) {
@@ -97,10 +108,12 @@ TAnswer TRecordingMessageUI::Answer(const QString& caption, const QString& text,
             Fault(QStringLiteral("question \"%1\" asked where \"%2\" was expected").arg(text, scripted.Text));
         else if (scripted.Answer == TAnswer::Cancel && !withCancel)
             Fault(QStringLiteral("Cancel scripted for the Yes/No question \"%1\"").arg(text));
+        else if (scripted.Enter && !defaultAnswer)
+            Fault(QStringLiteral("Enter scripted for the question \"%1\", which names no default").arg(text));
         else
-            answer = scripted.Answer;
+            answer = scripted.Enter ? *defaultAnswer : scripted.Answer;
     }
-    FBoxes.append({TBoxKind::Question, caption, text, withCancel, answer});
+    FBoxes.append({TBoxKind::Question, caption, text, withCancel, answer, defaultAnswer});
     if (OnBox)
         OnBox(FBoxes.last());
     return answer;

@@ -15,6 +15,8 @@ struct TRecordedBox {
     QString Text;
     bool WithCancel = false;       // a question with Yes, No and Cancel
     std::optional<TAnswer> Answer; // questions: the answer given
+    // Yes/No questions: the button Enter presses, as the question named it.
+    std::optional<TAnswer> Default;
 };
 
 // A message UI for tests: records every box, answers questions from a script, and fails the
@@ -40,6 +42,9 @@ public:
     TRecordingMessageUI& ExpectYes(const QString& text = {}) { return Expect(TAnswer::Yes, text); }
     TRecordingMessageUI& ExpectNo(const QString& text = {}) { return Expect(TAnswer::No, text); }
     TRecordingMessageUI& ExpectCancel(const QString& text = {}) { return Expect(TAnswer::Cancel, text); }
+    // Answered as Enter at the box answers it: with the default the question names (a question
+    // that names none is a fault, answered No).
+    TRecordingMessageUI& ExpectEnter(const QString& text = {});
     int PendingAnswers() const { return static_cast<int>(FScript.size()); }
 
     // ---- What was shown (questions included)
@@ -64,13 +69,16 @@ public:
     void ShowBox(TBoxKind kind, const QString& caption, const QString& text) override;
     bool AskYesNo(const QString& caption, const QString& text) override;
     TAnswer AskYesNoCancel(const QString& caption, const QString& text) override;
+    bool AskYesNoWithDefault(const QString& caption, const QString& text, TAnswer defaultAnswer) override;
 
 private:
     struct TScripted {
         TAnswer Answer;
         QString Text;
+        bool Enter = false;
     };
-    TAnswer Answer(const QString& caption, const QString& text, bool withCancel);
+    TAnswer Answer(const QString& caption, const QString& text, bool withCancel,
+                   std::optional<TAnswer> defaultAnswer);
     void Fault(const QString& what);
 
     QList<TRecordedBox> FBoxes;

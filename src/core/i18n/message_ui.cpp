@@ -50,7 +50,11 @@ void ShowInfo(const QString& text) {
 }
 
 bool AskYesNo(const QString& text) {
-    return MessageUI().AskYesNo(GetMsg(Msg::Confirm), text);
+    return AskYesNo(text, IsDestructiveQuestion(text) ? TAnswer::No : TAnswer::Yes);
+}
+
+bool AskYesNo(const QString& text, TAnswer defaultAnswer) {
+    return MessageUI().AskYesNoWithDefault(GetMsg(Msg::Confirm), text, defaultAnswer);
 }
 
 TAnswer AskYesNoCancel(const QString& text) {

@@ -21,6 +21,12 @@ public:
     virtual void ShowBox(TBoxKind kind, const QString& caption, const QString& text) = 0;
     virtual bool AskYesNo(const QString& caption, const QString& text) = 0;
     virtual TAnswer AskYesNoCancel(const QString& caption, const QString& text) = 0;
+    // A Yes/No question whose default button (what Enter answers) is given; a UI without
+    // buttons asks as above.
+    virtual bool AskYesNoWithDefault(const QString& caption, const QString& text, TAnswer defaultAnswer) {
+        (void)defaultAnswer;
+        return AskYesNo(caption, text);
+    }
 };
 
 // The message UI in force; without one installed, boxes go to stderr and questions answer No.
@@ -32,7 +38,10 @@ IMessageUI* SetMessageUI(IMessageUI* ui);
 [[noreturn]] void ShowErrorAndAbort(const QString& text);
 void ShowError(const QString& text);
 void ShowInfo(const QString& text);
+// Without a default named, No for the questions of the message table whose Yes destroys
+// (IsDestructiveQuestion), Yes for the others.
 bool AskYesNo(const QString& text);
+bool AskYesNo(const QString& text, TAnswer defaultAnswer);
 TAnswer AskYesNoCancel(const QString& text);
 
 // Runs the body of one user action: EAbort ends it silently, any other exception becomes an

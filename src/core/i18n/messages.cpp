@@ -273,6 +273,7 @@ constexpr TDefault kDefaults[] = {
     {458, "Provisioning Result"},
     {459, "Cannot write the report %1"},
     {370, "Connected: %1; this project is for %2."},
+    {371, "%1 (serial %2) is back; the project stays as it is."},
     {410, "Unknown area \"%1\" for %2 (areas: %3)"},
     {411, "A %2 project has no download area \"%1\""},
     {320, "echo \u2192 PC"},
@@ -387,12 +388,13 @@ void ResetMessages() {
 }
 
 namespace {
-// The questions whose Yes deletes or overwrites what cannot be had back.
+// The questions whose Yes deletes or overwrites what cannot be had back (reading a new device
+// replaces the project's values with the station's).
 constexpr int kDestructiveQuestions[] = {
     Msg::DeleteCardAsk,      Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,      Msg::ClearAccessAsk,
     Msg::DeleteRecordAsk,    Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,       Msg::ListImportAsk,
     Msg::ListImportAskFixed, Msg::ListImportAskOne,       Msg::ListImportAskFixedOne, Msg::RestoreMasterCardsSet,
-    Msg::RestoreMasterCardsCleared,
+    Msg::RestoreMasterCardsCleared, Msg::FindNewDevice,
 };
 } // namespace
 

@@ -275,7 +275,8 @@ enum : int {
     ReportWriteFail = 459, // %1 the file
     // The window's own texts (370..399).
     DeviceModelMismatch =
-        370, // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type
+        370,           // second line of InvalidDeviceModel: %1 the device's model text, %2 the project's type
+    StationBack = 371, // the status line: %1 the model text, %2 the serial number
     // Download areas and type capabilities (410..419).
     AreaUnknown = 410,   // %1 the name given, %2 the device type, %3 the type's areas
     AreaNotOfType = 411, // %1 the area, %2 the device type

@@ -142,7 +142,7 @@ void ReplaceDeviceCards(const TCardList& cards, const std::optional<TMasterCards
     // The clear cannot be undone: the question names what goes and what comes.
     const TAccessInfo before = ReadAccessInfo();
     const TMasterCards mastersAfter = masters.value_or(TMasterCards{before.MCard_Add, before.MCard_Del});
-    if (!AskYesNo(ReplaceQuestion(before.CardCount, total, masters)))
+    if (!AskYesNo(ReplaceQuestion(before.CardCount, total, masters), TAnswer::No))
         throw EAbort();
     progress.SetMax(static_cast<int>(pages.size()) + 3);
     progress.Update(2);

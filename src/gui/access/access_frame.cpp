@@ -427,7 +427,7 @@ void TAccessFrame::Btn_AccessFileDeleteClick() {
             q.Cancel();
             return;
         }
-        if (!q.IsEmpty() && AskYesNo(GetMsg(Msg::DeleteCardAsk)))
+        if (!q.IsEmpty() && AskYesNo(GetMsg(Msg::DeleteCardAsk), TAnswer::No))
             q.Delete();
     });
 }
@@ -435,7 +435,7 @@ void TAccessFrame::Btn_AccessFileDeleteClick() {
 void TAccessFrame::Btn_ClearFileCardClick() {
     RunUserAction([this] {
         TRecordTable& q = FCards.Query();
-        if (q.IsEmpty() || !AskYesNo(GetMsg(Msg::ClearCardListAsk)))
+        if (q.IsEmpty() || !AskYesNo(GetMsg(Msg::ClearCardListAsk), TAnswer::No))
             return;
         TDisableControls suspended(q);
         while (!q.IsEmpty()) {
@@ -591,7 +591,7 @@ void TAccessFrame::Btn_SettingManangerCardClick() {
 void TAccessFrame::Btn_ClearCardClick() {
     RunUserAction([this] {
         CheckLinkedAndSupport();
-        if (!AskYesNo(GetMsg(Msg::ClearAccessAsk)))
+        if (!AskYesNo(GetMsg(Msg::ClearAccessAsk), TAnswer::No))
             return;
         {
             const TCardOperationGuard guard(*this);

@@ -300,7 +300,7 @@ void TCardViewForm::Btn_UnSelAllClick() {
 }
 
 void TCardViewForm::Btn_DeleteClick() {
-    if (!AskYesNo(GetMsg(Msg::DeleteSelectedCardsAsk)))
+    if (!AskYesNo(GetMsg(Msg::DeleteSelectedCardsAsk), TAnswer::No))
         return;
     bool removed = false;
     // The rows removed before a failure stay removed: their cards are gone from the device.

@@ -435,14 +435,22 @@ void TBaseDeviceWorkFrame::SetDevicePicture(TDevicePictureKind kind) {
     FImageDevice->setPixmap(DevicePicture(kDevicePictureSize, kind));
 }
 
-void TBaseDeviceWorkFrame::CheckNewDevice() {
+bool TBaseDeviceWorkFrame::CheckNewDevice(TNewDeviceOffer offer) {
+    const QString shownModel = FDevice->Model();
+    const QString shownSerial = FDevice->Serial();
     UploadDeviceInfo();
     if (HasAccessModule(*FDevice)) {
         ::UploadAccessInfo(*FDevice);
         ShowAccessInfo();
     }
-    if (AskYesNo(GetMsg(Msg::FindNewDevice)))
+    // Only an identity read just now, with a serial number, tells one station from another.
+    const bool sameStation = Sequence().UploadDeviceInfo && !shownSerial.isEmpty() &&
+                             FDevice->Serial() == shownSerial && FDevice->Model() == shownModel;
+    if (sameStation)
+        return true;
+    if (offer == TNewDeviceOffer::OfferReading && AskYesNo(GetMsg(Msg::FindNewDevice), TAnswer::No))
         RunUpload();
+    return false;
 }
 
 const TDeviceSequence& TBaseDeviceWorkFrame::Sequence() const {
@@ -545,6 +553,10 @@ QByteArray TBaseDeviceWorkFrame::ProjectContent() const {
 void TBaseDeviceWorkFrame::RunUpload() {
     if (!DeviceLinked())
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
+    // The name list goes into the project first: the Upload shows the buttons it read anew from
+    // the model, and what the station does not hold (the names) comes back from there. The
+    // parameter pages are read from the station whole.
+    ReadButtons();
     const auto noteChanges = qScopeGuard([this, before = ProjectContent()] {
         if (ProjectContent() != before)
             FDataChanged = true;

@@ -127,8 +127,13 @@ public:
     void OnDeviceLink();
     // The picture beside the device identity (set by the editor factory from the type).
     void SetDevicePicture(TDevicePictureKind kind);
-    // A device of this editor's type has appeared.
-    virtual void CheckNewDevice();
+    // A device of this editor's type has appeared: its identity is read and shown. The station the
+    // project already showed (the same model and serial number, read again) is taken back as it is
+    // and true returned, with nothing asked. Another is offered for reading, unless only its
+    // identity is wanted (a project just opened); the question answers No on Enter, since Yes
+    // replaces the project's values with the station's.
+    enum class TNewDeviceOffer { OfferReading, IdentityOnly };
+    virtual bool CheckNewDevice(TNewDeviceOffer offer = TNewDeviceOffer::OfferReading);
     // The station's card count after a card operation changed it, shown on the information page.
     void ShowDeviceCardCount(int count);
 

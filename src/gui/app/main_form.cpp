@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,6 +45,20 @@ constexpr std::chrono::milliseconds kStopLongest{1000};
 
 QString ProjectTitle(const QString& text) {
     return kAppTitle + QStringLiteral(" - ") + text;
+}
+
+// Enough of the window's top edge lies on a screen for the user to grab it.
+bool TopEdgeOnScreen(const QRect& geometry) {
+    // The band below the frame's top edge is where the window is grabbed to move it.
+    constexpr int kGrabBandHeight = 24;
+    constexpr int kGrabBandWidth = 100;
+    const QRect band(geometry.left(), geometry.top(), geometry.width(), kGrabBandHeight);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect reachable = screen->availableGeometry().intersected(band);
+        if (reachable.width() >= std::min(kGrabBandWidth, geometry.width()) && reachable.height() > 0)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -195,12 +210,16 @@ void TMainForm::BuildStatusBar() {
     FComPanel->setObjectName(QStringLiteral("ComPanel"));
     FDevicePanel = new TStatusPanel(this);
     FDevicePanel->setObjectName(QStringLiteral("DevicePanel"));
+    // The status line's note takes the rest of the bar; a longer one is cut, never widening the
+    // window, and shown whole as its tip.
     FSpacePanel = new QLabel(this);
-    FSpacePanel->setFixedWidth(kSpacePanelWidth);
+    FSpacePanel->setObjectName(QStringLiteral("StatusNote"));
+    FSpacePanel->setMinimumWidth(kSpacePanelWidth);
+    FSpacePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(FComPanel);
     statusBar()->addWidget(FDevicePanel);
-    statusBar()->addWidget(FSpacePanel);
+    statusBar()->addWidget(FSpacePanel, 1);
 }
 
 void TMainForm::ApplyCodePage() {
@@ -288,6 +307,7 @@ void TMainForm::CloseWorkFrame() {
     FDeviceWorkFrame->hide();
     FDeviceWorkFrame->setParent(nullptr);
     FDeviceWorkFrame.reset();
+    SetStatusNote(QString());
     FApplicationTitle = kAppTitle;
     setWindowTitle(kAppTitle);
     WakeLinkMonitor();
@@ -307,7 +327,7 @@ void TMainForm::UpdateFileMenu() {
     FCompare->setEnabled(open && FDeviceWorkFrame->DeviceLinked());
 }
 
-void TMainForm::CheckNewDeviceOfEditor(const QString& model) {
+bool TMainForm::CheckNewDeviceOfEditor(const QString& model, TBaseDeviceWorkFrame::TNewDeviceOffer offer) {
     struct TDropHeldBack {
         std::unique_ptr<TBaseDeviceCmd>& Pending;
         ~TDropHeldBack() { Pending.reset(); }
@@ -315,7 +335,16 @@ void TMainForm::CheckNewDeviceOfEditor(const QString& model) {
     // The model query's answer is shown before the question; editors that read the identity
     // replace it with the whole of it.
     FDeviceWorkFrame->Label_Model()->setText(TextOrUnknown(model));
-    FDeviceWorkFrame->CheckNewDevice();
+    return FDeviceWorkFrame->CheckNewDevice(offer);
+}
+
+QString TMainForm::StatusNote() const {
+    return FSpacePanel->text();
+}
+
+void TMainForm::SetStatusNote(const QString& text) {
+    FSpacePanel->setText(text);
+    FSpacePanel->setToolTip(text);
 }
 
 // ---- File menu
@@ -335,7 +364,8 @@ void TMainForm::NewProject(const QString& typeText) {
         FDeviceWorkFrame->New();
         SetProjectTitle(GetMsg(Msg::UnNamed));
         if (DeviceLinked())
-            CheckNewDeviceOfEditor(F485CommThread->DeviceType());
+            CheckNewDeviceOfEditor(F485CommThread->DeviceType(),
+                                   TBaseDeviceWorkFrame::TNewDeviceOffer::OfferReading);
     });
 }
 
@@ -369,8 +399,11 @@ void TMainForm::MM_File_OpenClick() {
             CloseWorkFrame();
             throw;
         }
+        // The linked station is identified, not offered for reading: Enter at a question would
+        // replace the project just opened with the station's values.
         if (DeviceLinked())
-            CheckNewDeviceOfEditor(F485CommThread->DeviceType());
+            CheckNewDeviceOfEditor(F485CommThread->DeviceType(),
+                                   TBaseDeviceWorkFrame::TNewDeviceOffer::IdentityOnly);
     });
 }
 
@@ -417,6 +450,8 @@ void TMainForm::MM_File_CloseClick() {
         if (FDeviceWorkFrame) {
             QuerySaveWorkFrame();
             CloseWorkFrame();
+            // Closing means no project: the linked station opens none until it goes and comes.
+            FProjectClosedOnLink = F485CommThread && F485CommThread->DeviceLinked();
         }
         UpdateFileMenu();
     });
@@ -530,8 +565,8 @@ void TMainForm::RS485MonTimerTimer() {
     // The thread's changes wake the monitor again; it only keeps looking while it waits for what
     // nobody announces: the end of a user action, for a held-back new device or for opening the
     // project of a linked device.
-    const bool waiting =
-        FPendingNewDevice || (!FDeviceWorkFrame && F485CommThread && F485CommThread->DeviceLinked());
+    const bool waiting = FPendingNewDevice || (!FDeviceWorkFrame && !FProjectClosedOnLink && F485CommThread &&
+                                               F485CommThread->DeviceLinked());
     if (!waiting)
         FRS485MonTimer.stop();
 }
@@ -557,8 +592,7 @@ void TMainForm::MonitorLink() {
         FComPanel->SetText(PortPanelText());
         FDevicePanel->SetIcon(siDeviceUnlinked);
         FDevicePanel->SetText(GetMsg(Msg::Device));
-        if (FDeviceWorkFrame)
-            FDeviceWorkFrame->OnDeviceUnLink();
+        LinkLost();
         FComUnlinkTimer.start();
         FDevUnlinkTimer.start();
         return;
@@ -587,9 +621,15 @@ void TMainForm::MonitorLink() {
         FDevicePanel->SetIcon(siDeviceUnlinked);
         FDevicePanel->SetText(GetMsg(Msg::Device));
         FDevUnlinkTimer.start();
-        if (FDeviceWorkFrame)
-            FDeviceWorkFrame->OnDeviceUnLink();
+        LinkLost();
     }
+}
+
+void TMainForm::LinkLost() {
+    if (FDeviceWorkFrame)
+        FDeviceWorkFrame->OnDeviceUnLink();
+    SetStatusNote(QString());
+    FProjectClosedOnLink = false;
 }
 
 void TMainForm::ComUnlinkTimerTimer() {
@@ -619,7 +659,7 @@ QAction* TMainForm::NewProjectItemFor(const QString& deviceType) const {
 
 void TMainForm::ChooseProjectByDeviceType() {
     // A project opened meanwhile would start a second exchange inside the running action.
-    if (FDeviceWorkFrame || !F485CommThread || UserActionBusy())
+    if (FDeviceWorkFrame || !F485CommThread || UserActionBusy() || FProjectClosedOnLink)
         return;
     if (QAction* item = NewProjectItemFor(F485CommThread->DeviceType()))
         item->trigger();
@@ -638,16 +678,25 @@ void TMainForm::WMNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
 
 void TMainForm::HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply) {
     RunUserAction([&] {
-        if (!FDeviceWorkFrame)
-            return; // the link monitor chooses a project
+        if (!FDeviceWorkFrame) {
+            // A device linked anew: the link monitor chooses a project, also after a Close.
+            FProjectClosedOnLink = false;
+            return;
+        }
         const auto* model = dynamic_cast<const TDeviceCmd_37_R*>(reply.get());
         if (!model)
             return;
         const QString type = FDeviceWorkFrame->DeviceType();
-        if (DeviceTypeForModel(model->Modal()) != type)
+        if (DeviceTypeForModel(model->Modal()) != type) {
             ShowError(InvalidDeviceModelText(model->Modal(), type));
-        else
-            CheckNewDeviceOfEditor(model->Modal());
+            return;
+        }
+        // The station the project showed, back after a pulled cable or a new port setting, is
+        // taken back as it is; the status line says so.
+        if (CheckNewDeviceOfEditor(model->Modal(), TBaseDeviceWorkFrame::TNewDeviceOffer::OfferReading)) {
+            const TBaseDevice& device = *FDeviceWorkFrame->Device();
+            SetStatusNote(GetMsg(Msg::StationBack).arg(device.Model().trimmed(), device.Serial()));
+        }
     });
 }
 
@@ -707,15 +756,17 @@ void TMainForm::RestorePlacement() {
     const std::optional<TWindowPlacement> placement = LoadWindowPlacement();
     if (!placement)
         return;
-    // A place on a screen that is no longer there (a second monitor unplugged) is not taken.
     QRect geometry = placement->Geometry;
     geometry.setSize(geometry.size().expandedTo(minimumSizeHint()));
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(geometry);
-    if (onScreen) {
+    if (TopEdgeOnScreen(geometry)) {
         resize(geometry.size());
         move(geometry.topLeft());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A place on a screen that is no longer there (a second monitor unplugged): the size is
+        // kept as far as the main screen takes it, in the middle of that screen.
+        const QRect available = screen->availableGeometry();
+        resize(geometry.size().boundedTo(available.size()).expandedTo(minimumSizeHint()));
+        move(available.center() - rect().center());
     }
     if (placement->Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -132,6 +132,8 @@ public:
     QWidget* BKPanel() const { return FBKPanel; }
     TStatusPanel* ComPanel() const { return FComPanel; }
     TStatusPanel* DevicePanel() const { return FDevicePanel; }
+    // The status line's note: that the station shown came back; empty while there is none.
+    QString StatusNote() const;
     QTimer& RS485MonTimer() { return FRS485MonTimer; }
     QTimer& ComUnlinkTimer() { return FComUnlinkTimer; }
     QTimer& DevUnlinkTimer() { return FDevUnlinkTimer; }
@@ -153,8 +155,8 @@ private:
     void QuerySaveWorkFrame();
     void UpdateFileMenu();
     // The editor's CheckNewDevice; a new-device message held back meanwhile is about the same
-    // device and is dropped.
-    void CheckNewDeviceOfEditor(const QString& model);
+    // device and is dropped. True when the station is the one the project showed.
+    bool CheckNewDeviceOfEditor(const QString& model, TBaseDeviceWorkFrame::TNewDeviceOffer offer);
     void HandleNewDevice(std::unique_ptr<TBaseDeviceCmd> reply);
     void UpdatePortHint();
     QString AllProjectFilesFilter() const;
@@ -163,6 +165,10 @@ private:
     // The port panel's text: "Com", with the reason when the port cannot be opened.
     QString PortPanelText() const;
     void MonitorLink();
+    // The device's link is gone (or the port): the editor shows it, the note and a closed
+    // project's hold end.
+    void LinkLost();
+    void SetStatusNote(const QString& text);
     // The window's size and place from the settings file, and back into it on close.
     void PlaceAtDefault();
     void RestorePlacement();
@@ -190,6 +196,9 @@ private:
     QTimer FRS485MonTimer;
     QTimer FComUnlinkTimer;
     QTimer FDevUnlinkTimer;
+
+    // File -> Close while a station is linked: no project is opened for it until its link goes.
+    bool FProjectClosedOnLink = false;
 
     QHash<QString, QAction*> FNewItems; // by type text
     QAction* FOpen = nullptr;

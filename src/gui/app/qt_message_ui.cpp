@@ -31,7 +31,8 @@ void MakeRoomForTitle(QMessageBox& box, const QString& caption) {
 }
 
 QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
     // The control that had the keyboard gets it back when the box goes, so that keys typed next
     // reach it, not a window that lost its focus to the box.
     const QPointer<QWidget> focus = QApplication::focusWidget();
@@ -41,8 +42,10 @@ QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString& caption, 
     });
     QMessageBox box(icon, caption, text, buttons, BoxParent());
     MakeRoomForTitle(box, caption);
-    // Enter, or a hasty click on the focused button, keeps what a destructive Yes would lose.
-    if ((buttons & QMessageBox::No) && IsDestructiveQuestion(text))
+    // Enter, or a hasty click on the focused button, answers with the default the question names.
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    else if ((buttons & QMessageBox::No) && IsDestructiveQuestion(text))
         box.setDefaultButton(QMessageBox::No);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -64,6 +67,13 @@ void TQtMessageUI::ShowBox(TBoxKind kind, const QString& caption, const QString&
 
 bool TQtMessageUI::AskYesNo(const QString& caption, const QString& text) {
     return Run(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TQtMessageUI::AskYesNoWithDefault(const QString& caption, const QString& text, TAnswer defaultAnswer) {
+    const QMessageBox::StandardButton enter =
+        defaultAnswer == TAnswer::No ? QMessageBox::No : QMessageBox::Yes;
+    return Run(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, enter) ==
+           QMessageBox::Yes;
 }
 
 TAnswer TQtMessageUI::AskYesNoCancel(const QString& caption, const QString& text) {

@@ -3,6 +3,7 @@
 #include "i18n/message_ui.h"
 #include "protocol/base_cmd.h"
 #include "transport/comm_thread.h"
+#include "widgets/pending_edits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,8 +31,15 @@ TUserActionScope::~TUserActionScope() {
 }
 
 bool RunUserAction(const std::function<void()>& body) {
+    // What is typed into a cell still open belongs to the project before anything reads the
+    // project or the device: once, before the outermost action.
+    const bool outermost = !UserActionBusy();
     TUserActionScope busy;
-    return RunAction(body);
+    return RunAction([&] {
+        if (outermost)
+            CommitPendingEdits();
+        body();
+    });
 }
 
 TBusyCursor::TBusyCursor() {

@@ -22,8 +22,10 @@ public:
     TUserActionScope& operator=(const TUserActionScope&) = delete;
 };
 
-// The one wrapper of every slot body: busy for the duration, then RunAction. True when the body
-// ran to its end.
+// The one wrapper of every slot body: busy for the duration, then RunAction. The outermost action
+// first commits what is typed into a cell still open (CommitPendingEdits), so that it is part of
+// the project whatever the action reads; a refused cell ends the action. True when the body ran
+// to its end.
 bool RunUserAction(const std::function<void()>& body);
 
 // The hourglass while it lives; the cursor is back on every path out.

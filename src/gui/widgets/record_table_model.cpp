@@ -149,8 +149,10 @@ bool TRecordTableModel::setData(const QModelIndex& index, const QVariant& value,
         if (FPostOnCommit && table.State() == TTableState::Edit)
             table.Post();
     });
-    if (!accepted)
+    if (!accepted) {
+        ++FRefusedEdits;
         KeepTypingInView();
+    }
     return stored;
 }
 

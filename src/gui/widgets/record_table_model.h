@@ -55,6 +55,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // How many edits a rule has refused so far (each one's box has been shown).
+    int RefusedEdits() const { return FRefusedEdits; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +88,7 @@ private:
     bool FResetting = false;
     int FTableChanging = 0;
     bool FSyncing = false;
+    int FRefusedEdits = 0;
     QPointer<QAbstractItemView> FView;
 };
 

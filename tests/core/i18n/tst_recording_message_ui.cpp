@@ -29,6 +29,20 @@ private slots:
         QVERIFY(ui.Faults().isEmpty());
     }
 
+    // Enter answers with the default the question names: No for one the program asks with No, and
+    // for a question of the table whose Yes destroys; Yes for the others.
+    void enterTakesTheNamedDefault() {
+        TRecordingMessageUI ui;
+        ui.ExpectEnter().ExpectEnter().ExpectEnter();
+        QVERIFY(!AskYesNo("read the station?", TAnswer::No));
+        QVERIFY(!AskYesNo(GetMsg(Msg::DeleteRecordAsk)));
+        QVERIFY(AskYesNo(GetMsg(Msg::DataChangedSave)));
+        QCOMPARE(ui.Boxes().at(0).Default, std::optional(TAnswer::No));
+        QCOMPARE(ui.Boxes().at(1).Default, std::optional(TAnswer::No));
+        QCOMPARE(ui.Boxes().at(2).Default, std::optional(TAnswer::Yes));
+        QVERIFY(ui.Faults().isEmpty());
+    }
+
     void restoresThePreviousUI() {
         TRecordingMessageUI outer;
         {

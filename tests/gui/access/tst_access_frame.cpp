@@ -203,10 +203,12 @@ private slots:
         f.Btn_DownloadFileClick();
         QCOMPARE(ui.LastText(), QStringLiteral("The device not connected"));
         b.SetLinked(true);
-        // The station's cards are erased only after a Yes; No sends nothing after the state.
+        // The station's cards are erased only after a Yes; Enter answers No, which sends nothing
+        // after the state.
         exec.QueueReply(0xC0, AccessStateReply(5));
-        ui.ExpectNo(GetMsg(Msg::ReplaceCardsAsk).arg(5).arg(16));
+        ui.ExpectEnter(GetMsg(Msg::ReplaceCardsAsk).arg(5).arg(16));
         f.Btn_DownloadFileClick();
+        QCOMPARE(ui.Boxes().last().Default, std::optional<TAnswer>(TAnswer::No));
         QCOMPARE(Codes(exec), (QList<uint8_t>{0xC0}));
         exec.QueueReply(0xC0, AccessStateReply(5));
         exec.QueueReply(0xC2, "01");

@@ -234,7 +234,10 @@ private slots:
                  TCardItem(QStringLiteral("00654321"), QStringLiteral("0505")));
         // The reader was reset, so the card is not taken twice.
         QTRY_VERIFY(b.Sim().State<TSimAccessState>().PresentedCard.isEmpty());
-        QTest::qWait(1200);
+        // Two more polls of the reader (0xC8) have found nothing new.
+        const qsizetype polls = b.Sim().ReceivedFrames(0xC8).size();
+        QTRY_VERIFY_WITH_TIMEOUT(b.Sim().ReceivedFrames(0xC8).size() >= polls + 2, 10000);
+        QCOMPARE(f.CardTable().Count(), 1);
         QCOMPARE(ui.Count(), 0);
         f.Chk_ScanFromDevice()->click();
         QVERIFY(!f.ScanTimer()->isActive());

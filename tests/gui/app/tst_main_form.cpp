@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QtTest>
@@ -187,7 +188,9 @@ private slots:
         QTRY_COMPARE(form.size(), QSize(1040, 780));
         if (maximized) {
             form.showMaximized();
-            QTRY_VERIFY(form.isMaximized());
+            // Until the window system has given the maximised size, the window's own size is still
+            // the one it returns to: wait for it, so that only the size it returns to is kept.
+            QTRY_VERIFY(form.isMaximized() && form.size() != QSize(1040, 780));
         }
         QVERIFY(form.close());
 
@@ -203,6 +206,37 @@ private slots:
         QCOMPARE(again.size(), QSize(1040, 780));
         QCOMPARE(again.pos(), kept->Geometry.topLeft());
         QCOMPARE(again.windowState().testFlag(Qt::WindowMaximized), maximized);
+    }
+
+    // A place kept on a screen that is gone (a monitor unplugged since) is not taken: the window
+    // opens on a screen, its top edge within reach, at the size it had.
+    void aPlaceOnNoScreenIsNotTaken_data() {
+        QTest::addColumn<QPoint>("offset"); // from the main screen's top left corner
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("on the screen") << QPoint(30, 20) << true;
+        QTest::newRow("right of every screen") << QPoint(5000, 40) << false;
+        QTest::newRow("left of every screen") << QPoint(-3000, 40) << false;
+        QTest::newRow("below every screen") << QPoint(40, 4000) << false;
+        QTest::newRow("its top edge above the screen") << QPoint(40, -300) << false;
+        QTest::newRow("only a sliver of the top edge on the screen") << QPoint(-690, 40) << false;
+    }
+    void aPlaceOnNoScreenIsNotTaken() {
+        QFETCH(QPoint, offset);
+        QFETCH(bool, taken);
+        TTempAppDir dir;
+        TRecordingMessageUI ui;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size(std::min(700, screen.width() - 40), std::min(500, screen.height() - 40));
+        const QRect kept(screen.topLeft() + offset, size);
+        QVERIFY(SaveWindowPlacement({kept, false}, nullptr));
+
+        TMainForm form;
+        QCOMPARE(form.size(), size);
+        if (taken)
+            QCOMPARE(form.pos(), kept.topLeft());
+        else
+            QVERIFY2(screen.contains(QRect(form.pos(), form.size())),
+                     qPrintable(QStringLiteral("placed at %1,%2").arg(form.pos().x()).arg(form.pos().y())));
     }
 
     // The manual names the window's menu items, the port dialog's fields, the map lists' column

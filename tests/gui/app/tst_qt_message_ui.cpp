@@ -3,6 +3,7 @@
 #include "app/qt_message_ui.h"
 #include "i18n/messages.h"
 #include "message_box_keys.h"
+#include "recording_message_ui.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -33,11 +34,13 @@ void TstQtMessageUI::enterTakesTheDefaultAnswer_data() {
     QTest::newRow("clear the card list") << Question(Msg::ClearCardListAsk) << false;
     QTest::newRow("delete a record") << Question(Msg::DeleteRecordAsk) << false;
     QTest::newRow("restore cards") << Question(Msg::RestoreCardsAsk, "12") << false;
-    QTest::newRow("read the new device") << Question(Msg::FindNewDevice) << true;
+    QTest::newRow("replace the station's cards")
+        << GetMsg(Msg::ReplaceCardsAsk).arg(QStringLiteral("5"), QStringLiteral("16")) << false;
+    QTest::newRow("read the new device") << Question(Msg::FindNewDevice) << false;
     QTest::newRow("save the changes") << Question(Msg::DataChangedSave) << true;
 }
 
-// Enter at the box's window answers with the box's default button.
+// Enter at the box's window answers with the box's default button, asked as the program asks.
 void TstQtMessageUI::enterTakesTheDefaultAnswer() {
     QFETCH(QString, text);
     QFETCH(bool, answer);
@@ -45,8 +48,9 @@ void TstQtMessageUI::enterTakesTheDefaultAnswer() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     TQtMessageUI ui;
+    TMessageUIInstaller installed(ui);
     TMessageBoxKeys keys(Qt::Key_Return);
-    QCOMPARE(ui.AskYesNo(GetMsg(Msg::Confirm), text), answer);
+    QCOMPARE(AskYesNo(text), answer);
     QCOMPARE(keys.Text, text);
 }
 
@@ -84,6 +88,9 @@ void TstQtMessageUI::destructiveQuestionsAreKnownByTheirText_data() {
     QTest::newRow("clear the access data") << Question(Msg::ClearAccessAsk) << true;
     QTest::newRow("delete this record") << Question(Msg::DeleteRecordAsk) << true;
     QTest::newRow("restore cards, a count in its place") << Question(Msg::RestoreCardsAsk, "1000") << true;
+    QTest::newRow("replace the station's cards")
+        << GetMsg(Msg::ReplaceCardsAsk).arg(QStringLiteral("10"), QStringLiteral("31")) << true;
+    QTest::newRow("read the new device into the project") << Question(Msg::FindNewDevice) << true;
     QTest::newRow("replace a list by a CSV file")
         << GetMsg(Msg::ListImportAsk).arg(QStringLiteral("12"), QStringLiteral("names.csv")) << true;
     QTest::newRow("set a fixed list's rows by a CSV file")

@@ -51,6 +51,10 @@ public:
         Seen << FLabel();
         return FNext.AskYesNo(caption, text);
     }
+    bool AskYesNoWithDefault(const QString& caption, const QString& text, TAnswer defaultAnswer) override {
+        Seen << FLabel();
+        return FNext.AskYesNoWithDefault(caption, text, defaultAnswer);
+    }
     TAnswer AskYesNoCancel(const QString& caption, const QString& text) override {
         Seen << FLabel();
         return FNext.AskYesNoCancel(caption, text);
@@ -61,6 +65,21 @@ private:
     IMessageUI& FNext;
     std::function<QString()> FLabel;
     TMessageUIInstaller FInstaller;
+};
+
+// Counts the new-device messages a window has been sent: the thread posts one after it has noted
+// the device's type, so a test waits for the message itself, not for the type.
+class TNewDeviceMessages : public QObject {
+public:
+    explicit TNewDeviceMessages(QObject* window) { window->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == static_cast<QEvent::Type>(WM_NewDevice))
+            ++Count;
+        return false;
+    }
 };
 
 // A simulated device on a pty and a main window connected to it for the test.
@@ -177,11 +196,11 @@ private slots:
         TLinkedForm bus("Pirn");
         QString error;
         QVERIFY2(bus.Start(&error), qPrintable(error));
+        TNewDeviceMessages messages(&bus.Form());
         {
             TUserActionScope busy;
             bus.Form().FormActivate();
-            QTRY_VERIFY_WITH_TIMEOUT(!bus.Form().CommThread()->DeviceType().isEmpty(), kLinkTimeoutMs);
-            QCoreApplication::processEvents(); // the new-device message arrives meanwhile
+            QTRY_VERIFY_WITH_TIMEOUT(messages.Count == 1, kLinkTimeoutMs); // arrived meanwhile
             bus.Form().RS485MonTimerTimer();
             QVERIFY(!bus.Form().DeviceWorkFrame());
         }
@@ -194,8 +213,8 @@ private slots:
     }
 
     // The converter is pulled and plugged in again: the returning station is identified anew (its
-    // identity shown before the question, and kept after "No"), and a station of another type
-    // plugged in its place is refused.
+    // identity shown again; the station the project showed is taken back without a question, the
+    // status line says so), and a station of another type plugged in its place is refused.
     void aDeviceThatReturnsAfterThePortWasLostIsIdentifiedAgain() {
         QTemporaryDir dir;
         const QString link = dir.filePath("ttyBUS");
@@ -208,10 +227,12 @@ private slots:
         TLabelAtQuestion labels(f.Ui, [&] {
             return form.DeviceWorkFrame() ? form.DeviceWorkFrame()->Label_Model()->text() : QString();
         });
+        TNewDeviceMessages messages(&form);
         form.FormActivate();
         form.RS485MonTimer().stop(); // the link monitor is driven by hand below
-        QTRY_VERIFY_WITH_TIMEOUT(form.CommThread()->DeviceType().startsWith("Pirn"), kLinkTimeoutMs);
-        QCoreApplication::processEvents(); // the new-device message, with no project open
+        // The new-device message, with no project open.
+        QTRY_VERIFY_WITH_TIMEOUT(messages.Count == 1, kLinkTimeoutMs);
+        QVERIFY(form.CommThread()->DeviceType().startsWith("Pirn"));
         f.Ui.ExpectNo(kFindNewDevice);
         form.NewProject("Pirn");
         QCOMPARE(f.Ui.PendingAnswers(), 0);
@@ -227,12 +248,13 @@ private slots:
         QCOMPARE(form.DeviceWorkFrame()->Label_Model()->text(), QStringLiteral("Unknown"));
         QVERIFY(!form.DeviceWorkFrame()->Label_ConnectDevice()->isHidden());
 
-        f.Ui.ExpectNo(kFindNewDevice);
         QVERIFY2(pirn->Replug(&error), qPrintable(error));
-        QTRY_VERIFY2_WITH_TIMEOUT(f.Ui.PendingAnswers() == 0, "the returning station was not identified",
+        QTRY_VERIFY2_WITH_TIMEOUT(!form.StatusNote().isEmpty(), "the returning station was not identified",
                                   kLinkTimeoutMs);
-        QCOMPARE(labels.Seen.size(), 2);
-        QVERIFY2(labels.Seen.at(1).startsWith("Pirn"), qPrintable(labels.Seen.at(1)));
+        QCOMPARE(form.StatusNote(),
+                 GetMsg(Msg::StationBack)
+                     .arg(form.Device()->Model().trimmed(), pirn->Device().State<TSimCommonState>().Serial));
+        QCOMPARE(labels.Seen.size(), 1);
         form.RS485MonTimerTimer();
         QVERIFY(form.DeviceLinked());
         QVERIFY(form.DeviceWorkFrame()->Label_Model()->text().startsWith("Pirn"));
