@@ -391,10 +391,20 @@ namespace {
 // The questions whose Yes deletes or overwrites what cannot be had back (reading a new device
 // replaces the project's values with the station's).
 constexpr int kDestructiveQuestions[] = {
-    Msg::DeleteCardAsk,      Msg::DeleteSelectedCardsAsk, Msg::ClearCardListAsk,      Msg::ClearAccessAsk,
-    Msg::DeleteRecordAsk,    Msg::RestoreCardsAsk,        Msg::ReplaceCardsAsk,       Msg::ListImportAsk,
-    Msg::ListImportAskFixed, Msg::ListImportAskOne,       Msg::ListImportAskFixedOne, Msg::RestoreMasterCardsSet,
-    Msg::RestoreMasterCardsCleared, Msg::FindNewDevice,
+    Msg::DeleteCardAsk,
+    Msg::DeleteSelectedCardsAsk,
+    Msg::ClearCardListAsk,
+    Msg::ClearAccessAsk,
+    Msg::DeleteRecordAsk,
+    Msg::RestoreCardsAsk,
+    Msg::ReplaceCardsAsk,
+    Msg::ListImportAsk,
+    Msg::ListImportAskFixed,
+    Msg::ListImportAskOne,
+    Msg::ListImportAskFixedOne,
+    Msg::RestoreMasterCardsSet,
+    Msg::RestoreMasterCardsCleared,
+    Msg::FindNewDevice,
 };
 } // namespace
 
