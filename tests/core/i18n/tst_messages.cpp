@@ -23,7 +23,7 @@ private slots:
             << int(Msg::ListImportAsk) << 2 << "Replace the whole list with the 2 rows of names.csv?";
         QTest::newRow("fixed rows set, 1")
             << int(Msg::ListImportAskFixed) << 1
-            << "Set the 1 row named in names.csv and empty every row the file does not name?";
+            << "Set the 1 row named in names.csv (changed: 1) and keep the other 9 rows as they are?";
         QTest::newRow("read-back, 1")
             << int(Msg::ProvisionDiffers) << 1 << "the read-back differs in 1 value";
         QTest::newRow("read-back, 3")
@@ -37,7 +37,10 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, text);
         QString shown = GetCountMsg(position, count).replace(QLatin1String("%d"), QString::number(count));
-        if (shown.contains(QLatin1String("%2")))
+        if (shown.contains(QLatin1String("%4"))) // a fixed-row list: rows changed, rows kept
+            shown = shown.arg(QString::number(count), QStringLiteral("names.csv"), QStringLiteral("1"),
+                              QStringLiteral("9"));
+        else if (shown.contains(QLatin1String("%2")))
             shown = shown.arg(QString::number(count), QStringLiteral("names.csv"));
         else if (shown.contains(QLatin1String("%1")))
             shown = shown.arg(count);

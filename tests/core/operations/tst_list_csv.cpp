@@ -235,7 +235,7 @@ private slots:
                                              import.Rows[r].at(c).toString(), expected[r].at(c).toString())));
         // The question says how many rows change and that the others stay.
         QCOMPARE(ListImportQuestion(import, "/tmp/in.csv"),
-                 GetMsg(Msg::ListImportAskFixed)
+                 GetCountMsg(Msg::ListImportAskFixed, import.FileRows)
                      .arg(QString::number(import.FileRows), "in.csv", QString::number(changed),
                           QString::number(static_cast<int>(expected.size()) - import.FileRows)));
     }
