@@ -287,7 +287,14 @@ private slots:
         timer.start();
         const TCmdExecuteResult result = bus.Execute(read);
         QVERIFY(result.ExecuteTimeOut);
-        QVERIFY(timer.elapsed() >= 1000);
+        // Acknowledged at the first attempt (sent once), the reply gets its whole time. (On a
+        // starved machine the acknowledgement may miss its window; the device, busy with its slow
+        // reply, takes no repeat, and the three attempts end the command sooner, as they should.)
+        const QStringList sent =
+            TakeLogLines().filter(QRegularExpression(QStringLiteral("^send \\d+:   0231")));
+        QVERIFY(!sent.isEmpty());
+        if (sent.size() == 1)
+            QVERIFY2(timer.elapsed() >= 1000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(bus.Thread().Connected());
     }
 
