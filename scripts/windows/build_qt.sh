@@ -101,6 +101,12 @@ if [ ! -f "$QT_PREFIX/.complete" ]; then
     log "building Qt $QT_VERSION for Windows from $d (about 42 CPU-minutes)"
     build=$SRC/build-qtbase
     mkdir -p "$build"
+    # Qt 6.4.2 builds the DirectWrite font engine only together with Direct2D,
+    # yet PrintSupport calls it whenever DirectWrite is on: with Direct2D off
+    # (the program draws with GDI) Qt6PrintSupport.dll does not link. Build the
+    # engine whenever DirectWrite is on, as later Qt versions do.
+    sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND WIN32$/CONDITION QT_FEATURE_directwrite AND WIN32/' \
+        "$d/src/gui/CMakeLists.txt"
     # A failed or interrupted run resumes: configure only when never done.
     if [ ! -f "$build/build.ninja" ]; then
         (cd "$build" && "$d/configure" -prefix "$QT_PREFIX" -release -shared \
