@@ -101,14 +101,10 @@ if [ ! -f "$QT_PREFIX/.complete" ]; then
     log "building Qt $QT_VERSION for Windows from $d (about 42 CPU-minutes)"
     build=$SRC/build-qtbase
     mkdir -p "$build"
-    # Qt 6.4.2 builds the DirectWrite font engine only together with Direct2D,
-    # yet PrintSupport calls it whenever DirectWrite is on: with Direct2D off
-    # (the program draws with GDI) Qt6PrintSupport.dll does not link. Build the
-    # engine whenever DirectWrite is on, as later Qt versions do.
-    sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND WIN32$/CONDITION QT_FEATURE_directwrite AND WIN32/' \
-        "$d/src/gui/CMakeLists.txt"
-    # A failed or interrupted run resumes: configure only when never done.
-    if [ ! -f "$build/build.ninja" ]; then
+    # A failed or interrupted run resumes: configure only when never done, or done with other
+    # options than these (the stamp holds the options the build folder was configured with).
+    options_stamp=$(sed -n '/^    if \[ ! -f "\$build\/build.ninja" \]/,/^    fi$/p' "$0" | sha256sum | cut -c1-16)
+    if [ ! -f "$build/build.ninja" ] || [ "$(cat "$build/.vuzura-options" 2>/dev/null)" != "$options_stamp" ]; then
         (cd "$build" && "$d/configure" -prefix "$QT_PREFIX" -release -shared \
             -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
             -qt-host-path /usr -nomake examples -nomake tests \
@@ -128,8 +124,13 @@ if [ ! -f "$QT_PREFIX/.complete" ]; then
             -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
             -DFEATURE_system_zlib=OFF \
             -DFEATURE_testlib=ON -DFEATURE_printsupport=ON -DFEATURE_widgets=ON \
-            -DFEATURE_gui=ON -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_xml=OFF >&2)
+            -DFEATURE_gui=ON -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
+            -DFEATURE_jpeg=OFF -DFEATURE_xml=OFF >&2)
+        echo "$options_stamp" >"$build/.vuzura-options"
     fi
+    # Fonts come from GDI: Qt 6.4.2 links its DirectWrite font engine only together with Direct2D,
+    # which the program does not use, while PrintSupport and the platform plugin still call the
+    # engine when DirectWrite is on.
     # Everything the configuration above leaves on is what the program loads
     # (Core, Gui, Widgets, PrintSupport, Test, the qwindows platform plugin,
     # the vista style) and a few small helpers they link.

@@ -43,6 +43,19 @@ shown=$(cd "$WORK" && VUZURA_REPORT_SHOWN=1 xvfb-run -a -s "-screen 0 1280x1024x
 echo "$shown" | grep -q 'main window shown' || fail "the installed window did not start: $shown"
 echo "installed window: shown"
 
+# A project file opens in the window through its association: the registered open command, run
+# as the shell runs it with the file in place of %1.
+cp "$ROOT/tests/fuzz/corpus/fuzz_project_files/Pirn.pirn" "$WORK/Tower.pirn"
+command=$(reg_query 'HKLM\Software\Classes\VEVuzura.Project.pirn\shell\open\command' /ve |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+exe=$(echo "$command" | sed -n 's/^"\([^"]*\)" "%1"$/\1/p')
+[ -n "$exe" ] || fail "the open command is not \"program\" \"%1\": $command"
+opened=$(cd "$WORK" && VUZURA_REPORT_SHOWN=1 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$exe" 'Z:'"${WORK//\//\\}"'\Tower.pirn' 2>&1 |
+    tr -d '\r' || true)
+echo "$opened" | grep -q 'main window shown: VE-Vuzura - .*Tower.pirn' ||
+    fail "a double-clicked project did not open: $opened"
+echo "installed window: opens a project through its association"
+
 # The uninstaller copies itself away and runs from there: wait for every Wine process to end.
 wine_run "$dir/Uninstall.exe" /S >"$WORK/uninstall.out" 2>&1 || fail "the uninstaller failed"
 for _ in $(seq 1 300); do

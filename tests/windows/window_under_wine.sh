@@ -34,9 +34,7 @@ stop_sim
 out=$(tr -d '\r' <"$WORK/window.out")
 [ "$rc" -eq 0 ] || fail "the window ended with exit code $rc: $out"
 [ -s "$WORK/window.png" ] || fail "no picture of the window: $out"
-if echo "$out" | grep -q "$(printf 'Upload success!')"; then
-    :
-fi
+echo "$out" | grep -q '\[box\] .*Upload success!' || fail "the window did not report the upload's success: $out"
 echo "$out" | grep -qi 'fail' && fail "the window reported a failure: $out"
 mkdir -p "$(dirname "$SHOT")"
 cp "$WORK/window.png" "$SHOT"

@@ -481,7 +481,7 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     const QString file = options.Positional.at(1);
     const QString fileType = DeviceTypeForFileName(file);
     if (fileType.isEmpty())
-        throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
+        throw TUsageError(GetMsg(Msg::ProjectExtensionUnknown).arg(file));
     const TDeviceTypeInfo& row = *FindDeviceType(fileType);
     QList<TDownloadAreaId> only;
     for (const QString& name : options.Only) {
@@ -531,7 +531,7 @@ std::unique_ptr<TBaseDevice> LoadProject(const TOptions& options, const QString&
     const QString file = options.Positional.at(1);
     const QString fileType = DeviceTypeForFileName(file);
     if (fileType.isEmpty())
-        throw TUsageError(QStringLiteral("Unknown project file extension: %1").arg(file));
+        throw TUsageError(GetMsg(Msg::ProjectExtensionUnknown).arg(file));
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(fileType);
     if (!RunAction([&] { device->LoadFromFile(file); }))
         return nullptr;

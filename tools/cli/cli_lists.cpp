@@ -44,7 +44,7 @@ bool Load(const QStringList& args, TListTarget& target) {
     }
     const QString type = DeviceTypeForFileName(target.File);
     if (type.isEmpty())
-        throw TListUsageError(QStringLiteral("Unknown project file extension: %1").arg(target.File));
+        throw TListUsageError(GetMsg(Msg::ProjectExtensionUnknown).arg(target.File));
     const TDeviceTypeInfo& row = *FindDeviceType(type);
     const TListInfo* info = FindList(row, list);
     if (!info) {

@@ -306,6 +306,8 @@ constexpr TDefault kDefaults[] = {
     {403, "Run against a simulated device of TYPE (%1)."},
     {404, "Use the serial device PATH for this run instead of the configured port."},
     {405, "Invalid BCD byte 0x%1"},
+    {406, "A project file to open."},
+    {407, "Unknown project file extension: %1"},
     {460, "Floor extension"},
     {461, "EEPROM lookup table"},
     {462, "Handset lifted and call key pressed: call the management centre"},

@@ -306,6 +306,8 @@ enum : int {
     HelpOptionDemo = 403, // %1 the device types
     HelpOptionPort = 404,
     InvalidBcdByte = 405, // %1 the byte, two hexadecimal digits
+    HelpArgumentFile = 406,
+    ProjectExtensionUnknown = 407, // %1 the file named
     // The door stations' item lists (460..481), which a language file may put back into the
     // station's own Chinese texts: the Vexa's and the Pirn's address extension and call mode,
     // the Pirn's room-number input, the Tolu's channel extension, address extension and call mode.

@@ -76,9 +76,9 @@ bool WriteConfig(const TConfigFile& file, QString* error) {
     XmlSetAttr(comPort, "BaudRate", static_cast<long long>(settings.BaudRate));
 #ifndef _WIN32
     XmlSetAttr(comPort, "PortName", settings.PortName);
+#endif
     if (!settings.CodePage.isEmpty())
         XmlSetAttr(comPort, "CodePage", settings.CodePage);
-#endif
     XmlSetAttr(comPort, "Echo", EchoModeText(settings.Echo));
     XmlSetAttr(comPort, "Rs485Rts", static_cast<long long>(settings.Rs485Rts ? 1 : 0));
     if (const std::optional<TWindowPlacement>& placement = file.Placement) {
@@ -108,10 +108,10 @@ TComSettings LoadConfig(QString* problem) {
         ReadInt(comPort, "BaudRate", 1, std::numeric_limits<int>::max()).value_or(kDefaultBaudRate);
 #ifndef _WIN32
     settings.PortName = XmlAttr(comPort, "PortName").trimmed();
+#endif
     const QString codePage = XmlAttr(comPort, "CodePage").trimmed();
     if (IsKnownCodePage(codePage))
         settings.CodePage = codePage;
-#endif
     const auto refuse = [&](const char* name, const QString& allowed) {
         if (problem && problem->isEmpty())
             *problem = GetMsg(Msg::SettingNotAllowed)

@@ -1,5 +1,6 @@
 #include "app_run.h"
 
+#include "devices/device_types.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "main_form.h"
@@ -65,13 +66,16 @@ bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QSt
     parser.addOption(demo);
     parser.addOption(port);
     parser.addOption(script);
+    parser.addPositionalArgument(QStringLiteral("file"), GetMsg(Msg::HelpArgumentFile),
+                                 QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst());
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        *error = QStringLiteral("Unexpected argument: %1").arg(positional.at(1));
         return false;
     }
     options = TStartOptions();
@@ -109,6 +113,14 @@ bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QSt
             *error = QStringLiteral("--port needs a device path");
             return false;
         }
+    }
+    if (!positional.isEmpty()) {
+        // The shell's "Open with" and a double-click on a project file name it here.
+        if (DeviceTypeForFileName(positional.constFirst()).isEmpty()) {
+            *error = GetMsg(Msg::ProjectExtensionUnknown).arg(positional.constFirst());
+            return false;
+        }
+        options.ProjectFile = positional.constFirst();
     }
     options.ScreenshotScript =
         parser.isSet(script)
@@ -192,14 +204,17 @@ int RunVuzura(int argc, char* argv[]) {
         form.SetPlacementKept(options.DemoType.isEmpty() && options.ScreenshotScript.isEmpty());
         form.show();
         form.activateWindow();
-        // For the start-up benchmark: says when the event loop first runs with the window shown,
-        // then ends the program.
+        // For the start-up benchmark and the installer's test: says when the event loop first
+        // runs with the window shown, and its title (which names an open project), then ends the
+        // program.
         if (qEnvironmentVariableIsSet("VUZURA_REPORT_SHOWN"))
-            QTimer::singleShot(0, &form, [] {
-                std::fprintf(stdout, "main window shown\n");
+            QTimer::singleShot(0, &form, [&form] {
+                std::fprintf(stdout, "main window shown: %s\n", qPrintable(form.windowTitle()));
                 std::fflush(stdout);
                 QApplication::quit();
             });
+        if (!options.ProjectFile.isEmpty())
+            form.OpenProjectFile(options.ProjectFile);
         std::unique_ptr<TScreenshotScript> script;
         if (!options.ScreenshotScript.isEmpty()) {
             script = std::make_unique<TScreenshotScript>(form);

@@ -50,6 +50,9 @@ void TRefreshingComboBox::showPopup() {
 }
 
 QString DefaultPortPath(int portNum) {
+#ifdef _WIN32
+    return QStringLiteral("COM%1").arg(portNum);
+#endif
     return QStringLiteral("/dev/ttyS%1").arg(portNum - 1);
 }
 

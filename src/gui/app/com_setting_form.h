@@ -69,5 +69,6 @@ private:
     QList<TSerialPortDetails> FPorts; // as listed last
 };
 
-// The serial device path COM<n> stands for when no path is configured.
+// The port COM<n> stands for when no path is configured: COM<n> itself on Windows, the serial
+// device /dev/ttyS<n-1> elsewhere.
 QString DefaultPortPath(int portNum);

@@ -271,10 +271,8 @@ void TMainForm::StartCommThread() {
     F485CommThread->SetPortName(settings.PortName);
     F485CommThread->SetConverter(settings.Converter());
     F485CommThread->SetSettingsError(FSettingsProblem);
-#ifndef _WIN32
     FPortDetails =
         PortDetailsOf(settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName);
-#endif
     F485CommThread->PostNewDeviceTo(this);
     // The thread stops before the window goes, so the queued call never outlives it.
     F485CommThread->SetStateChangedCallback(
@@ -379,32 +377,40 @@ void TMainForm::MM_File_OpenClick() {
         // The folder is a comfort for the next dialog; a settings file that cannot be written is
         // no reason to stop opening the project.
         SaveLastFolder(QFileInfo(fileName).absolutePath(), nullptr);
-        if (FDeviceWorkFrame) {
-            QuerySaveWorkFrame();
-            CloseWorkFrame();
-        }
-        UpdateFileMenu();
-        const QString type = DeviceTypeForFileName(fileName);
-        if (type.isEmpty())
-            return;
-        struct TUpdateMenu {
-            TMainForm& Form;
-            ~TUpdateMenu() { Form.UpdateFileMenu(); }
-        } updateMenu{*this};
-        PlaceWorkFrame(FWorkFrameFactory(type, FBKPanel));
-        try {
-            FDeviceWorkFrame->OpenFile(fileName);
-        } catch (...) {
-            // A file that could not be read leaves no half-made project behind.
-            CloseWorkFrame();
-            throw;
-        }
-        // The linked station is identified, not offered for reading: Enter at a question would
-        // replace the project just opened with the station's values.
-        if (DeviceLinked())
-            CheckNewDeviceOfEditor(F485CommThread->DeviceType(),
-                                   TBaseDeviceWorkFrame::TNewDeviceOffer::IdentityOnly);
+        OpenProjectFileNow(fileName);
     });
+}
+
+void TMainForm::OpenProjectFile(const QString& fileName) {
+    RunUserAction([this, fileName] { OpenProjectFileNow(fileName); });
+}
+
+void TMainForm::OpenProjectFileNow(const QString& fileName) {
+    if (FDeviceWorkFrame) {
+        QuerySaveWorkFrame();
+        CloseWorkFrame();
+    }
+    UpdateFileMenu();
+    const QString type = DeviceTypeForFileName(fileName);
+    if (type.isEmpty())
+        return;
+    struct TUpdateMenu {
+        TMainForm& Form;
+        ~TUpdateMenu() { Form.UpdateFileMenu(); }
+    } updateMenu{*this};
+    PlaceWorkFrame(FWorkFrameFactory(type, FBKPanel));
+    try {
+        FDeviceWorkFrame->OpenFile(fileName);
+    } catch (...) {
+        // A file that could not be read leaves no half-made project behind.
+        CloseWorkFrame();
+        throw;
+    }
+    // The linked station is identified, not offered for reading: Enter at a question would
+    // replace the project just opened with the station's values.
+    if (DeviceLinked())
+        CheckNewDeviceOfEditor(F485CommThread->DeviceType(),
+                               TBaseDeviceWorkFrame::TNewDeviceOffer::IdentityOnly);
 }
 
 QStringList TMainForm::OpenDialogFilters() const {
@@ -531,11 +537,7 @@ void TMainForm::FormActivate() {
 
 void TMainForm::UpdatePortHint() {
     const TComSettings settings = EffectiveSettings();
-#ifdef _WIN32
-    const QString port = QStringLiteral("COM%1").arg(settings.PortNum);
-#else
     const QString port = settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName;
-#endif
     QString hint = QStringLiteral("%1, %2 bit/s").arg(port).arg(settings.BaudRate);
     const QString details = PortDetailsText(FPortDetails);
     if (!details.isEmpty())

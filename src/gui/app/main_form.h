@@ -84,6 +84,8 @@ public:
     // ---- Menu handlers, each a whole user action
     void NewProject(const QString& typeText);
     void MM_File_OpenClick();
+    // Opens a project file named outside the dialog (the command line): the same steps as Open.
+    void OpenProjectFile(const QString& fileName);
     void MM_File_SaveClick();
     void Btn_SaveAsClick();
     void MM_File_CloseClick();
@@ -127,6 +129,8 @@ public:
     QMenu* FileMenu() const { return FFileMenu; }
     // The open dialog's filters: one per offered type, then every project type at once; and the
     // filter chosen first (the linked device's type, else every project type).
+    // The body of Open once the file is known, run inside a user action.
+    void OpenProjectFileNow(const QString& fileName);
     QStringList OpenDialogFilters() const;
     QString OpenDialogSelectedFilter() const;
     QWidget* BKPanel() const { return FBKPanel; }

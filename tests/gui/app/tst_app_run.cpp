@@ -5,7 +5,8 @@
 #include <QProcess>
 #include <QtTest>
 
-// The command line of the program: demo mode, a port for one run, and what is refused.
+// The command line of the program: demo mode, a port for one run, a project file to open, and what
+// is refused.
 class TstAppRun : public QObject {
     Q_OBJECT
 private slots:
@@ -40,9 +41,15 @@ private slots:
         QTest::newRow("empty port") << QStringList{"--port", " "} << false << ""
                                     << ""
                                     << "";
-        QTest::newRow("stray argument") << QStringList{"tower.pirn"} << false << ""
-                                        << ""
-                                        << "";
+        QTest::newRow("project file") << QStringList{"--port", "/dev/x", "Tower.PIRN"} << true << ""
+                                      << "/dev/x"
+                                      << "";
+        QTest::newRow("two project files") << QStringList{"a.pirn", "b.pirn"} << false << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("file of no known type") << QStringList{"tower.txt"} << false << ""
+                                               << ""
+                                               << "";
         QTest::newRow("unknown option") << QStringList{"--fast"} << false << ""
                                         << ""
                                         << "";
@@ -64,6 +71,8 @@ private slots:
         QCOMPARE(options.DemoType, demo);
         QCOMPARE(options.PortPath, port);
         QCOMPARE(options.ScreenshotScript, script);
+        QCOMPARE(options.ProjectFile,
+                 QString(QTest::currentDataTag() == QByteArray("project file") ? "Tower.PIRN" : ""));
     }
 
     void helpNamesTheOptionsButNotTheHiddenOne() {

@@ -671,6 +671,24 @@ private slots:
         QCOMPARE(f.Ui.Count(), 0);
     }
 
+    // "vuzura FILE" (a double-click on a project file): the file opens without the dialog, and one
+    // that cannot be read says so and leaves no project.
+    void aFileNamedOnTheCommandLineOpensAsOpenWould() {
+        TFormFixture f;
+        const QString file = WriteProject(f.Dir.Path("tower.pirn"), "Harbour View");
+        f.Form->OpenProjectFile(file);
+        QVERIFY(f.Dialogs.OpenCaptions.isEmpty());
+        QVERIFY(f.Form->DeviceWorkFrame());
+        QCOMPARE(f.Form->windowTitle(), "VE-Vuzura - " + file);
+        QCOMPARE(f.Form->DeviceWorkFrame()->Edit_ProjectName()->text(), QStringLiteral("Harbour View"));
+        QCOMPARE(f.Ui.Count(), 0);
+
+        f.Form->OpenProjectFile(f.Dir.Path("gone.pirn"));
+        QCOMPARE(f.Ui.Count(), 1);
+        QVERIFY(!f.Form->DeviceWorkFrame());
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("VE-Vuzura"));
+    }
+
     void aFileThatCannotBeReadLeavesNoProject() {
         TFormFixture f;
         QFile broken(f.Dir.Path("broken.pirn"));
