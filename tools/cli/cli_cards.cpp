@@ -89,7 +89,7 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
             DeleteDeviceCard(operand);
             ShowInfo(GetMsg(Msg::DeletedSelectedCards));
         } else if (sub == QLatin1String("clear")) {
-            if (!AskYesNo(GetMsg(Msg::ClearAccessAsk)))
+            if (!AskYesNo(GetMsg(Msg::ClearAccessAsk), TAnswer::No))
                 throw EAbort();
             ClearDeviceCards();
             ShowInfo(GetMsg(Msg::AccessRemoved));

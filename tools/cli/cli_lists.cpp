@@ -83,7 +83,7 @@ int RunListImport(const QStringList& args) {
         ShowError(ListImportRefusal(*import.Fault, target.Csv));
         return kExitFailed;
     }
-    if (!AskYesNo(ListImportQuestion(import, target.Csv)))
+    if (!AskYesNo(ListImportQuestion(import, target.Csv), TAnswer::No))
         return kExitFailed;
     const bool saved = RunAction([&] {
         if (target.Model) {

@@ -49,10 +49,6 @@ void ShowInfo(const QString& text) {
     MessageUI().ShowBox(TBoxKind::Info, QString(), text);
 }
 
-bool AskYesNo(const QString& text) {
-    return AskYesNo(text, IsDestructiveQuestion(text) ? TAnswer::No : TAnswer::Yes);
-}
-
 bool AskYesNo(const QString& text, TAnswer defaultAnswer) {
     return MessageUI().AskYesNoWithDefault(GetMsg(Msg::Confirm), text, defaultAnswer);
 }

@@ -38,9 +38,8 @@ IMessageUI* SetMessageUI(IMessageUI* ui);
 [[noreturn]] void ShowErrorAndAbort(const QString& text);
 void ShowError(const QString& text);
 void ShowInfo(const QString& text);
-// Without a default named, No for the questions of the message table whose Yes destroys
-// (IsDestructiveQuestion), Yes for the others.
-bool AskYesNo(const QString& text);
+// Every question names the answer Enter gives: No where Yes deletes or overwrites what cannot be
+// had back.
 bool AskYesNo(const QString& text, TAnswer defaultAnswer);
 TAnswer AskYesNoCancel(const QString& text);
 

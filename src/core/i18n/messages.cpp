@@ -1,7 +1,6 @@
 #include "messages.h"
 
 #include "util/xml_file.h"
-#include <QRegularExpression>
 
 #include <QStringList>
 #include <array>
@@ -425,53 +424,6 @@ void ResetMessages() {
         s.clear();
     for (const TDefault& d : kDefaults)
         Table()[d.Position] = QString::fromUtf8(d.Text);
-}
-
-namespace {
-// The questions whose Yes deletes or overwrites what cannot be had back (reading a new device
-// replaces the project's values with the station's).
-constexpr int kDestructiveQuestions[] = {
-    Msg::DeleteCardAsk,
-    Msg::DeleteSelectedCardsAsk,
-    Msg::ClearCardListAsk,
-    Msg::ClearAccessAsk,
-    Msg::DeleteRecordAsk,
-    Msg::RestoreCardsAsk,
-    Msg::ReplaceCardsAsk,
-    Msg::ListImportAsk,
-    Msg::ListImportAskFixed,
-    Msg::ListImportAskOne,
-    Msg::ListImportAskFixedOne,
-    Msg::RestoreMasterCardsSet,
-    Msg::RestoreMasterCardsCleared,
-    Msg::FindNewDevice,
-};
-} // namespace
-
-namespace {
-// The text is the entry with any values in place of its "%1", "%2".
-bool IsTextOfEntry(const QString& text, const QString& entry) {
-    static const QRegularExpression kArgument(QStringLiteral("%\\d"));
-    QString pattern;
-    qsizetype from = 0;
-    for (auto it = kArgument.globalMatch(entry); it.hasNext();) {
-        const QRegularExpressionMatch argument = it.next();
-        pattern += QRegularExpression::escape(entry.mid(from, argument.capturedStart() - from)) +
-                   QStringLiteral(".*");
-        from = argument.capturedEnd();
-    }
-    pattern += QRegularExpression::escape(entry.mid(from));
-    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    return whole.match(text).hasMatch();
-}
-} // namespace
-
-bool IsDestructiveQuestion(const QString& text) {
-    for (const int position : kDestructiveQuestions)
-        if (IsTextOfEntry(text, GetMsg(position)))
-            return true;
-    return false;
 }
 
 QString XmlFaultText(const TXmlFault& fault) {

@@ -350,9 +350,6 @@ QString GetCountMsg(int position, qint64 count);
 void SetMsg(int position, const QString& text);
 // Puts the English defaults back (start-up, and tests).
 void ResetMessages();
-// The text is one of the questions whose Yes deletes or overwrites what cannot be had back (the
-// entry as it stands, with any values in its places): their boxes offer No as the default.
-bool IsDestructiveQuestion(const QString& text);
 
 // Why a file was not read, in the words of the message table (positions 290..296; a system
 // reason as the system gives it).

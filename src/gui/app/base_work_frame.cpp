@@ -409,7 +409,7 @@ void TBaseDeviceWorkFrame::ExportReport() {
 }
 
 void TBaseDeviceWorkFrame::QuerySave() {
-    if (FDataChanged && AskYesNo(GetMsg(Msg::DataChangedSave)))
+    if (FDataChanged && AskYesNo(GetMsg(Msg::DataChangedSave), TAnswer::Yes))
         Save();
 }
 

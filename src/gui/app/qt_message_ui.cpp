@@ -45,8 +45,6 @@ QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString& caption, 
     // Enter, or a hasty click on the focused button, answers with the default the question names.
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    else if ((buttons & QMessageBox::No) && IsDestructiveQuestion(text))
-        box.setDefaultButton(QMessageBox::No);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 } // namespace

@@ -247,7 +247,7 @@ void TListGridFrame::ButtonClicked(const TListButton& button) {
             FocusField(FirstEditableField());
             break;
         case TListAction::Delete:
-            if (!t.IsEmpty() && AskYesNo(GetMsg(Msg::DeleteRecordAsk)))
+            if (!t.IsEmpty() && AskYesNo(GetMsg(Msg::DeleteRecordAsk), TAnswer::No))
                 t.Delete();
             break;
         case TListAction::Download:
@@ -347,7 +347,7 @@ void TListGridFrame::ImportCsv() {
             ShowError(ListImportRefusal(*import.Fault, path));
             return;
         }
-        if (!AskYesNo(ListImportQuestion(import, path)))
+        if (!AskYesNo(ListImportQuestion(import, path), TAnswer::No))
             return;
         if (model) {
             FGrid.SetModelRows(*FDevice, import.Rows);

@@ -116,7 +116,7 @@ private slots:
         ShowError("e1");
         ShowInfo("i1");
         ui.ExpectNo("q1");
-        QVERIFY(!AskYesNo("q1"));
+        QVERIFY(!AskYesNo("q1", TAnswer::Yes));
         QCOMPARE(ui.Boxes().at(0).Caption, Translation("Error"));
         QCOMPARE(ui.Boxes().at(1).Caption, QString());
         QCOMPARE(ui.Boxes().at(2).Caption, Translation("Confirm"));

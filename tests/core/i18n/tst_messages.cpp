@@ -46,11 +46,6 @@ private slots:
             shown = shown.arg(count);
         QCOMPARE(shown, text);
     }
-
-    void destructiveQuestionsForOneRowDefaultToNo() {
-        QVERIFY(IsDestructiveQuestion(GetCountMsg(Msg::ListImportAsk, 1).arg("1", "names.csv")));
-        QVERIFY(IsDestructiveQuestion(GetCountMsg(Msg::ListImportAskFixed, 1).arg("1", "ip.csv")));
-    }
 };
 
 QTEST_GUILESS_MAIN(TstMessages)

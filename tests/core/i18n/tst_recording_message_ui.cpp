@@ -13,7 +13,7 @@ private slots:
         TRecordingMessageUI ui;
         ui.ExpectYes().ExpectCancel("save?");
         ShowInfo("done");
-        QVERIFY(AskYesNo("go on?"));
+        QVERIFY(AskYesNo("go on?", TAnswer::No));
         QCOMPARE(AskYesNoCancel("save?"), TAnswer::Cancel);
         QVERIFY(!RunAction([] { ShowErrorAndAbort("bad"); }));
 
@@ -29,17 +29,14 @@ private slots:
         QVERIFY(ui.Faults().isEmpty());
     }
 
-    // Enter answers with the default the question names: No for one the program asks with No, and
-    // for a question of the table whose Yes destroys; Yes for the others.
+    // Enter answers with the default the question names.
     void enterTakesTheNamedDefault() {
         TRecordingMessageUI ui;
-        ui.ExpectEnter().ExpectEnter().ExpectEnter();
+        ui.ExpectEnter().ExpectEnter();
         QVERIFY(!AskYesNo("read the station?", TAnswer::No));
-        QVERIFY(!AskYesNo(GetMsg(Msg::DeleteRecordAsk)));
-        QVERIFY(AskYesNo(GetMsg(Msg::DataChangedSave)));
+        QVERIFY(AskYesNo(GetMsg(Msg::DataChangedSave), TAnswer::Yes));
         QCOMPARE(ui.Boxes().at(0).Default, std::optional(TAnswer::No));
-        QCOMPARE(ui.Boxes().at(1).Default, std::optional(TAnswer::No));
-        QCOMPARE(ui.Boxes().at(2).Default, std::optional(TAnswer::Yes));
+        QCOMPARE(ui.Boxes().at(1).Default, std::optional(TAnswer::Yes));
         QVERIFY(ui.Faults().isEmpty());
     }
 
@@ -66,7 +63,7 @@ private slots:
         TRecordingMessageUI ui;
         ui.ExpectYes("delete?");
         QEXPECT_FAIL("", "the scripted text does not match", Continue);
-        QVERIFY(!AskYesNo("format?")); // a mismatch is answered No
+        QVERIFY(!AskYesNo("format?", TAnswer::Yes)); // a mismatch is answered No
         QCOMPARE(ui.Faults().size(), 1);
     }
 

@@ -281,8 +281,8 @@ private slots:
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC5, 0xC6}));
         QCOMPARE(rec.Sent[3].Payload, QByteArray("0") + addSent);
         QCOMPARE(rec.Sent[4].Payload, QByteArray("0") + delSent);
-        // Yes deletes what cannot be had back: the box offers No first.
-        QVERIFY(IsDestructiveQuestion(question));
+        // Yes deletes what cannot be had back: Enter answers No.
+        QCOMPARE(ui.Boxes().at(0).Default, std::optional(TAnswer::No));
     }
 
     // A restore that ends part-way keeps its message and says what the station now holds; a clear

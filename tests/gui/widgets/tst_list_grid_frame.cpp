@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(f.Frame->View()->currentIndex().column(), 0);
         f.Frame->Table().Cancel();
 
-        ui.ExpectNo(GetMsg(Msg::DeleteRecordAsk));
+        ui.ExpectEnter(GetMsg(Msg::DeleteRecordAsk));
         f.Click("Btn_DeleteNameList");
         QCOMPARE(f.Frame->Table().RecordCount(), 2);
         ui.ExpectYes(GetMsg(Msg::DeleteRecordAsk));

@@ -185,7 +185,7 @@ private slots:
         QTest::newRow("replaced after Yes")
             << QByteArray("\xEF\xBB\xBFName;Room No.\r\n\"Lee, Ann\";0201\r\nBob;0202\r\n") << true
             << QStringList{"0201=Lee, Ann", "0202=Bob"} << GetMsg(Msg::ListImportAsk).arg("2", "in.csv");
-        QTest::newRow("kept after No")
+        QTest::newRow("kept after Enter")
             << QByteArray("Room No.,Name\n0201,Lee\n") << false << QStringList{"0101=Ann"}
             << GetCountMsg(Msg::ListImportAsk, 1).arg("1", "in.csv");
         QTest::newRow("bad row refused")
@@ -209,8 +209,10 @@ private slots:
         TOneFileDialogs dialogs(path);
         TRecordingMessageUI ui;
         const bool refused = !box.startsWith(GetMsg(Msg::ListImportAsk).left(8));
-        if (!refused)
-            ui.Expect(yes ? TAnswer::Yes : TAnswer::No);
+        if (!refused && yes)
+            ui.Expect(TAnswer::Yes);
+        else if (!refused)
+            ui.ExpectEnter(); // replacing the list is asked with No as the default
         QSignalSpy changed(f.Frame, &TListGridFrame::RowsChanged);
         QCOMPARE(f.Frame->Button(TListGridFrame::kImportCsvButton)->text(), GetMsg(Msg::ImportCsvCaption));
 
