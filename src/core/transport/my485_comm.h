@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -100,9 +101,15 @@ public:
 
 private:
 #ifdef _WIN32
+    struct TPendingRead;
+    enum class TReadResult;
+    // The next byte: the port's one read of a byte waited for up to waitMs (and, with wake, until
+    // Wake), and left running when the wait ends without it.
+    TReadResult AwaitByte(void* wake, unsigned long waitMs, uint8_t& byte);
     void* FCom;
-    void* FWakeEvent;      // auto-reset event, set by Wake
-    void* FIoEvent;        // manual-reset event of the port's overlapped reads and writes
+    void* FWakeEvent; // auto-reset event, set by Wake
+    void* FIoEvent;   // manual-reset event of the port's writes and bulk reads
+    std::unique_ptr<TPendingRead> FRead;
     void* FPortLock;       // named mutex held while the port is open: a second user is told it is busy
     int FPendingByte = -1; // a byte a wait received before ReadChar asked for it
 #else

@@ -1,13 +1,14 @@
 // The Win32 serial port; compiled only on Windows.
 //
-// The port is opened for overlapped I/O, and every wait for a received byte is a read on the
-// port itself, waited for together with the wake event: a byte wakes the communication thread
-// the moment the driver has it, Wake() ends the wait at once, and no wait polls (a 1 ms sleep
-// lasts a whole timer tick on Windows, 15.6 ms by default). The read time-outs make a read
-// return as soon as one byte is there; the wait on it is bounded by the caller's limit (100 ms
-// for ReadChar) and a read still pending then is cancelled, since not every driver keeps its
-// time-outs for overlapped reads (Wine's does not). The modem-status and escape calls are not
-// used: not every driver (nor Wine) offers them.
+// The port is opened for overlapped I/O. Every wait for a received byte waits on the port's one
+// read of a byte together with the wake event: a byte wakes the communication thread the moment
+// the driver has it, Wake() ends the wait at once, and no wait polls (a 1 ms sleep lasts a whole
+// timer tick on Windows, 15.6 ms by default). A wait that ends without its byte leaves the read
+// running for the next wait instead of cancelling it: a cancel that meets a byte arriving at the
+// same moment never returns under Wine's serial driver, and nothing is lost or read twice by
+// keeping one read. The read time-outs make a read return as soon as one byte is there; the port
+// is closed, not cancelled, to end a read still running. The modem-status and escape calls are
+// not used: not every driver (nor Wine) offers them.
 #include "my485_comm.h"
 
 #include <windows.h>
@@ -21,34 +22,20 @@ constexpr DWORD kCeIoe = 0x400;        // CE_IOE: the driver lost the device
 constexpr DWORD kReadCharWaitMs = 100; // the read time-out: ReadChar's limit between bytes
 constexpr DWORD kWriteWaitMs = 10'000; // a write the driver never finishes is given up
 
-enum class TRead { Data, Nothing, Woken, Failed };
+constexpr DWORD kCloseWaitMs = 1000; // for a read still running when the port is closed
 
-// One overlapped read of up to size bytes. It ends when bytes come (at once when some wait),
-// after the port's read time-out or waitMs, or (with a wake event) at Wake(); a read cut short
-// is cancelled, and bytes that came meanwhile are kept in got.
-TRead OverlappedRead(HANDLE com, HANDLE ioEvent, HANDLE wake, DWORD waitMs, void* buffer, DWORD size,
-                     DWORD& got) {
+// The bytes the driver already holds (the caller knows how many), read at once.
+bool ReadWaiting(HANDLE com, HANDLE ioEvent, void* buffer, DWORD size, DWORD& got) {
     OVERLAPPED ov{};
     ov.hEvent = ioEvent;
     ResetEvent(ioEvent);
     got = 0;
     if (ReadFile(com, buffer, size, &got, &ov))
-        return got > 0 ? TRead::Data : TRead::Nothing;
+        return true;
     if (GetLastError() != ERROR_IO_PENDING)
-        return TRead::Failed;
-    const HANDLE handles[2] = {ioEvent, wake};
-    const DWORD waited = WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, waitMs);
-    const bool woken = wake && waited == WAIT_OBJECT_0 + 1;
-    if (waited != WAIT_OBJECT_0)
-        CancelIoEx(com, &ov);
-    if (!GetOverlappedResult(com, &ov, &got, TRUE)) {
-        got = 0;
-        if (GetLastError() != ERROR_OPERATION_ABORTED)
-            return TRead::Failed;
-    }
-    if (got > 0)
-        return TRead::Data;
-    return woken ? TRead::Woken : TRead::Nothing;
+        return false;
+    // They are there, so the read ends within its time-out, never later.
+    return GetOverlappedResult(com, &ov, &got, TRUE) != FALSE;
 }
 
 DWORD MsUntil(std::chrono::steady_clock::time_point deadline) {
@@ -66,6 +53,60 @@ std::wstring PortKey(const std::string& path) {
     return key;
 }
 } // namespace
+
+enum class TMy485Comm::TReadResult { Data, Nothing, Woken, Failed };
+
+// The read of one byte the port has running, with the event its end sets and the byte's place:
+// they stay put until the read ends.
+struct TMy485Comm::TPendingRead {
+    OVERLAPPED Ov{};
+    HANDLE Event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    uint8_t Byte = 0;
+    bool Running = false;
+    TPendingRead() = default;
+    TPendingRead(const TPendingRead&) = delete;
+    TPendingRead& operator=(const TPendingRead&) = delete;
+    ~TPendingRead() {
+        if (Event)
+            CloseHandle(Event);
+    }
+};
+
+TMy485Comm::TReadResult TMy485Comm::AwaitByte(void* wake, unsigned long waitMs, uint8_t& byte) {
+    TPendingRead& read = *FRead;
+    const HANDLE com = H(FCom);
+    if (!read.Running) {
+        read.Ov = OVERLAPPED{};
+        read.Ov.hEvent = read.Event;
+        ResetEvent(read.Event);
+        DWORD got = 0;
+        if (ReadFile(com, &read.Byte, 1, &got, &read.Ov)) {
+            if (got == 0)
+                return TReadResult::Nothing; // the read time-out passed
+            byte = read.Byte;
+            return TReadResult::Data;
+        }
+        if (GetLastError() != ERROR_IO_PENDING)
+            return TReadResult::Failed;
+        read.Running = true;
+    }
+    const HANDLE handles[2] = {read.Event, H(wake)};
+    const DWORD waited = WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, waitMs);
+    if (waited == WAIT_TIMEOUT)
+        return TReadResult::Nothing;
+    if (wake && waited == WAIT_OBJECT_0 + 1)
+        return TReadResult::Woken;
+    if (waited != WAIT_OBJECT_0)
+        return TReadResult::Failed;
+    read.Running = false;
+    DWORD got = 0;
+    if (!GetOverlappedResult(com, &read.Ov, &got, FALSE))
+        return TReadResult::Failed;
+    if (got == 0)
+        return TReadResult::Nothing;
+    byte = read.Byte;
+    return TReadResult::Data;
+}
 
 // Windows has no ioctls or sysfs: the seam answers "not there", and a converter's latency timer
 // is set in its driver's port properties (Device Manager, Port Settings, Advanced).
@@ -87,7 +128,8 @@ int ReadLatencyTimerMs(const std::string&, TSerialDriverCalls*) {
 
 TMy485Comm::TMy485Comm()
     : FCom(INVALID_HANDLE_VALUE), FWakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      FIoEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)), FPortLock(nullptr) {}
+      FIoEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)), FRead(std::make_unique<TPendingRead>()),
+      FPortLock(nullptr) {}
 
 TMy485Comm::~TMy485Comm() {
     Close();
@@ -119,17 +161,16 @@ bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
         if (rest == 0 && !first)
             return false;
         uint8_t b = 0;
-        DWORD got = 0;
-        switch (OverlappedRead(H(FCom), H(FIoEvent), wake, rest, &b, 1, got)) {
-        case TRead::Data:
+        switch (AwaitByte(wake, rest, b)) {
+        case TReadResult::Data:
             FPendingByte = b;
             return true;
-        case TRead::Woken:
+        case TReadResult::Woken:
             return false;
-        case TRead::Failed:
+        case TReadResult::Failed:
             Close();
             return false;
-        case TRead::Nothing:
+        case TReadResult::Nothing:
             break;
         }
     }
@@ -231,8 +272,16 @@ bool TMy485Comm::Open() {
 
 void TMy485Comm::Close() {
     if (H(FCom) != INVALID_HANDLE_VALUE) {
+        // Closing the port ends the read it has running; its byte and its OVERLAPPED are the
+        // driver's until then. One that does not end in time keeps them for good (a few bytes),
+        // and the next port gets a read of its own.
         CloseHandle(H(FCom));
         FCom = INVALID_HANDLE_VALUE;
+        if (FRead->Running && WaitForSingleObject(FRead->Event, kCloseWaitMs) != WAIT_OBJECT_0) {
+            (void)FRead.release();
+            FRead = std::make_unique<TPendingRead>();
+        }
+        FRead->Running = false;
     }
     if (FPortLock) {
         CloseHandle(H(FPortLock));
@@ -247,6 +296,22 @@ bool TMy485Comm::CharReady() {
         return false;
     if (FPendingByte >= 0)
         return true;
+    if (FRead->Running) {
+        // Bytes go to the running read first: ready once it has ended with one.
+        uint8_t b = 0;
+        switch (AwaitByte(nullptr, 0, b)) {
+        case TReadResult::Data:
+            FPendingByte = b;
+            return true;
+        case TReadResult::Failed:
+            Close();
+            return false;
+        default:
+            break;
+        }
+        if (FRead->Running)
+            return false;
+    }
     DWORD errors = 0;
     COMSTAT stat{};
     if (!ClearCommError(H(FCom), &errors, &stat) || (errors & kCeIoe)) {
@@ -265,11 +330,10 @@ std::optional<uint8_t> TMy485Comm::ReadChar() {
         return b;
     }
     uint8_t b = 0;
-    DWORD got = 0;
-    switch (OverlappedRead(H(FCom), H(FIoEvent), nullptr, kReadCharWaitMs, &b, 1, got)) {
-    case TRead::Data:
+    switch (AwaitByte(nullptr, kReadCharWaitMs, b)) {
+    case TReadResult::Data:
         return b;
-    case TRead::Failed:
+    case TReadResult::Failed:
         Close();
         return std::nullopt;
     default:
@@ -295,8 +359,7 @@ std::string TMy485Comm::ReadString() {
         return out;
     std::string more(stat.cbInQue, '\0');
     DWORD got = 0;
-    if (OverlappedRead(H(FCom), H(FIoEvent), nullptr, kReadCharWaitMs, more.data(),
-                       static_cast<DWORD>(more.size()), got) == TRead::Failed) {
+    if (!ReadWaiting(H(FCom), H(FIoEvent), more.data(), static_cast<DWORD>(more.size()), got)) {
         Close();
         return out;
     }
