@@ -34,13 +34,14 @@ reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VE-Vuzura' /
 echo "installed: programs, DLLs, plugins, manual, shortcuts, associations, uninstall entry"
 
 version=$(wine_run "$dir/vuzura-cli.exe" --version 2>&1 | tr -d "\r" || true)
-echo "$version" | grep -q '^vuzura-cli [0-9]' || fail "the installed vuzura-cli.exe --version said: $version"
+grep -q '^vuzura-cli [0-9]' <<<"$version" || fail "the installed vuzura-cli.exe --version said: $version"
 echo "installed vuzura-cli.exe --version: $version"
 
 # The window starts (on a virtual X server) and shows itself, from the installed folder alone.
-shown=$(cd "$WORK" && VUZURA_REPORT_SHOWN=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$dir/vuzura.exe" 2>&1 |
+display_ready
+shown=$(cd "$WORK" && VUZURA_REPORT_SHOWN=1 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$dir/vuzura.exe" 2>&1 |
     tr -d '\r' || true)
-echo "$shown" | grep -q 'main window shown' || fail "the installed window did not start: $shown"
+grep -q 'main window shown' <<<"$shown" || fail "the installed window did not start: $shown"
 echo "installed window: shown"
 
 # A project file opens in the window through its association: the registered open command, run
@@ -50,9 +51,10 @@ command=$(reg_query 'HKLM\Software\Classes\VEVuzura.Project.pirn\shell\open\comm
     sed -n 's/^ *(Default) *REG_SZ *//p')
 exe=$(echo "$command" | sed -n 's/^"\([^"]*\)" "%1"$/\1/p')
 [ -n "$exe" ] || fail "the open command is not \"program\" \"%1\": $command"
+display_ready
 opened=$(cd "$WORK" && VUZURA_REPORT_SHOWN=1 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$exe" 'Z:'"${WORK//\//\\}"'\Tower.pirn' 2>&1 |
     tr -d '\r' || true)
-echo "$opened" | grep -q 'main window shown: VE-Vuzura - .*Tower.pirn' ||
+grep -q 'main window shown: VE-Vuzura - .*Tower.pirn' <<<"$opened" ||
     fail "a double-clicked project did not open: $opened"
 echo "installed window: opens a project through its association"
 

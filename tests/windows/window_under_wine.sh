@@ -28,14 +28,17 @@ answer no
 quit
 STEPS
 rc=0
-(cd "$WORK" && xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$WIN_BIN/vuzura.exe" --port COM5 \
+display_ready
+(cd "$WORK" && timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$WIN_BIN/vuzura.exe" --port COM5 \
     --screenshot-script "$WORK/steps.txt") >"$WORK/window.out" 2>&1 || rc=$?
 stop_sim
 out=$(tr -d '\r' <"$WORK/window.out")
 [ "$rc" -eq 0 ] || fail "the window ended with exit code $rc: $out"
 [ -s "$WORK/window.png" ] || fail "no picture of the window: $out"
-echo "$out" | grep -q '\[box\] .*Upload success!' || fail "the window did not report the upload's success: $out"
-echo "$out" | grep -qi 'fail' && fail "the window reported a failure: $out"
+# The program's boxes (a here-string: grep -q ending early must not fail the pipe).
+boxes=$(grep '^\[box\]' <<<"$out" || true)
+grep -q '^\[box\] Upload success!$' <<<"$boxes" || fail "the window did not report the upload's success: $out"
+grep -qi 'fail' <<<"$boxes" && fail "the window reported a failure: $boxes"
 mkdir -p "$(dirname "$SHOT")"
 cp "$WORK/window.png" "$SHOT"
 echo "PASS: linked, read the device, picture in $SHOT"

@@ -67,6 +67,15 @@ stop_sim() {
     wait "$SIM_PID" 2>/dev/null || true
 }
 
+# Before a window opens under xvfb-run: the prefix's server (with the desktop process the commands
+# before started without a display) is let go and ends once its programs are gone, so that the
+# window's program starts a desktop on the virtual X server. A desktop without a display leaves
+# every window without its native window, and Qt's close of all windows at the end never finishes.
+display_ready() {
+    "$WINESERVER" -p0 >/dev/null 2>&1 || true
+    "$WINESERVER" -w >/dev/null 2>&1 || true
+}
+
 # Runs a Windows program of the build under Wine, in the work folder.
 wine_run() {
     (cd "$WORK" && "$WINE" "$@")
