@@ -5,9 +5,9 @@
 // the driver has it, Wake() ends the wait at once, and no wait polls (a 1 ms sleep lasts a whole
 // timer tick on Windows, 15.6 ms by default). A wait that ends without its byte leaves the read
 // running for the next wait instead of cancelling it: an idle line costs no cancel per wait, and
-// no byte is caught between a cancel and its completion. The read time-outs make a read return as soon as one
-// byte is there; the port is closed, not cancelled, to end a read still running. The modem-status and escape
-// calls are not used: not every driver (nor Wine) offers them.
+// no byte is caught between a cancel and its completion. The read time-outs make a read return
+// as soon as one byte is there; the port is closed, not cancelled, to end a read still running.
+// The modem-status and escape calls are not used: not every driver (nor Wine) offers them.
 #include "my485_comm.h"
 
 #include <windows.h>
