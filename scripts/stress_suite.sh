@@ -3,7 +3,7 @@
 #
 #   scripts/stress_suite.sh [BUILD_DIR] [TSAN_BUILD_DIR]
 #
-# 1. `ctest -LE fuzz` twice in BUILD_DIR (default build/) while a CPU hog keeps every core busy;
+# 1. `ctest -LE 'fuzz|windows'` twice in BUILD_DIR (default build/) while a CPU hog keeps every core busy;
 # 2. the unit and end-to-end tests in a ThreadSanitizer build (default build-tsan/, configured
 #    and built when missing), then `soak_short` there three times, the hog still running.
 # Every run must be green; the script ends with the list of runs and exits 1 when any failed.
@@ -57,7 +57,7 @@ echo "== CPU hog on $cores cores: ${hogs[*]}"
 
 for run in 1 2; do
     echo "== ctest -LE fuzz, run $run of 2, under load"
-    (cd "$build" && ctest --output-on-failure -j2 -LE fuzz)
+    (cd "$build" && ctest --output-on-failure -j2 -LE 'fuzz|windows')
     record "ctest -LE fuzz (run $run)" $?
 done
 
