@@ -34,10 +34,10 @@ int main(int argc, char* argv[]) {
         read.SetWantReturnData(true);
         read.DoPacking();
         QThread::msleep(20);
-        TakeLogLines();
+        bus.TakeLogLines();
         const auto start = std::chrono::steady_clock::now();
         TCmdExecuteResult result;
-        ExecuteCommand(read, result);
+        bus.Thread.Execute(read, result);
         const auto returned = std::chrono::steady_clock::now();
         QThread::msleep(20);
         totalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
         }
         // Every byte of the exchange is in the traffic log: ping, ready answer, frame, device
         // acknowledgement, reply, host acknowledgement (and any link check in between).
-        for (const QString& line : TakeLogLines())
+        for (const QString& line : bus.TakeLogLines())
             wireBytes += line.section(QLatin1Char(':'), 1).trimmed().size() / 2;
     }
     const double meanMs = double(totalNs) / 1e6 / count;

@@ -84,7 +84,7 @@ long ResidentKb() {
 // wire time cover the same bytes. A case shorter than kShortCaseMs is run kShortCaseRuns times
 // and its median printed: a single late wake-up of a millisecond is a tenth of a 10 ms case.
 bool Measure(TBenchBus& bus, const QString& name, int baud, int repeat, const std::function<void()>& body) {
-    TakeLogLines();
+    bus.TakeLogLines();
     bool ok = true;
     std::vector<double> runs;
     int exchanges = 0;
@@ -105,7 +105,7 @@ bool Measure(TBenchBus& bus, const QString& name, int baud, int repeat, const st
     std::vector<double> sorted = runs;
     std::sort(sorted.begin(), sorted.end());
     const double ms = sorted.at(sorted.size() / 2);
-    const QStringList lines = TakeLogLines();
+    const QStringList lines = bus.TakeLogLines();
     const double wireMs = double(LoggedBytes(lines)) * 10.0 * 1000.0 / baud / std::max(exchanges, 1);
     if (qEnvironmentVariableIsSet("BENCH_TRAFFIC"))
         std::fprintf(stderr, "%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
@@ -127,7 +127,7 @@ bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb, int usbLatencyMs
     const QString latency =
         usbLatencyMs > 0 ? QStringLiteral(", USB latency %1 ms").arg(usbLatencyMs) : QString();
     bool ok = Measure(bus, row.TypeText + QStringLiteral(" upload") + latency, baud, 1,
-                      [&] { RunUploadSequence(*sequence, *device, NullProgress()); });
+                      [&] { RunUploadSequence(*sequence, *device, bus.Thread, NullProgress()); });
     rssKb = std::max(rssKb, ResidentKb());
     if (usbLatencyMs > 0)
         return ok;
@@ -137,7 +137,7 @@ bool RunType(const TDeviceTypeInfo& row, int baud, long& rssKb, int usbLatencyMs
         ok &= Measure(bus, row.TypeText + QStringLiteral(" download ") + area.Name(), baud, 1, [&] {
             if (area.Check)
                 area.Check(*device);
-            area.Run(*device, NullProgress());
+            area.Run(*device, bus.Thread, NullProgress());
         });
     }
     return ok;
@@ -148,12 +148,12 @@ bool RunExchange(int baud) {
     if (!bus.Start())
         return false;
     return Measure(bus, QStringLiteral("one read exchange (0x31, mean of %1)").arg(kExchanges), baud,
-                   kExchanges, [] {
+                   kExchanges, [&bus] {
                        TDeviceCmd_31_S read;
                        read.SetWantReturnData(true);
                        read.DoPacking();
                        TCmdExecuteResult result;
-                       ExecuteCommand(read, result);
+                       bus.Thread.Execute(read, result);
                        if (!result.ExecuteSucc)
                            ShowErrorAndAbort(QStringLiteral("no reply"));
                    });
@@ -173,13 +173,13 @@ bool RunCards(int baud) {
     });
     if (!bus.Start())
         return false;
-    bool ok = Measure(bus, QStringLiteral("cards backup (%1)").arg(kCardCount), baud, 1, [] {
-        const std::optional<TDeviceCards> read = UploadCardList(NullProgress());
+    bool ok = Measure(bus, QStringLiteral("cards backup (%1)").arg(kCardCount), baud, 1, [&bus] {
+        const std::optional<TDeviceCards> read = UploadCardList(bus.Thread, NullProgress());
         if (!read || read->Cards.size() != size_t(kCardCount))
             ShowErrorAndAbort(QStringLiteral("the backup did not read every card"));
     });
     ok &= Measure(bus, QStringLiteral("cards restore (%1)").arg(kCardCount), baud, 1,
-                  [&] { ReplaceDeviceCards(cards, std::nullopt, NullProgress()); });
+                  [&] { ReplaceDeviceCards(cards, std::nullopt, bus.Thread, NullProgress()); });
     return ok;
 }
 } // namespace

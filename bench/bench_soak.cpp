@@ -165,7 +165,7 @@ void ClearFaults(TSimHost& sim) {
 }
 
 // One exchange: a parameter read (data reply) or a password write (success code, asked for).
-TOutcome Exchange(bool write) {
+TOutcome Exchange(TBus& bus, bool write) {
     TCmdExecuteResult result;
     if (write) {
         TDeviceCmd_38_S cmd;
@@ -176,7 +176,7 @@ TOutcome Exchange(bool write) {
         cmd.SetWantReturnData(true);
         cmd.SetTimeOutLen(kCommandTimeOutMs);
         cmd.DoPacking();
-        ExecuteCommand(cmd, result);
+        bus.Execute(cmd, result);
         if (!result.ExecuteSucc)
             return oFailed;
         const auto* code = dynamic_cast<const TDeviceCmd_Ret*>(result.ReturnCmd.get());
@@ -188,7 +188,7 @@ TOutcome Exchange(bool write) {
     cmd.SetWantReturnData(true);
     cmd.SetTimeOutLen(kCommandTimeOutMs);
     cmd.DoPacking();
-    ExecuteCommand(cmd, result);
+    bus.Execute(cmd, result);
     if (!result.ExecuteSucc)
         return oFailed;
     return dynamic_cast<const TDeviceCmd_31_R*>(result.ReturnCmd.get()) ? oOk : oNoReply;
@@ -247,7 +247,7 @@ int main(int argc, char* argv[]) {
         TWatchdog watchdog(done);
         for (long i = 0; i < exchanges; ++i) {
             const TFault fault = chance(random) < faultRate ? Inject(sim, TFault(pick(random))) : fNone;
-            const TOutcome outcome = Exchange(i % 2 == 1);
+            const TOutcome outcome = Exchange(thread, i % 2 == 1);
             ++table[fault][outcome];
             if (outcome != oOk && fault == fNone) {
                 ++unaccounted;
@@ -283,7 +283,7 @@ int main(int argc, char* argv[]) {
             }
             // The window's log view and the command-line tool take the traffic log as it comes;
             // the simulated device's own record of frames is the bench's, not the program's.
-            TakeLogLines();
+            bus.TakeLogLines();
             sim.ClearReceived();
             done = i + 1;
             if (i + 1 == kBaselineExchanges)

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <utility>
 
 // Polls condition every 5 ms, at most limit; false when it did not come true.
 inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -35,6 +37,20 @@ struct TBenchBus {
         Sim.SetConverter({false, usbLatencyMs});
         if (paceBaud > 0)
             Thread.SetBaud(paceBaud);
+        Thread.Events().SetLogLine([this](const QString& line) {
+            std::lock_guard guard(FLogLock);
+            FLog << QString(line.constData(), line.size());
+        });
+    }
+    ~TBenchBus() {
+        Thread.Terminate();
+        Thread.WaitFor(std::chrono::seconds(5));
+    }
+
+    // The traffic-log lines told of since the last call.
+    QStringList TakeLogLines() {
+        std::lock_guard guard(FLogLock);
+        return std::exchange(FLog, {});
     }
 
     // Starts the device and the thread and waits until the device is detected; false, with the
@@ -53,4 +69,8 @@ struct TBenchBus {
         }
         return true;
     }
+
+private:
+    std::mutex FLogLock;
+    QStringList FLog;
 };

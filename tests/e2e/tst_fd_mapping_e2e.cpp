@@ -39,13 +39,15 @@ public:
     void Add(const TFDMapItem& item) { FKLA ? FKLA->AddMap(item) : FDor->AddMap(item); }
     void Clear() { FKLA ? FKLA->ClearMap() : FDor->ClearMap(); }
     std::vector<TFDMapItem> List() const { return FKLA ? FKLA->FDMapList() : FDor->FDMapList(); }
-    bool Upload() {
-        return RunAction(
-            [&] { FKLA ? UploadMapping(*FKLA, NullProgress()) : UploadMapping(*FDor, NullProgress()); });
+    bool Upload(TBus& bus) {
+        return RunAction([&] {
+            FKLA ? UploadMapping(*FKLA, bus, NullProgress()) : UploadMapping(*FDor, bus, NullProgress());
+        });
     }
-    bool Download() const {
-        return RunAction(
-            [&] { FKLA ? DownloadMapping(*FKLA, NullProgress()) : DownloadMapping(*FDor, NullProgress()); });
+    bool Download(TBus& bus) const {
+        return RunAction([&] {
+            FKLA ? DownloadMapping(*FKLA, bus, NullProgress()) : DownloadMapping(*FDor, bus, NullProgress());
+        });
     }
 
 private:
@@ -105,7 +107,7 @@ private slots:
         TRecordingMessageUI ui;
         TMapModel model(type);
 
-        QVERIFY(model.Download());
+        QVERIFY(model.Download(bus));
 
         const QList<TSimFrame> frames = bus.Sim().Device().ReceivedFrames(model.WriteCode());
         QCOMPARE(frames.size(), 1);
@@ -124,7 +126,7 @@ private slots:
         for (const TFDMapItem& e : TypedEntries(16))
             model.Add(e);
 
-        QVERIFY(model.Download());
+        QVERIFY(model.Download(bus));
 
         const QList<TSimFrame> frames = bus.Sim().Device().ReceivedFrames(model.WriteCode());
         QCOMPARE(frames.size(), 3);
@@ -167,7 +169,7 @@ private slots:
         for (const TFDMapItem& e : typed)
             model.Add(e);
 
-        QVERIFY(!model.Download());
+        QVERIFY(!model.Download(bus));
 
         QVERIFY(bus.Sim().Device().ReceivedFrames(model.WriteCode()).isEmpty());
         QCOMPARE(bus.Sim().Device().State<TSimFloorMapState>().Entries, onDevice);
@@ -189,7 +191,7 @@ private slots:
         TMapModel model(type);
         model.Add(TFDMapItem("0101", "0102"));
 
-        QVERIFY(model.Upload());
+        QVERIFY(model.Upload(bus));
 
         QVERIFY(model.List().empty());
         const QList<TSimFrame> frames = bus.Sim().Device().ReceivedFrames(model.ReadCode());
@@ -217,9 +219,9 @@ private slots:
         for (const TFDMapItem& e : typed)
             model.Add(e);
 
-        QVERIFY(model.Download());
+        QVERIFY(model.Download(bus));
         model.Clear();
-        QVERIFY(model.Upload());
+        QVERIFY(model.Upload(bus));
 
         QCOMPARE(model.List(), typed);
         QCOMPARE(bus.Sim().Device().ReceivedFrames(model.ReadCode()).size(), 1 + (count + 14) / 15);
@@ -240,7 +242,7 @@ private slots:
         model.Add(TFDMapItem("0808", "0809"));
         bus.Sim().Device().EditFaults([](TSimFaults& f) { f.HangUpAfterFrames = 2; });
 
-        QVERIFY(!model.Upload());
+        QVERIFY(!model.Upload(bus));
 
         QCOMPARE(ui.Texts(), QStringList{"Upload failed,Please try again!"});
         QCOMPARE(model.List(), std::vector<TFDMapItem>(onDevice.begin(), onDevice.begin() + 15));

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes through the frame receiver the communication thread uses, with arrival
-// ticks that now and then leave a gap past the inter-byte limit, and checks what comes out:
+// times that now and then leave a gap past the inter-byte limit, and checks what comes out:
 // every frame is valid and parses or gives no reply object, bad frames begin at a start byte,
 // no unit is longer than the receiver may collect. The reply parsers have a target of their
 // own (fuzz_replies.cpp).
@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     // Byte 0: bit 0 resynchronises; the rest picks which bytes follow a gap (a byte whose index
-    // has all the mask's bits arrives after the inter-byte limit), byte 1 the tick to start at.
+    // has all the mask's bits arrives after the inter-byte limit), byte 1 the time to start at.
     TFrameReceiver receiver;
     receiver.SetResync(data[0] & 1);
     const unsigned gapMask = (data[0] >> 1) | 0x08;
-    uint32_t tick = 0xFFFFFF00u + data[1];
+    TBusTime time = TBusTime{} + milliseconds(data[1]);
     for (size_t i = 2; i < size; ++i) {
-        tick += (i & gapMask) == gapMask ? 101 : 1;
-        if (auto unit = receiver.Feed(data[i], tick))
+        time += milliseconds((i & gapMask) == gapMask ? 101 : 1);
+        if (auto unit = receiver.Feed(data[i], time))
             Check(*unit);
     }
     if (auto unit = receiver.Pause())

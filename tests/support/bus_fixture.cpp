@@ -25,7 +25,11 @@ bool TBusFixture::Start(QString* error) {
         return false;
     FThread->SetPortName(FLinkPath);
     FThread->SetBaud(FBaud);
-    FThread->SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
+    FThread->Events().SetLogLine([this](const QString& line) {
+        std::lock_guard guard(FLock);
+        FLogLines << QString(line.constData(), line.size());
+    });
+    FThread->Events().SetNewDevice([this](std::unique_ptr<TBaseDeviceCmd> reply) {
         std::lock_guard guard(FLock);
         ++FNewDevices;
         if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
@@ -33,6 +37,27 @@ bool TBusFixture::Start(QString* error) {
     });
     FThread->Start();
     return true;
+}
+
+QStringList TBusFixture::TakeLogLines() {
+    std::lock_guard guard(FLock);
+    return std::exchange(FLogLines, {});
+}
+
+void TBusFixture::SetTracing(bool on) {
+    if (on)
+        FThread->Events().SetTraceReport([this](std::unique_ptr<TBaseDeviceCmd> report) {
+            std::lock_guard guard(FLock);
+            FTraceItems.push_back(std::move(report));
+        });
+    FThread->SetTracing(on);
+    if (!on)
+        FThread->Events().SetTraceReport({});
+}
+
+std::vector<std::unique_ptr<TBaseDeviceCmd>> TBusFixture::TakeTraceItems() {
+    std::lock_guard guard(FLock);
+    return std::exchange(FTraceItems, {});
 }
 
 bool TBusFixture::SwapDevice(const QString& deviceType, QString* error) {
@@ -60,6 +85,6 @@ bool TBusFixture::WaitForNewDevice(int count, int timeoutMs) {
 TCmdExecuteResult TBusFixture::Execute(TBaseDeviceCmd& cmd) {
     cmd.DoPacking();
     TCmdExecuteResult result;
-    ExecuteCommand(cmd, result);
+    FThread->Execute(cmd, result);
     return result;
 }

@@ -4,9 +4,11 @@
 #include "transport/comm_thread.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TBaseDeviceCmd;
 
@@ -28,6 +30,8 @@ public:
 
     TSimHost& Sim() { return *FSim; }
     TRS485CommThread& Thread() { return *FThread; }
+    // The fixture stands for its thread where a sequence wants the bus it runs on.
+    operator TBus&() { return *FThread; }
     QString LinkPath() const { return FLinkPath; }
 
     // Another device in place of the simulated one, as a converter pulled and plugged in on
@@ -36,6 +40,13 @@ public:
 
     // Runs a command the way an editor does.
     TCmdExecuteResult Execute(TBaseDeviceCmd& cmd);
+
+    // The traffic-log lines the thread has told of since the last call.
+    QStringList TakeLogLines();
+    // Switches the thread's trace on or off; the reports it tells of while on are kept.
+    void SetTracing(bool on);
+    // The trace reports told of since the last call.
+    std::vector<std::unique_ptr<TBaseDeviceCmd>> TakeTraceItems();
 
 private:
     QTemporaryDir FDir;
@@ -46,6 +57,8 @@ private:
     int FBaud = 38400;
     int FNewDevices = 0;
     QString FLastModel;
+    QStringList FLogLines;
+    std::vector<std::unique_ptr<TBaseDeviceCmd>> FTraceItems;
 };
 
 // Waits for a condition, polling every 5 ms, at most timeoutMs.

@@ -3,7 +3,7 @@
 // and the pieces of a frame.
 #include "operations/op_common.h"
 #include "protocol/base_cmd.h"
-#include "transport/comm_thread.h"
+#include "scripted_executor.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,18 +38,16 @@ struct TSentCmd {
     bool WantReturnData = false;
 };
 
-// Sits in front of the executor in place (the scripted one) and records every command as the
-// caller set it up.
-class TCmdRecorder : public ICommandExecutor {
+// Records every command the scripted bus is given from now on, as the caller set it up.
+class TCmdRecorder : public TScriptedExecutor::IWatcher {
 public:
-    TCmdRecorder() : FNext(SetCommandExecutor(this)) {}
-    ~TCmdRecorder() override { SetCommandExecutor(FNext); }
+    explicit TCmdRecorder(TScriptedExecutor& bus) : FBus(bus) { FBus.SetWatcher(this); }
+    ~TCmdRecorder() override { FBus.SetWatcher(nullptr); }
     TCmdRecorder(const TCmdRecorder&) = delete;
     TCmdRecorder& operator=(const TCmdRecorder&) = delete;
 
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
+    void Given(const TBaseDeviceCmd& cmd) override {
         Sent.append({cmd.CmdCode(), cmd.CmdData(), cmd.TimeOutLen(), cmd.WantReturnData()});
-        FNext->Execute(cmd, result);
     }
     QList<uint8_t> Codes() const {
         QList<uint8_t> codes;
@@ -60,7 +58,7 @@ public:
     QList<TSentCmd> Sent;
 
 private:
-    ICommandExecutor* FNext;
+    TScriptedExecutor& FBus;
 };
 
 // Everything an operation showed on its progress bar. Position follows the bar: a value sets it,

@@ -3,14 +3,6 @@
 #include "protocol/base_cmd.h"
 #include "transport/frame_codec.h"
 
-TScriptedExecutor::TScriptedExecutor() {
-    FPrevious = SetCommandExecutor(this);
-}
-
-TScriptedExecutor::~TScriptedExecutor() {
-    SetCommandExecutor(FPrevious);
-}
-
 void TScriptedExecutor::QueueReply(uint8_t code, const QByteArray& payload) {
     FScript.append(TStep{TStep::Reply, BuildFrame(code, payload)});
 }
@@ -24,7 +16,9 @@ void TScriptedExecutor::QueueTimeOut() {
     FScript.append(TStep{TStep::TimeOut, {}});
 }
 
-void TScriptedExecutor::Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+void TScriptedExecutor::ExecuteOnBus(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+    if (FWatcher)
+        FWatcher->Given(cmd);
     const QByteArray frame = BuildCmdFrame(cmd);
     FSent.append(frame);
     TStep step;
@@ -34,7 +28,6 @@ void TScriptedExecutor::Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& re
         step = FFallback(frame);
     else
         step.Kind = TStep::TimeOut;
-    result = TCmdExecuteResult();
     switch (step.Kind) {
     case TStep::Reply:
         result.ExecuteSucc = true;
@@ -45,7 +38,6 @@ void TScriptedExecutor::Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& re
         result.ExecuteSucc = true;
         break;
     case TStep::TimeOut:
-        result.ExecuteTimeOut = true;
         break;
     }
 }

@@ -1,23 +1,26 @@
 #pragma once
 
-#include "transport/comm_thread.h"
+#include "transport/bus.h"
 
 #include <QByteArray>
 #include <QList>
 #include <functional>
 
-// A command executor for unit tests of the device operations: records every frame sent and
-// answers from a script (a reply frame, a success without reply, or a time-out), in order.
-// Installed for its lifetime.
-class TScriptedExecutor : public ICommandExecutor {
+// The bus of unit tests of the device operations: records every frame sent and answers from a
+// script (a reply frame, a success without reply, or a time-out), in order.
+class TScriptedExecutor : public TBus {
 public:
     struct TStep {
         enum TKind { Reply, Success, TimeOut } Kind = Success;
         QByteArray Frame; // the reply frame for Reply
     };
 
-    TScriptedExecutor();
-    ~TScriptedExecutor() override;
+    // Told of every command as the caller set it up, before it is answered.
+    class IWatcher {
+    public:
+        virtual ~IWatcher() = default;
+        virtual void Given(const TBaseDeviceCmd& cmd) = 0;
+    };
 
     // A reply frame with code and payload (built with BuildFrame).
     void QueueReply(uint8_t code, const QByteArray& payload);
@@ -31,11 +34,14 @@ public:
     const QList<QByteArray>& SentFrames() const { return FSent; }
     int Pending() const { return static_cast<int>(FScript.size()); }
 
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override;
+    void SetWatcher(IWatcher* watcher) { FWatcher = watcher; }
+
+protected:
+    void ExecuteOnBus(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override;
 
 private:
     QList<TStep> FScript;
     QList<QByteArray> FSent;
     std::function<TStep(const QByteArray&)> FFallback;
-    ICommandExecutor* FPrevious = nullptr;
+    IWatcher* FWatcher = nullptr;
 };

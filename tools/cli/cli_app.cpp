@@ -21,7 +21,6 @@
 #include "util/file_access.h"
 #include "util/str_utils.h"
 #include "util/text_codec.h"
-#include "util/ticks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,51 +167,27 @@ private:
     QString FTip;
 };
 
-// Appends the traffic-log lines to a file as they come, flushed line by line.
+// Appends the traffic-log lines to a file as the communication thread logs them, flushed line by
+// line.
 class TLogWriter {
 public:
     bool Open(const QString& path) {
         FFile.setFileName(path);
         // The lines carry the passwords as sent.
-        if (!OpenOwnerOnly(FFile, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return false;
-        FThread = std::thread([this] { Run(); });
-        return true;
+        return OpenOwnerOnly(FFile, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     }
-    ~TLogWriter() {
-        if (!FThread.joinable())
-            return;
-        {
-            std::lock_guard guard(FLock);
-            FStop = true;
-        }
-        FWake.notify_all();
-        FThread.join();
-        Drain();
+    bool IsOpen() const { return FFile.isOpen(); }
+    // Called on the communication thread.
+    void Write(const QString& line) {
+        std::lock_guard guard(FLock);
+        FFile.write(line.toLatin1());
+        FFile.write("\n");
+        FFile.flush();
     }
 
 private:
-    void Run() {
-        std::unique_lock lock(FLock);
-        while (!FStop) {
-            FWake.wait_for(lock, std::chrono::milliseconds(100));
-            lock.unlock();
-            Drain();
-            lock.lock();
-        }
-    }
-    void Drain() {
-        for (const QString& line : TakeLogLines()) {
-            FFile.write(line.toLatin1());
-            FFile.write("\n");
-            FFile.flush();
-        }
-    }
-    QFile FFile;
-    std::thread FThread;
     std::mutex FLock;
-    std::condition_variable FWake;
-    bool FStop = false;
+    QFile FFile;
 };
 
 struct TOptions {
@@ -231,10 +206,11 @@ struct TOptions {
     std::optional<QString> MCardDel; // cards master --del
     QStringList Positional;
     QStringList SimulateArgs;
-    int Count = 0;            // provision --count (0: until Ctrl+C)
-    QString CsvLog;           // provision --log
-    bool ReadStation = false; // report --read
-    QString ReportDir;        // provision --report
+    int Count = 0;             // provision --count (0: until Ctrl+C)
+    QString CsvLog;            // provision --log
+    bool ReadStation = false;  // report --read
+    QString ReportDir;         // provision --report
+    TLogWriter* Log = nullptr; // --log, opened
 };
 
 class TUsageError : public EVuzuraError {
@@ -268,7 +244,9 @@ public:
         FThread.SetComPort(portNum);
         FThread.SetPortName(port);
         FThread.SetBaud(options.Baud > 0 ? options.Baud : config.BaudRate);
-        FThread.SetNewDeviceCallback([this](std::unique_ptr<TBaseDeviceCmd> reply) {
+        if (options.Log)
+            FThread.Events().SetLogLine([log = options.Log](const QString& line) { log->Write(line); });
+        FThread.Events().SetNewDevice([this](std::unique_ptr<TBaseDeviceCmd> reply) {
             {
                 std::lock_guard guard(FLock);
                 if (auto* model = dynamic_cast<TDeviceCmd_37_R*>(reply.get()))
@@ -279,7 +257,7 @@ public:
             FModelCame.notify_all();
             Changed();
         });
-        FThread.SetStateChangedCallback([this] {
+        FThread.Events().SetStateChanged([this] {
             // A port refused by its settings ends Detect's wait; the lock orders this with its
             // check of the state, so the wake-up cannot fall between the check and the wait.
             // A converter set to echo that returns none is said once.
@@ -319,7 +297,12 @@ public:
     }
     QString PortError() const { return FThread.PortError(); }
     bool PortRefused() const { return FThread.PortRefused(); }
-    void SetTracing(bool on) { FThread.SetTracing(on); }
+    // While on, each trace report is handed to onReport on the communication thread.
+    void SetTracing(bool on, TBusEvents::TReplyCallback onReport = {}) {
+        FThread.Events().SetTraceReport(on ? std::move(onReport) : TBusEvents::TReplyCallback());
+        FThread.SetTracing(on);
+    }
+    TBus& Bus() { return FThread; }
     int NewDeviceCount() {
         std::lock_guard guard(FLock);
         return FNewDevices;
@@ -437,15 +420,16 @@ int DetectType(TBusSession& bus, const TOptions& options, QString& type) {
 
 // Runs the type's Upload into a new model under Ctrl+C, then finish (in the same action); 0 and
 // the model, or the exit code of a failure or an interruption.
-int UploadStation(const TOptions& options, const TCliMessageUI& ui, const QString& type,
+int UploadStation(TBusSession& session, const TOptions& options, const TCliMessageUI& ui, const QString& type,
                   std::unique_ptr<TBaseDevice>& station, const std::function<void(TBaseDevice&)>& finish) {
     station = CreateDeviceModel(type);
+    TBus& bus = session.Bus();
     const TDeviceSequence* sequence = DeviceSequence(type);
     TCliProgress progress(!options.Quiet);
     TInterruptScope interrupt;
     const bool done = RunAction([&] {
         if (sequence)
-            RunUploadSequence(*sequence, *station, progress);
+            RunUploadSequence(*sequence, *station, bus, progress);
         finish(*station);
     });
     if (!done)
@@ -469,7 +453,8 @@ int CmdRead(const TOptions& options, TCliMessageUI& ui) {
         return kExitUsage;
     }
     std::unique_ptr<TBaseDevice> device;
-    if (const int rc = UploadStation(options, ui, type, device, [&](TBaseDevice& d) { d.SaveToFile(out); }))
+    if (const int rc =
+            UploadStation(bus, options, ui, type, device, [&](TBaseDevice& d) { d.SaveToFile(out); }))
         return rc;
     ShowInfo(GetMsg(Msg::UploadSuccess));
     return kExitOk;
@@ -512,7 +497,7 @@ int CmdWrite(const TOptions& options, TCliMessageUI& ui) {
     TCliProgress progress(!options.Quiet);
     TInterruptScope interrupt;
     const bool done = RunAction([&] {
-        SendDownloadAreas(areas, *device, progress, [&device](const TDownloadArea& area) {
+        SendDownloadAreas(areas, *device, bus.Bus(), progress, [&device](const TDownloadArea& area) {
             if (const QString text = area.DoneText(*device); !text.isEmpty())
                 ShowInfo(text);
         });
@@ -554,7 +539,7 @@ int CmdDiff(const TOptions& options) {
     TCliProgress progress(!options.Quiet);
     TInterruptScope interrupt;
     TComparison comparison;
-    if (!RunAction([&] { comparison = CompareWithDevice(*project, progress); }))
+    if (!RunAction([&] { comparison = CompareWithDevice(*project, bus.Bus(), progress); }))
         return gInterrupted ? kExitInterrupted : kExitUnreadable;
     for (const QString& line : comparison.ReportLines())
         Print(stdout, line);
@@ -609,7 +594,7 @@ int CmdReport(const TOptions& options, TCliMessageUI& ui) {
         return kExitFailed;
     }
     std::unique_ptr<TBaseDevice> station;
-    if (const int rc = UploadStation(options, ui, type, station,
+    if (const int rc = UploadStation(bus, options, ui, type, station,
                                      [&](TBaseDevice& d) { d.KeepProjectOnlyParts(*project); }))
         return rc;
     return WriteReport(*station, out) ? kExitOk : kExitFailed;
@@ -627,7 +612,8 @@ int CmdProvision(const TOptions& options) {
     bus.SetOnChange([&stations] { stations.Changed(); });
     const auto unhook = qScopeGuard([&bus] { bus.SetOnChange({}); });
     TCliProgress progress(!options.Quiet);
-    TProvisioner provisioner(*project, stations, progress, [](const QString& line) { Print(stdout, line); });
+    TProvisioner provisioner(*project, stations, bus.Bus(), progress,
+                             [](const QString& line) { Print(stdout, line); });
     if (!options.CsvLog.isEmpty() && !provisioner.SetLog(options.CsvLog)) {
         ShowError(GetMsg(Msg::ProvisionLogFail).arg(options.CsvLog));
         return kExitFailed;
@@ -662,7 +648,7 @@ int CmdCards(const TOptions& options, TCliMessageUI& ui) {
     }
     TCliProgress progress(!options.Quiet);
     TInterruptScope interrupt;
-    if (!RunCardsRequest(request, progress))
+    if (!RunCardsRequest(request, bus.Bus(), progress))
         return FailedOrInterrupted();
     if (ui.ErrorShown)
         return kExitFailed;
@@ -675,18 +661,24 @@ extern "C" void OnTraceInterrupt(int) {
     gTraceInterrupted = true;
 }
 
-// Prints the reports collected since the last call: "No<TAB>hh:mm:ss.zzz<TAB>data".
-void PrintTraceReports(int& no) {
-    for (const std::unique_ptr<TBaseDeviceCmd>& item : TakeTraceItems())
-        if (const auto* report = dynamic_cast<const TDeviceCmd_65_R*>(item.get()))
+// Prints a report as it comes: "No<TAB>hh:mm:ss.zzz<TAB>data". Called on the communication thread.
+class TTracePrinter {
+public:
+    void Report(const TBaseDeviceCmd& item) {
+        if (const auto* report = dynamic_cast<const TDeviceCmd_65_R*>(&item))
             Print(stdout,
                   QStringLiteral("%1\t%2\t%3")
-                      .arg(++no)
+                      .arg(++FNo)
                       .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), report->IntStr()));
-}
+    }
+
+private:
+    std::atomic<int> FNo{0};
+};
 
 int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
-    constexpr std::chrono::milliseconds kTracePoll{50};
+    // Ctrl+C only sets a flag (a signal handler may do no more): the wait looks at it this often.
+    constexpr std::chrono::milliseconds kInterruptRecheck{100};
     if (options.Positional.size() != 1)
         throw TUsageError(QStringLiteral("trace takes no file: trace [--seconds S]"));
     TBusSession bus(options);
@@ -697,24 +689,24 @@ int CmdTrace(const TOptions& options, TCliMessageUI& ui) {
         ShowError(GetMsg(Msg::NotALift).arg(type));
         return kExitFailed;
     }
-    if (!RunAction([] { StartLiftTrace(); }) || ui.ErrorShown)
+    if (!RunAction([&bus] { StartLiftTrace(bus.Bus()); }) || ui.ErrorShown)
         return kExitFailed;
-    TakeTraceItems();
-    bus.SetTracing(true);
+    TTracePrinter printer;
+    bus.SetTracing(true, [&printer](std::unique_ptr<TBaseDeviceCmd> report) { printer.Report(*report); });
     gTraceInterrupted = false;
     const auto previous = std::signal(SIGINT, OnTraceInterrupt);
-    int no = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (!gTraceInterrupted &&
-           (options.TraceSeconds == 0 || timer.elapsed() < options.TraceSeconds * 1000LL)) {
-        PrintTraceReports(no);
-        QThread::msleep(kTracePoll.count());
-    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.TraceSeconds);
+    std::mutex lock;
+    std::condition_variable never;
+    std::unique_lock waiting(lock);
+    while (!gTraceInterrupted && (options.TraceSeconds == 0 || std::chrono::steady_clock::now() < end))
+        never.wait_for(waiting, options.TraceSeconds == 0
+                                    ? kInterruptRecheck
+                                    : std::min<std::chrono::steady_clock::duration>(
+                                          kInterruptRecheck, end - std::chrono::steady_clock::now()));
     std::signal(SIGINT, previous);
     bus.SetTracing(false);
-    PrintTraceReports(no);
-    if (!RunAction([] { StopLiftTrace(); }) || ui.ErrorShown)
+    if (!RunAction([&bus] { StopLiftTrace(bus.Bus()); }) || ui.ErrorShown)
         return kExitFailed;
     return gTraceInterrupted ? kExitInterrupted : kExitOk;
 }
@@ -810,7 +802,7 @@ int Run(const QStringList& arguments) {
         Print(stdout, QStringLiteral("vuzura-cli %1").arg(QLatin1String(kVersion)));
         return kExitOk;
     }
-    const TOptions options = ParseOptions(arguments);
+    TOptions options = ParseOptions(arguments);
     if (options.Positional.isEmpty())
         throw TUsageError(QStringLiteral("No command given"));
     const QString command = options.Positional.first();
@@ -831,9 +823,12 @@ int Run(const QStringList& arguments) {
     } restore{previous};
 
     TLogWriter log;
-    if (!options.LogFile.isEmpty() && !log.Open(options.LogFile)) {
-        Print(stderr, QStringLiteral("Cannot write the log file %1").arg(options.LogFile));
-        return kExitFailed;
+    if (!options.LogFile.isEmpty()) {
+        if (!log.Open(options.LogFile)) {
+            Print(stderr, QStringLiteral("Cannot write the log file %1").arg(options.LogFile));
+            return kExitFailed;
+        }
+        options.Log = &log;
     }
     if (command == QLatin1String("ports"))
         return CmdPorts();

@@ -29,8 +29,8 @@ int Operands(const QString& sub) {
     return -1;
 }
 
-TDeviceCards ReadCards(IProgress& progress) {
-    const auto cards = UploadCardList(progress);
+TDeviceCards ReadCards(TBus& bus, IProgress& progress) {
+    const auto cards = UploadCardList(bus, progress);
     if (!cards)
         ShowErrorAndAbort(GetMsg(Msg::AccessNotSupported));
     return *cards;
@@ -44,7 +44,7 @@ void CheckCardsRequest(const TCardsRequest& request) {
         throw EVuzuraError(kUsage);
 }
 
-bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
+bool RunCardsRequest(const TCardsRequest& request, TBus& bus, IProgress& progress) {
     const QString sub = request.Args.first();
     const QString operand = request.Args.value(1);
     return RunAction([&] {
@@ -66,38 +66,39 @@ bool RunCardsRequest(const TCardsRequest& request, IProgress& progress) {
             PackCardPages(restore.Cards);
         }
 
-        const TAccessInfo info = CheckAccessSupport();
+        const TAccessInfo info = CheckAccessSupport(bus);
         if (sub == QLatin1String("backup")) {
-            const TDeviceCards cards = ReadCards(progress);
+            const TDeviceCards cards = ReadCards(bus, progress);
             WriteAccessFile(cards.Cards, cards.MCard_Add, operand, cards.MCard_Del);
             ShowInfo(GetMsg(Msg::BackupAccessDone));
         } else if (sub == QLatin1String("restore")) {
             progress.SetTip(GetMsg(Msg::Downloading));
             // A backup holds the station's master cards: they come back with the cards.
-            ReplaceDeviceCards(restore.Cards, restore.Masters(), progress);
+            ReplaceDeviceCards(restore.Cards, restore.Masters(), bus, progress);
             ShowInfo(GetMsg(Msg::RestoreAccessDone));
         } else if (sub == QLatin1String("list")) {
-            const TDeviceCards cards = ReadCards(progress);
+            const TDeviceCards cards = ReadCards(bus, progress);
             for (const TCardItem& card : cards.Cards)
                 PrintLine(card.CardNo() + QLatin1Char('\t') + card.UserCode());
             PrintLine(GetMsg(Msg::MasterCardAddCaption) + QLatin1Char('\t') + cards.MCard_Add);
             PrintLine(GetMsg(Msg::MasterCardDelCaption) + QLatin1Char('\t') + cards.MCard_Del);
         } else if (sub == QLatin1String("add")) {
-            AddDeviceCard(operand, request.Args.value(2));
+            AddDeviceCard(operand, request.Args.value(2), bus);
             ShowInfo(GetMsg(Msg::CardAdded));
         } else if (sub == QLatin1String("delete")) {
-            DeleteDeviceCard(operand);
+            DeleteDeviceCard(operand, bus);
             ShowInfo(GetMsg(Msg::DeletedSelectedCards));
         } else if (sub == QLatin1String("clear")) {
             if (!AskYesNo(GetMsg(Msg::ClearAccessAsk), TAnswer::No))
                 throw EAbort();
-            ClearDeviceCards();
+            ClearDeviceCards(bus);
             ShowInfo(GetMsg(Msg::AccessRemoved));
         } else if (sub == QLatin1String("master")) {
             if (request.MCardAdd || request.MCardDel) {
                 // A master card not named keeps the device's own.
                 SetMasterCards(
-                    {request.MCardAdd.value_or(info.MCard_Add), request.MCardDel.value_or(info.MCard_Del)});
+                    {request.MCardAdd.value_or(info.MCard_Add), request.MCardDel.value_or(info.MCard_Del)},
+                    bus);
                 ShowInfo(GetMsg(Msg::ManageCardSet));
             } else {
                 PrintLine(GetMsg(Msg::MasterCardAddCaption) + QLatin1Char('\t') + info.MCard_Add);

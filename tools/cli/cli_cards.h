@@ -16,4 +16,4 @@ struct TCardsRequest {
 void CheckCardsRequest(const TCardsRequest& request);
 // Runs the request; the device was detected and is a door station. Messages go through the
 // message UI; false when the action ended with an error.
-bool RunCardsRequest(const TCardsRequest& request, IProgress& progress);
+bool RunCardsRequest(const TCardsRequest& request, TBus& bus, IProgress& progress);

@@ -13,11 +13,11 @@ int BulkTimeOut() {
 }
 
 // The card commands' success rule.
-void ExecuteCardCommand(TBaseDeviceCmd& cmd) {
+void ExecuteCardCommand(TBus& bus, TBaseDeviceCmd& cmd) {
     cmd.SetWantReturnData(true);
     PackOrAbort(cmd, Msg::DownloadFail);
     TCmdExecuteResult result;
-    ExecuteFrame(cmd, result);
+    ExecuteFrame(bus, cmd, result);
     auto* reply = dynamic_cast<TDeviceCmd_Ret*>(result.ReturnCmd.get());
     if (!result.ExecuteSucc || !reply || reply->CmdCode() != cmd.CmdCode())
         ShowErrorAndAbort(WithDeviceHoldsNote(GetMsg(Msg::DownloadFail)));
@@ -56,22 +56,23 @@ void CheckDeviceLinked(bool linked) {
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
 }
 
-TAccessInfo ReadAccessInfo() {
+TAccessInfo ReadAccessInfo(TBus& bus) {
     TDeviceCmd_C0_S cmd;
-    const std::unique_ptr<TDeviceCmd_C0_R> reply = ExecuteForReply<TDeviceCmd_C0_R>(cmd, Msg::CommFailure);
+    const std::unique_ptr<TDeviceCmd_C0_R> reply =
+        ExecuteForReply<TDeviceCmd_C0_R>(bus, cmd, Msg::CommFailure);
     return TAccessInfo{reply->HavAccess(), reply->CardCount(), reply->MCard_Add(), reply->MCard_Del()};
 }
 
-TAccessInfo CheckAccessSupport() {
-    TAccessInfo info = ReadAccessInfo();
+TAccessInfo CheckAccessSupport(TBus& bus) {
+    TAccessInfo info = ReadAccessInfo(bus);
     if (!info.HavAccess)
         ShowErrorAndAbort(GetMsg(Msg::AccessNotSupported));
     return info;
 }
 
-std::optional<TDeviceCards> UploadCardList(IProgress& shown) {
+std::optional<TDeviceCards> UploadCardList(TBus& bus, IProgress& shown) {
     TCancellableRun progress(shown, Msg::CancelledCardBackup);
-    const TAccessInfo info = ReadAccessInfo();
+    const TAccessInfo info = ReadAccessInfo(bus);
     if (!info.HavAccess)
         return std::nullopt;
     TDeviceCards result{{}, info.MCard_Add, info.MCard_Del};
@@ -83,7 +84,8 @@ std::optional<TDeviceCards> UploadCardList(IProgress& shown) {
         TDeviceCmd_C1_S cmd;
         cmd.SetFrameNo(frameNo);
         cmd.SetTimeOutLen(BulkTimeOut());
-        const std::unique_ptr<TDeviceCmd_C1_R> page = ExecuteForReply<TDeviceCmd_C1_R>(cmd, Msg::UploadFail);
+        const std::unique_ptr<TDeviceCmd_C1_R> page =
+            ExecuteForReply<TDeviceCmd_C1_R>(bus, cmd, Msg::UploadFail);
         for (int i = 0; i < page->CardCount(); ++i) {
             result.Cards.emplace_back(page->CardNo(i), page->RoomNo(i));
             progress.Update(-1);
@@ -92,10 +94,10 @@ std::optional<TDeviceCards> UploadCardList(IProgress& shown) {
     return result;
 }
 
-void ClearDeviceCards() {
+void ClearDeviceCards(TBus& bus) {
     TDeviceCmd_C2_S cmd;
     cmd.SetTimeOutLen(BulkTimeOut());
-    if (!ExecuteForReply<TDeviceCmd_C2_R>(cmd, Msg::ClearAccessFail)->IsSuccess())
+    if (!ExecuteForReply<TDeviceCmd_C2_R>(bus, cmd, Msg::ClearAccessFail)->IsSuccess())
         ShowErrorAndAbort(GetMsg(Msg::ClearAccessFail));
 }
 
@@ -114,19 +116,20 @@ std::vector<std::unique_ptr<TDeviceCmd_C4_S>> PackCardPages(const TCardList& car
     return pages;
 }
 
-void SendCardPages(const std::vector<std::unique_ptr<TDeviceCmd_C4_S>>& pages, IProgress& progress) {
+void SendCardPages(const std::vector<std::unique_ptr<TDeviceCmd_C4_S>>& pages, TBus& bus,
+                   IProgress& progress) {
     progress.Update(-1);
     for (const auto& page : pages) {
-        ExecuteCardCommand(*page);
+        ExecuteCardCommand(bus, *page);
         progress.Update(-1);
     }
 }
 
-void DownloadCardList(const TCardList& cards, IProgress& progress) {
-    SendCardPages(PackCardPages(cards), progress);
+void DownloadCardList(const TCardList& cards, TBus& bus, IProgress& progress) {
+    SendCardPages(PackCardPages(cards), bus, progress);
 }
 
-void ReplaceDeviceCards(const TCardList& cards, const std::optional<TMasterCards>& masters,
+void ReplaceDeviceCards(const TCardList& cards, const std::optional<TMasterCards>& masters, TBus& bus,
                         IProgress& shown) {
     TCancellableRun progress(shown, Msg::CancelledCardRestore);
     // The device would drop what it cannot hold after its old cards are gone.
@@ -140,27 +143,27 @@ void ReplaceDeviceCards(const TCardList& cards, const std::optional<TMasterCards
     }
     const int total = static_cast<int>(cards.size());
     // The clear cannot be undone: the question names what goes and what comes.
-    const TAccessInfo before = ReadAccessInfo();
+    const TAccessInfo before = ReadAccessInfo(bus);
     const TMasterCards mastersAfter = masters.value_or(TMasterCards{before.MCard_Add, before.MCard_Del});
     if (!AskYesNo(ReplaceQuestion(before.CardCount, total, masters), TAnswer::No))
         throw EAbort();
     progress.SetMax(static_cast<int>(pages.size()) + 3);
     progress.Update(2);
-    ClearDeviceCards();
+    ClearDeviceCards(bus);
     progress.Update(3);
     TWriteTally written;
     const TDeviceHoldsNote note([&] { return GetMsg(Msg::DeviceHoldsCards).arg(written.Text()).arg(total); });
     progress.Update(-1);
     for (const auto& page : pages) {
-        written.Send(page->CardCount(), [&] { ExecuteCardCommand(*page); });
+        written.Send(page->CardCount(), [&] { ExecuteCardCommand(bus, *page); });
         progress.Update(-1);
     }
     // The clear took the master cards with the cards.
     const TDeviceHoldsNote mastersNote([&] { return GetMsg(Msg::DeviceHoldsCardsNoMasters).arg(total); });
-    SetMasterCards(mastersAfter);
+    SetMasterCards(mastersAfter, bus);
 }
 
-bool ResetCardScan() {
+bool ResetCardScan(TBus& bus) {
     TDeviceCmd_C9_S cmd;
     cmd.SetTimeOutLen(BulkTimeOut());
     cmd.SetWantReturnData(true);
@@ -168,7 +171,7 @@ bool ResetCardScan() {
     bool ok = false;
     try {
         cmd.DoPacking();
-        ExecuteCommand(cmd, result);
+        bus.Execute(cmd, result);
         const auto* reply = dynamic_cast<const TDeviceCmd_Ret*>(result.ReturnCmd.get());
         ok = result.ExecuteSucc && reply && reply->IsSuccess();
     } catch (const EVuzuraError&) {
@@ -179,14 +182,14 @@ bool ResetCardScan() {
     return ok;
 }
 
-QString PollScannedCard() {
+QString PollScannedCard(TBus& bus) {
     TDeviceCmd_C8_S cmd;
     cmd.SetTimeOutLen(static_cast<int>(kCardPollTimeOut.count()));
     cmd.SetWantReturnData(true);
     TCmdExecuteResult result;
     try {
         cmd.DoPacking();
-        ExecuteCommand(cmd, result);
+        bus.Execute(cmd, result);
     } catch (const EVuzuraError&) {
         return {};
     }
@@ -194,23 +197,23 @@ QString PollScannedCard() {
     return result.ExecuteSucc && reply ? reply->CardNo() : QString();
 }
 
-void AddDeviceCard(const QString& cardNo, const QString& userCode) {
+void AddDeviceCard(const QString& cardNo, const QString& userCode, TBus& bus) {
     TDeviceCmd_C7_S cmd;
     cmd.AddCard(cardNo, userCode);
-    ExecuteCardCommand(cmd);
+    ExecuteCardCommand(bus, cmd);
 }
 
-void DeleteDeviceCard(const QString& cardNo) {
+void DeleteDeviceCard(const QString& cardNo, TBus& bus) {
     TDeviceCmd_C3_S cmd;
     cmd.AddCard(cardNo);
-    ExecuteCardCommand(cmd);
+    ExecuteCardCommand(bus, cmd);
 }
 
-void SetMasterCards(const TMasterCards& masters) {
+void SetMasterCards(const TMasterCards& masters, TBus& bus) {
     TDeviceCmd_C5_S add;
     add.SetMCard_Add(MasterCardOnWire(masters.Add));
-    ExecuteCardCommand(add);
+    ExecuteCardCommand(bus, add);
     TDeviceCmd_C6_S del;
     del.SetMCard_Del(MasterCardOnWire(masters.Del));
-    ExecuteCardCommand(del);
+    ExecuteCardCommand(bus, del);
 }

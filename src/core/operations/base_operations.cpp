@@ -16,20 +16,21 @@ constexpr char kDeviceNameFrame = '1';
 
 // The text-block reply of either family: both carry the two names of the requested frame.
 template <class TRead, class TReply>
-std::pair<QString, QString> ReadNames(char frameType, int failMsg) {
+std::pair<QString, QString> ReadNames(TBus& bus, char frameType, int failMsg) {
     TRead cmd;
     cmd.SetFrameType(frameType);
-    const std::unique_ptr<TReply> reply = ExecuteForReply<TReply>(cmd, failMsg);
+    const std::unique_ptr<TReply> reply = ExecuteForReply<TReply>(bus, cmd, failMsg);
     return {reply->ProjectName(), reply->DeviceName()};
 }
 
-std::pair<QString, QString> ReadTextBlock(TTagCommands commands, char frameType, int failMsg) {
-    return commands == TTagCommands::Vexa ? ReadNames<TDeviceCmd_53_S, TDeviceCmd_53_R>(frameType, failMsg)
-                                          : ReadNames<TDeviceCmd_36_S, TDeviceCmd_36_R>(frameType, failMsg);
+std::pair<QString, QString> ReadTextBlock(TBus& bus, TTagCommands commands, char frameType, int failMsg) {
+    return commands == TTagCommands::Vexa
+               ? ReadNames<TDeviceCmd_53_S, TDeviceCmd_53_R>(bus, frameType, failMsg)
+               : ReadNames<TDeviceCmd_36_S, TDeviceCmd_36_R>(bus, frameType, failMsg);
 }
 
 template <class TWrite>
-void WriteTextBlocks(const TBaseDevice& device) {
+void WriteTextBlocks(TBus& bus, const TBaseDevice& device) {
     TWrite project;
     TWrite block;
     const std::pair<TWrite*, char> frames[] = {{&project, kProjectNameFrame}, {&block, kDeviceNameFrame}};
@@ -40,20 +41,20 @@ void WriteTextBlocks(const TBaseDevice& device) {
     }
     PackOrAbort(project, Msg::DownloadProjectNameFail);
     PackOrAbort(block, Msg::DownloadBlockFail);
-    ExecuteOrAbort(project, Msg::DownloadProjectNameFail);
-    ExecuteOrAbort(block, Msg::DownloadBlockFail);
+    ExecuteOrAbort(bus, project, Msg::DownloadProjectNameFail);
+    ExecuteOrAbort(bus, block, Msg::DownloadBlockFail);
 }
 } // namespace
 
-void UploadProjectName(TBaseDevice& device, IProgress& progress, TTagCommands commands) {
+void UploadProjectName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingProjectName));
-    device.SetProjectName(ReadTextBlock(commands, kProjectNameFrame, Msg::UploadProjectNameFail).first);
+    device.SetProjectName(ReadTextBlock(bus, commands, kProjectNameFrame, Msg::UploadProjectNameFail).first);
     device.SetDataChanged(true);
 }
 
-void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands commands) {
+void UploadDeviceName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceName));
-    device.SetDeviceName(ReadTextBlock(commands, kDeviceNameFrame, Msg::UploadBlockNameFail).second);
+    device.SetDeviceName(ReadTextBlock(bus, commands, kDeviceNameFrame, Msg::UploadBlockNameFail).second);
     device.SetDataChanged(true);
 }
 
@@ -62,13 +63,14 @@ bool HasAccessModule(const TBaseDevice& device) {
     return type && type->AccessCards;
 }
 
-void UploadAccessInfo(TBaseDevice& device) {
+void UploadAccessInfo(TBaseDevice& device, TBus& bus) {
     if (!HasAccessModule(device))
         return;
     // The types with the module are the door stations, whose model keeps the summary.
     auto& door = dynamic_cast<TDevice_Dor&>(device);
     TDeviceCmd_C0_S cmd;
-    const std::unique_ptr<TDeviceCmd_C0_R> reply = ExecuteForReply<TDeviceCmd_C0_R>(cmd, Msg::CommFailure);
+    const std::unique_ptr<TDeviceCmd_C0_R> reply =
+        ExecuteForReply<TDeviceCmd_C0_R>(bus, cmd, Msg::CommFailure);
     door.SetCardCount(reply->CardCount());
     door.SetHaveAccess(reply->HavAccess());
     door.SetMCard_Add(reply->MCard_Add());
@@ -82,16 +84,16 @@ void CheckTags(const TBaseDevice& device) {
         ShowErrorAndAbort(GetMsg(Msg::BlockNameTooLong).arg(kTagMaxLength));
 }
 
-void DownloadTags(const TBaseDevice& device, TTagCommands commands) {
+void DownloadTags(const TBaseDevice& device, TTagCommands commands, TBus& bus) {
     if (commands == TTagCommands::Vexa)
-        WriteTextBlocks<TDeviceCmd_52_S>(device);
+        WriteTextBlocks<TDeviceCmd_52_S>(bus, device);
     else
-        WriteTextBlocks<TDeviceCmd_33_S>(device);
+        WriteTextBlocks<TDeviceCmd_33_S>(bus, device);
 }
 
-void WriteRegionCodeTest() {
+void WriteRegionCodeTest(TBus& bus) {
     TDeviceCmd_40_S cmd;
     cmd.SetRegionNo(kTestRegionNo);
     cmd.SetLocationNo(kTestLocationNo);
-    ExecuteOrAbort(cmd, Msg::DownloadFail);
+    ExecuteOrAbort(bus, cmd, Msg::DownloadFail);
 }

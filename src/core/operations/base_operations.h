@@ -14,16 +14,16 @@ enum class TTagCommands { Common, Vexa };
 
 // Reads frame type "0": the project name into the model; raises the model's DataChanged. Tip
 // "Uploading project name".
-void UploadProjectName(TBaseDevice& device, IProgress& progress, TTagCommands commands);
+void UploadProjectName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands);
 // Reads frame type "1": the block (device) name into the model; raises the model's DataChanged.
 // Tip "Uploading device name".
-void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands commands);
+void UploadDeviceName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands);
 
 // True for the types with an access-card module (a column of the type table).
 bool HasAccessModule(const TBaseDevice& device);
 // 0xC0: card count, access support and the two manager cards into a door-station model. Does
 // nothing for other models.
-void UploadAccessInfo(TBaseDevice& device);
+void UploadAccessInfo(TBaseDevice& device, TBus& bus);
 
 // The editors take at most this many characters for each tag.
 inline constexpr int kTagMaxLength = 20;
@@ -33,9 +33,9 @@ void CheckTags(const TBaseDevice& device);
 
 // Writes frame type "0" (the project name) then "1" (the block name); both frames are packed
 // before the first goes out, so a name the code page cannot carry leaves the device untouched.
-void DownloadTags(const TBaseDevice& device, TTagCommands commands);
+void DownloadTags(const TBaseDevice& device, TTagCommands commands, TBus& bus);
 
 // 0x40 with the fixed test values region 1000 and location 2000.
 inline constexpr int kTestRegionNo = 1000;
 inline constexpr int kTestLocationNo = 2000;
-void WriteRegionCodeTest();
+void WriteRegionCodeTest(TBus& bus);

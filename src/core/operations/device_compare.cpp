@@ -217,7 +217,7 @@ TComparison CompareModels(const TBaseDevice& file, const TBaseDevice& device) {
     return out.Result(notReadBack);
 }
 
-TComparison CompareWithDevice(const TBaseDevice& file, IProgress& progress,
+TComparison CompareWithDevice(const TBaseDevice& file, TBus& bus, IProgress& progress,
                               std::unique_ptr<TBaseDevice>* deviceOut) {
     const QString type = file.DeviceTypeText();
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
@@ -225,7 +225,7 @@ TComparison CompareWithDevice(const TBaseDevice& file, IProgress& progress,
     if (!device || !sequence)
         ShowErrorAndAbort(GetMsg(Msg::InvalidDeviceModel));
     progress.SetTip(GetMsg(Msg::DiffReading));
-    RunUploadSequence(*sequence, *device, progress);
+    RunUploadSequence(*sequence, *device, bus, progress);
     device->KeepProjectOnlyParts(file);
     TComparison result = CompareModels(file, *device);
     if (deviceOut)

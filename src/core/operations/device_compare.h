@@ -42,5 +42,5 @@ TComparison CompareModels(const TBaseDevice& file, const TBaseDevice& device);
 // Reads the linked device with the type's Upload into a fresh model and compares the project
 // with it. A failing read ends the action with the Upload's message (EAbort); deviceOut, when
 // given, receives the model read (identity included).
-TComparison CompareWithDevice(const TBaseDevice& file, IProgress& progress,
+TComparison CompareWithDevice(const TBaseDevice& file, TBus& bus, IProgress& progress,
                               std::unique_ptr<TBaseDevice>* deviceOut = nullptr);

@@ -45,19 +45,20 @@ QString DownloadSuccessText(const TBaseDevice&) {
 }
 
 TUploadStep AccessInfoStep() {
-    return {TModelPart::AccessInfo, [](TBaseDevice& d, IProgress&) { UploadAccessInfo(d); }};
+    return {TModelPart::AccessInfo, [](TBaseDevice& d, TBus& bus, IProgress&) { UploadAccessInfo(d, bus); }};
 }
 
 QList<TUploadStep> TagSteps(TTagCommands commands) {
     return {{TModelPart::ProjectName,
-             [commands](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p, commands); }},
+             [commands](TBaseDevice& d, TBus& bus, IProgress& p) { UploadProjectName(d, bus, p, commands); }},
             {TModelPart::DeviceName,
-             [commands](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p, commands); }}};
+             [commands](TBaseDevice& d, TBus& bus, IProgress& p) { UploadDeviceName(d, bus, p, commands); }}};
 }
 
 TDownloadArea TagsArea(TTagCommands commands) {
     return {TDownloadAreaId::Tags, QStringLiteral("Download Tags"), CheckTags,
-            [commands](TBaseDevice& d, IProgress&) { DownloadTags(d, commands); }, DownloadSuccessText};
+            [commands](TBaseDevice& d, TBus& bus, IProgress&) { DownloadTags(d, commands, bus); },
+            DownloadSuccessText};
 }
 
 const TDownloadArea* TDeviceSequence::Area(TDownloadAreaId id) const {
@@ -93,9 +94,9 @@ const TDeviceSequence* DeviceSequence(const QString& deviceType) {
     return type ? DeviceSequence(*type) : nullptr;
 }
 
-void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, IProgress& shown) {
+void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, TBus& bus, IProgress& shown) {
     TCancellableRun progress(shown, Msg::CancelledDownload);
-    area.Run(device, progress);
+    area.Run(device, bus, progress);
 }
 
 void CheckDownloadAreas(const QList<const TDownloadArea*>& areas, const TBaseDevice& device) {
@@ -104,24 +105,24 @@ void CheckDownloadAreas(const QList<const TDownloadArea*>& areas, const TBaseDev
             area->Check(device);
 }
 
-void SendDownloadAreas(const QList<const TDownloadArea*>& areas, TBaseDevice& device, IProgress& progress,
-                       const std::function<void(const TDownloadArea&)>& onDone) {
+void SendDownloadAreas(const QList<const TDownloadArea*>& areas, TBaseDevice& device, TBus& bus,
+                       IProgress& progress, const std::function<void(const TDownloadArea&)>& onDone) {
     TCancellableRun all(progress, Msg::CancelledDownload);
     for (const TDownloadArea* area : areas) {
-        RunDownloadArea(*area, device, all);
+        RunDownloadArea(*area, device, bus, all);
         if (onDone)
             onDone(*area);
     }
 }
 
-void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& shown,
+void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, TBus& bus, IProgress& shown,
                        const std::function<void(TModelPart)>& onStep) {
     TCancellableRun progress(shown, Msg::CancelledUpload);
     progress.SetMax(sequence.UploadProgressMax > 0 ? sequence.UploadProgressMax
                                                    : static_cast<int>(sequence.Upload.size()));
     progress.Update(0);
     for (const TUploadStep& step : sequence.Upload) {
-        step.Run(device, progress);
+        step.Run(device, bus, progress);
         if (onStep)
             onStep(step.Part);
         progress.Update(-1);

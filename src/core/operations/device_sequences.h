@@ -31,7 +31,7 @@ enum class TModelPart {
 
 struct TUploadStep {
     TModelPart Part;
-    std::function<void(TBaseDevice&, IProgress&)> Run;
+    std::function<void(TBaseDevice&, TBus&, IProgress&)> Run;
 };
 
 // How a download button sends its part of the project.
@@ -42,7 +42,7 @@ struct TDownloadArea {
     // message and ends the action. Empty: the button checks nothing.
     std::function<void(const TBaseDevice&)> Check;
     // Sends the area; every frame is built and checked before the first one goes out.
-    std::function<void(TBaseDevice&, IProgress&)> Run;
+    std::function<void(TBaseDevice&, TBus&, IProgress&)> Run;
     // The information text once the area went through ("Download success!"); empty: nothing is
     // shown.
     std::function<QString(const TBaseDevice&)> DoneText;
@@ -59,7 +59,7 @@ struct TDeviceSequence {
     int UploadProgressMax = 0;
     // Reads the identity only (the new-device check and the region-code test); empty for types
     // whose identity comes with nothing but the full Upload.
-    std::function<void(TBaseDevice&)> UploadDeviceInfo;
+    std::function<void(TBaseDevice&, TBus&)> UploadDeviceInfo;
     // In the order of the type's areas (its row of the type table).
     QList<TDownloadArea> Areas;
 
@@ -87,16 +87,16 @@ QString DownloadSuccessText(const TBaseDevice&);
 
 // The editor's "Upload" without the showing: every step in order, the bar advanced after each.
 // onStep (may be empty) runs after each step with the part it filled in.
-void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, IProgress& progress,
+void RunUploadSequence(const TDeviceSequence& sequence, TBaseDevice& device, TBus& bus, IProgress& progress,
                        const std::function<void(TModelPart)>& onStep = {});
 
 // Sends one area (its checks already passed), cancellable between two exchanges.
-void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, IProgress& progress);
+void RunDownloadArea(const TDownloadArea& area, TBaseDevice& device, TBus& bus, IProgress& progress);
 
 // The checks of every chosen area, all before anything is sent: a broken rule shows its message and
 // ends the action (EAbort) with the device untouched.
 void CheckDownloadAreas(const QList<const TDownloadArea*>& areas, const TBaseDevice& device);
 // Sends the areas (their checks already passed) in order under one cancellable run, so a cancel
 // between two areas ends the rest too. onDone (may be empty) runs after each area.
-void SendDownloadAreas(const QList<const TDownloadArea*>& areas, TBaseDevice& device, IProgress& progress,
-                       const std::function<void(const TDownloadArea&)>& onDone = {});
+void SendDownloadAreas(const QList<const TDownloadArea*>& areas, TBaseDevice& device, TBus& bus,
+                       IProgress& progress, const std::function<void(const TDownloadArea&)>& onDone = {});

@@ -54,14 +54,14 @@ void TakeVoltages(const TDeviceCmd_31_R& reply, TDevice_Pirn& device) {
     device.SetWorkVoltage(reply.WorkVoltage());
 }
 
-std::unique_ptr<TDeviceCmd_51_R> ReadVexaParams(int failMsg) {
+std::unique_ptr<TDeviceCmd_51_R> ReadVexaParams(TBus& bus, int failMsg) {
     TDeviceCmd_51_S cmd;
-    return ExecuteForReply<TDeviceCmd_51_R>(cmd, failMsg);
+    return ExecuteForReply<TDeviceCmd_51_R>(bus, cmd, failMsg);
 }
 
-std::unique_ptr<TDeviceCmd_31_R> ReadPirnParams(int failMsg) {
+std::unique_ptr<TDeviceCmd_31_R> ReadPirnParams(TBus& bus, int failMsg) {
     TDeviceCmd_31_S cmd;
-    return ExecuteForReply<TDeviceCmd_31_R>(cmd, failMsg);
+    return ExecuteForReply<TDeviceCmd_31_R>(bus, cmd, failMsg);
 }
 
 bool IsBlank(QChar c) {
@@ -97,75 +97,75 @@ struct TPasswordSlot {
 
 // ---- Vexa
 
-void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress) {
+void UploadDeviceParams(TDevice_Vexa& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
-    const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceParamsFail);
+    const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(bus, Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
     TakeDoorIdentity(*reply, device);
     device.SetDataChanged(true);
 }
 
-void UploadDeviceInfo(TDevice_Vexa& device) {
-    const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceInfoFail);
+void UploadDeviceInfo(TDevice_Vexa& device, TBus& bus) {
+    const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(bus, Msg::UploadDeviceInfoFail);
     TakeDoorIdentity(*reply, device);
 }
 
-void UploadAdvanceParams(TDevice_Vexa& device) {
+void UploadAdvanceParams(TDevice_Vexa& device, TBus& bus) {
     TDeviceCmd_55_S cmd;
     const std::unique_ptr<TDeviceCmd_55_R> reply =
-        ExecuteForReply<TDeviceCmd_55_R>(cmd, Msg::UploadAdvanceParamsFail);
+        ExecuteForReply<TDeviceCmd_55_R>(bus, cmd, Msg::UploadAdvanceParamsFail);
     device.SetCallMode(reply->CallMode());
     device.SetCameraPower(reply->CameraPower());
     device.SetAddrExtend(reply->AddrExtend());
     device.SetInterCom(reply->InterCom());
 }
 
-void DownloadDeviceParams(const TDevice_Vexa& device) {
+void DownloadDeviceParams(const TDevice_Vexa& device, TBus& bus) {
     TDeviceCmd_50_S cmd;
     PutGeneralParams(device, cmd);
-    ExecuteOrAbort(cmd, Msg::DownloadDeviceParamsFail);
+    ExecuteOrAbort(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 
-void DownloadAdvanceParams(const TDevice_Vexa& device) {
+void DownloadAdvanceParams(const TDevice_Vexa& device, TBus& bus) {
     TDeviceCmd_54_S cmd;
     cmd.SetCameraPower(device.CameraPower());
     cmd.SetAddrExtend(device.AddrExtend());
     cmd.SetCallMode(device.CallMode());
     cmd.SetInterCom(device.InterCom());
-    ExecuteForSuccess(cmd, Msg::DownloadAdvanceParamsFail);
+    ExecuteForSuccess(bus, cmd, Msg::DownloadAdvanceParamsFail);
 }
 
 // ---- Pirn
 
-void UploadDeviceParams(TDevice_Pirn& device, IProgress& progress) {
+void UploadDeviceParams(TDevice_Pirn& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
-    const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceParamsFail);
+    const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(bus, Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
     TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
     device.SetDataChanged(true);
 }
 
-void UploadDeviceInfo(TDevice_Pirn& device) {
-    const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(Msg::UploadDeviceInfoFail);
+void UploadDeviceInfo(TDevice_Pirn& device, TBus& bus) {
+    const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(bus, Msg::UploadDeviceInfoFail);
     TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
 }
 
-void UploadPasswords(TDevice_Pirn& device) {
+void UploadPasswords(TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_39_S cmd;
     const std::unique_ptr<TDeviceCmd_39_R> reply =
-        ExecuteForReply<TDeviceCmd_39_R>(cmd, Msg::UploadPasswordFail);
+        ExecuteForReply<TDeviceCmd_39_R>(bus, cmd, Msg::UploadPasswordFail);
     device.SetSystemPassword(reply->SystemPass());
     device.SetManagePassword(reply->Managepass());
     device.SetUnlockPassword1(reply->UnLockPass1());
     device.SetUnlockPassword2(reply->UnLockPass2());
 }
 
-void UploadAdvanceParams(TDevice_Pirn& device) {
+void UploadAdvanceParams(TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3B_S cmd;
     const std::unique_ptr<TDeviceCmd_3B_R> reply =
-        ExecuteForReply<TDeviceCmd_3B_R>(cmd, Msg::UploadAdvanceParamsFail);
+        ExecuteForReply<TDeviceCmd_3B_R>(bus, cmd, Msg::UploadAdvanceParamsFail);
     device.SetCameraPower(reply->CameraPower());
     device.SetAddrExtend(reply->AddrExtend());
     device.SetCallMode(reply->CallMode());
@@ -173,59 +173,59 @@ void UploadAdvanceParams(TDevice_Pirn& device) {
     device.SetInterCom(reply->InterCom());
 }
 
-void UploadUserInterface(TDevice_Pirn& device) {
+void UploadUserInterface(TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3D_S cmd;
     const std::unique_ptr<TDeviceCmd_3D_R> reply =
-        ExecuteForReply<TDeviceCmd_3D_R>(cmd, Msg::UploadUserInterfaceFail);
+        ExecuteForReply<TDeviceCmd_3D_R>(bus, cmd, Msg::UploadUserInterfaceFail);
     device.SetDoorInput(reply->DoorInput());
 }
 
-void DownloadDeviceParams(const TDevice_Pirn& device) {
+void DownloadDeviceParams(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_30_S cmd;
     PutGeneralParams(device, cmd);
-    ExecuteOrAbort(cmd, Msg::DownloadDeviceParamsFail);
+    ExecuteOrAbort(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 
-void DownloadPasswords(const TDevice_Pirn& device) {
+void DownloadPasswords(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_38_S cmd;
     cmd.SetSystemPass(device.SystemPassword());
     cmd.SetManagepass(device.ManagePassword());
     cmd.SetUnLockPass1(device.UnlockPassword1());
     cmd.SetUnLockPass2(device.UnlockPassword2());
-    ExecuteForSuccess(cmd, Msg::DownloadPasswordFail);
+    ExecuteForSuccess(bus, cmd, Msg::DownloadPasswordFail);
 }
 
-void DownloadAdvanceParams(const TDevice_Pirn& device) {
+void DownloadAdvanceParams(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3A_S cmd;
     cmd.SetCameraPower(device.CameraPower());
     cmd.SetAddrExtend(device.AddrExtend());
     cmd.SetCallMode(device.CallMode());
     cmd.SetSDorAddr(device.SDorAddr());
     cmd.SetInterCom(device.InterCom());
-    ExecuteForSuccess(cmd, Msg::DownloadAdvanceParamsFail);
+    ExecuteForSuccess(bus, cmd, Msg::DownloadAdvanceParamsFail);
 }
 
-void DownloadUserInterface(const TDevice_Pirn& device) {
+void DownloadUserInterface(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3C_S cmd;
     cmd.SetDoorInput(device.DoorInput());
-    ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail);
+    ExecuteForSuccess(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 
 // ---- "Download Parameter"
 
-void DownloadDoorParams(const TDevice_Vexa& device, IProgress&) {
-    DownloadDeviceParams(device);
-    DownloadAdvanceParams(device);
+void DownloadDoorParams(const TDevice_Vexa& device, TBus& bus, IProgress&) {
+    DownloadDeviceParams(device, bus);
+    DownloadAdvanceParams(device, bus);
 }
 
-void DownloadDoorParams(const TDevice_Pirn& device, IProgress&) {
-    DownloadDeviceParams(device);
-    DownloadPasswords(device);
-    DownloadAdvanceParams(device);
-    DownloadUserInterface(device);
+void DownloadDoorParams(const TDevice_Pirn& device, TBus& bus, IProgress&) {
+    DownloadDeviceParams(device, bus);
+    DownloadPasswords(device, bus);
+    DownloadAdvanceParams(device, bus);
+    DownloadUserInterface(device, bus);
 }
 
-void DownloadDoorParams(const TDevice_Tolu&, IProgress&) {}
+void DownloadDoorParams(const TDevice_Tolu&, TBus& bus, IProgress&) {}
 
 QString DoorParamsDownloadedText(const TDevice_Vexa&) {
     return GetMsg(Msg::DownloadSuccess);
@@ -304,13 +304,14 @@ const TModel& As(const TBaseDevice& device) {
 }
 
 TUploadStep MappingStep() {
-    return {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(As<TDevice_Dor>(d), p); }};
+    return {TModelPart::Mapping,
+            [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadMapping(As<TDevice_Dor>(d), bus, p); }};
 }
 
 TDownloadArea MappingArea() {
     return {TDownloadAreaId::Mapping, QStringLiteral("Download Mapping"),
             [](const TBaseDevice& d) { CheckMappingDownload(As<TDevice_Dor>(d)); },
-            [](TBaseDevice& d, IProgress& p) { DownloadMapping(As<TDevice_Dor>(d), p); },
+            [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadMapping(As<TDevice_Dor>(d), bus, p); },
             DownloadSuccessText};
 }
 
@@ -323,7 +324,7 @@ TDownloadArea DoorParamsArea(bool sends = true) {
                 CheckParamFields(d);
                 ValidateDoorProject(As<TModel>(d));
             },
-            [](TBaseDevice& d, IProgress& p) { DownloadDoorParams(As<TModel>(d), p); },
+            [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadDoorParams(As<TModel>(d), bus, p); },
             [](const TBaseDevice& d) { return DoorParamsDownloadedText(As<TModel>(d)); },
             sends};
 }
@@ -331,12 +332,12 @@ TDownloadArea DoorParamsArea(bool sends = true) {
 template <class TModel>
 TUploadStep DoorParamsStep() {
     return {TModelPart::DeviceParams,
-            [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(As<TModel>(d), p); }};
+            [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadDeviceParams(As<TModel>(d), bus, p); }};
 }
 
 template <class TModel>
-std::function<void(TBaseDevice&)> DoorDeviceInfo() {
-    return [](TBaseDevice& d) { UploadDeviceInfo(As<TModel>(d)); };
+std::function<void(TBaseDevice&, TBus&)> DoorDeviceInfo() {
+    return [](TBaseDevice& d, TBus& bus) { UploadDeviceInfo(As<TModel>(d), bus); };
 }
 } // namespace
 
@@ -344,8 +345,9 @@ TDeviceSequence VexaSequence() {
     TDeviceSequence s;
     s.Upload = {DoorParamsStep<TDevice_Vexa>(),
                 AccessInfoStep(),
-                {TModelPart::AdvanceParams,
-                 [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Vexa>(d)); }}};
+                {TModelPart::AdvanceParams, [](TBaseDevice& d, TBus& bus, IProgress&) {
+                     UploadAdvanceParams(As<TDevice_Vexa>(d), bus);
+                 }}};
     s.Upload += TagSteps(TTagCommands::Vexa);
     s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Vexa>();
     s.Areas = {DoorParamsArea<TDevice_Vexa>(), TagsArea(TTagCommands::Vexa)};
@@ -365,15 +367,18 @@ TDeviceSequence ToluSequence() {
 
 TDeviceSequence PirnSequence() {
     TDeviceSequence s;
-    s.Upload = {
-        DoorParamsStep<TDevice_Pirn>(),
-        AccessInfoStep(),
-        {TModelPart::Passwords, [](TBaseDevice& d, IProgress&) { UploadPasswords(As<TDevice_Pirn>(d)); }},
-        {TModelPart::AdvanceParams,
-         [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(As<TDevice_Pirn>(d)); }}};
+    s.Upload = {DoorParamsStep<TDevice_Pirn>(),
+                AccessInfoStep(),
+                {TModelPart::Passwords,
+                 [](TBaseDevice& d, TBus& bus, IProgress&) { UploadPasswords(As<TDevice_Pirn>(d), bus); }},
+                {TModelPart::AdvanceParams, [](TBaseDevice& d, TBus& bus, IProgress&) {
+                     UploadAdvanceParams(As<TDevice_Pirn>(d), bus);
+                 }}};
     s.Upload += TagSteps(TTagCommands::Common);
     s.Upload << TUploadStep{TModelPart::UserInterface,
-                            [](TBaseDevice& d, IProgress&) { UploadUserInterface(As<TDevice_Pirn>(d)); }}
+                            [](TBaseDevice& d, TBus& bus, IProgress&) {
+                                UploadUserInterface(As<TDevice_Pirn>(d), bus);
+                            }}
              << MappingStep();
     s.UploadDeviceInfo = DoorDeviceInfo<TDevice_Pirn>();
     s.Areas = {DoorParamsArea<TDevice_Pirn>(), TagsArea(TTagCommands::Common), MappingArea()};

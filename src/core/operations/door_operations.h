@@ -26,46 +26,46 @@ class TDoorPasswords;
 // 0x51: the nine general parameters and the identity (model, versions, serial, region and
 // location) into the model; the voltages stay as they are (the reply has none). Tip "Uploading
 // device property....", raises the model's DataChanged.
-void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress);
+void UploadDeviceParams(TDevice_Vexa& device, TBus& bus, IProgress& progress);
 // 0x51: the identity only.
-void UploadDeviceInfo(TDevice_Vexa& device);
+void UploadDeviceInfo(TDevice_Vexa& device, TBus& bus);
 // 0x55: call mode, camera power, address extension, room-to-room talking.
-void UploadAdvanceParams(TDevice_Vexa& device);
+void UploadAdvanceParams(TDevice_Vexa& device, TBus& bus);
 // 0x50: the nine general parameters (ring pattern 1..4 as the model keeps it).
-void DownloadDeviceParams(const TDevice_Vexa& device);
+void DownloadDeviceParams(const TDevice_Vexa& device, TBus& bus);
 // 0x54: the four advanced settings; the station must answer success.
-void DownloadAdvanceParams(const TDevice_Vexa& device);
+void DownloadAdvanceParams(const TDevice_Vexa& device, TBus& bus);
 
 // ---- Pirn (0x30, 0x31, 0x38..0x3D)
 
 // 0x31: the nine general parameters, the identity and both voltages into the model. Tip
 // "Uploading device property....", raises the model's DataChanged.
-void UploadDeviceParams(TDevice_Pirn& device, IProgress& progress);
+void UploadDeviceParams(TDevice_Pirn& device, TBus& bus, IProgress& progress);
 // 0x31: identity and voltages only.
-void UploadDeviceInfo(TDevice_Pirn& device);
+void UploadDeviceInfo(TDevice_Pirn& device, TBus& bus);
 // 0x39: the four passwords.
-void UploadPasswords(TDevice_Pirn& device);
+void UploadPasswords(TDevice_Pirn& device, TBus& bus);
 // 0x3B: camera power, address extension, call mode, own address, room-to-room talking.
-void UploadAdvanceParams(TDevice_Pirn& device);
+void UploadAdvanceParams(TDevice_Pirn& device, TBus& bus);
 // 0x3D: the room-number input mode.
-void UploadUserInterface(TDevice_Pirn& device);
+void UploadUserInterface(TDevice_Pirn& device, TBus& bus);
 // 0x30: the nine general parameters.
-void DownloadDeviceParams(const TDevice_Pirn& device);
+void DownloadDeviceParams(const TDevice_Pirn& device, TBus& bus);
 // 0x38: the four passwords (8, 8, 4 and 4 characters); the station must answer success.
-void DownloadPasswords(const TDevice_Pirn& device);
+void DownloadPasswords(const TDevice_Pirn& device, TBus& bus);
 // 0x3A: the five advanced settings; the station must answer success.
-void DownloadAdvanceParams(const TDevice_Pirn& device);
+void DownloadAdvanceParams(const TDevice_Pirn& device, TBus& bus);
 // 0x3C: the room-number input mode; the station must answer success. Fails with the message
 // of the device parameters.
-void DownloadUserInterface(const TDevice_Pirn& device);
+void DownloadUserInterface(const TDevice_Pirn& device, TBus& bus);
 
 // ---- "Download Parameter": what the button sends once the pages have passed their checks
 // and are stored in the model. Vexa: 0x50, 0x54. Pirn: 0x30, 0x38, 0x3A, 0x3C. Tolu: nothing
 // (its settings live in the project file only). The caller announces the outcome
 // (DoorParamsDownloadedText).
-void DownloadDoorParams(const TDevice_Vexa& device, IProgress& progress);
-void DownloadDoorParams(const TDevice_Pirn& device, IProgress& progress);
-void DownloadDoorParams(const TDevice_Tolu& device, IProgress& progress);
+void DownloadDoorParams(const TDevice_Vexa& device, TBus& bus, IProgress& progress);
+void DownloadDoorParams(const TDevice_Pirn& device, TBus& bus, IProgress& progress);
+void DownloadDoorParams(const TDevice_Tolu& device, TBus& bus, IProgress& progress);
 
 // The information text after a "Download Parameter" that has passed: "Download success!" for
 // the Vexa and the Pirn; for the Tolu, which sends nothing, that its parameters stay in the

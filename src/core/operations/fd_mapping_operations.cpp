@@ -12,18 +12,18 @@
 
 namespace {
 template <class TCommands, class TDevice>
-void ReadFDMap(TDevice& device) {
+void ReadFDMap(TBus& bus, TDevice& device) {
     using TRead = typename TCommands::Read;
     using TReply = typename TCommands::ReadReply;
 
     device.ClearMap();
     TRead header;
     header.SetFrameNum(0);
-    const int frameCount = ExecuteForReply<TReply>(header, Msg::UploadFail)->FrameCount();
+    const int frameCount = ExecuteForReply<TReply>(bus, header, Msg::UploadFail)->FrameCount();
     for (int frameNum = 1; frameNum <= frameCount; ++frameNum) {
         TRead request;
         request.SetFrameNum(frameNum);
-        const std::unique_ptr<TReply> frame = ExecuteForReply<TReply>(request, Msg::UploadFail);
+        const std::unique_ptr<TReply> frame = ExecuteForReply<TReply>(bus, request, Msg::UploadFail);
         for (int i = 0; i < frame->GetFDCount(); ++i)
             device.AddMap(TFDMapItem(frame->SFDAddr(i), frame->EFDAddr1(i), frame->EFDAddr2(i)));
     }
@@ -72,7 +72,7 @@ std::vector<typename TCommands::Write> BuildFDMapFrames(const TDevice& device) {
 }
 
 template <class TCommands, class TDevice>
-void WriteFDMap(const TDevice& device) {
+void WriteFDMap(TBus& bus, const TDevice& device) {
     auto frames = BuildFDMapFrames<TCommands>(device);
     const int total = device.FDMapCount();
     // Frame 0 empties the device's map; the frames after it fill it again.
@@ -82,26 +82,26 @@ void WriteFDMap(const TDevice& device) {
         return cleared ? GetMsg(Msg::DeviceHoldsListEntries).arg(sent.Text()).arg(total) : QString();
     });
     for (auto& frame : frames) {
-        sent.Send(frame.GetFDCount(), [&] { ExecuteOrAbort(frame, Msg::DownloadFail); });
+        sent.Send(frame.GetFDCount(), [&] { ExecuteOrAbort(bus, frame, Msg::DownloadFail); });
         cleared = true;
     }
 }
 } // namespace
 
-void UploadMapping(TDevice_Dor& device, IProgress&) {
-    ReadFDMap<TDorFDMapCommands>(device);
+void UploadMapping(TDevice_Dor& device, TBus& bus, IProgress&) {
+    ReadFDMap<TDorFDMapCommands>(bus, device);
 }
 
-void UploadMapping(TDevice_KLA& device, IProgress&) {
-    ReadFDMap<TKLAFDMapCommands>(device);
+void UploadMapping(TDevice_KLA& device, TBus& bus, IProgress&) {
+    ReadFDMap<TKLAFDMapCommands>(bus, device);
 }
 
-void DownloadMapping(const TDevice_Dor& device, IProgress&) {
-    WriteFDMap<TDorFDMapCommands>(device);
+void DownloadMapping(const TDevice_Dor& device, TBus& bus, IProgress&) {
+    WriteFDMap<TDorFDMapCommands>(bus, device);
 }
 
-void DownloadMapping(const TDevice_KLA& device, IProgress&) {
-    WriteFDMap<TKLAFDMapCommands>(device);
+void DownloadMapping(const TDevice_KLA& device, TBus& bus, IProgress&) {
+    WriteFDMap<TKLAFDMapCommands>(bus, device);
 }
 
 void CheckMappingDownload(const TDevice_Dor& device) {

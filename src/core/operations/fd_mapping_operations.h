@@ -39,8 +39,8 @@ inline constexpr int kFDMapMaxEntries = kFDMapMaxFrames * kFDFrameEntries;
 // frames n, frames 1..n are appended entry by entry. Failure: "Upload failed,Please try again!",
 // with the entries read so far left in the model. The progress bar is left where it is (the
 // editor's "Upload" counts the whole read as one step).
-void UploadMapping(TDevice_Dor& device, IProgress& progress);
-void UploadMapping(TDevice_KLA& device, IProgress& progress);
+void UploadMapping(TDevice_Dor& device, TBus& bus, IProgress& progress);
+void UploadMapping(TDevice_KLA& device, TBus& bus, IProgress& progress);
 
 // Writes the model's floor map to the device: frame 0 alone, then the entries in list order in
 // frames 1, 2, ... of 15, the last one partly filled; an empty list sends frame 0 only. Every
@@ -49,8 +49,8 @@ void UploadMapping(TDevice_KLA& device, IProgress& progress);
 // "Download failed,Please try again!". The caller announces the success.
 // Every frame is built and packed before frame 0 (which empties the device's list) goes out; an
 // entry that cannot be sent is refused first, with its row and field named, and nothing is sent.
-void DownloadMapping(const TDevice_Dor& device, IProgress& progress);
-void DownloadMapping(const TDevice_KLA& device, IProgress& progress);
+void DownloadMapping(const TDevice_Dor& device, TBus& bus, IProgress& progress);
+void DownloadMapping(const TDevice_KLA& device, TBus& bus, IProgress& progress);
 // The refusals of DownloadMapping without sending anything (the "mapping" area's check).
 void CheckMappingDownload(const TDevice_Dor& device);
 void CheckMappingDownload(const TDevice_KLA& device);

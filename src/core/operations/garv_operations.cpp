@@ -10,9 +10,9 @@
 
 namespace {
 
-void SendWithTimeOut(TBaseDeviceCmd& cmd, std::chrono::milliseconds timeOut) {
+void SendWithTimeOut(TBus& bus, TBaseDeviceCmd& cmd, std::chrono::milliseconds timeOut) {
     cmd.SetTimeOutLen(static_cast<int>(timeOut.count()));
-    ExecuteForSuccess(cmd, Msg::DownloadFail);
+    ExecuteForSuccess(bus, cmd, Msg::DownloadFail);
 }
 
 // The list's pages in order, each packed: a value that cannot travel ends the action here, before
@@ -33,19 +33,19 @@ std::vector<TPage> BuildPages(const std::vector<TItem>& items, int pageEntries, 
 }
 
 template <class TClear, class TPage>
-void WritePages(std::vector<TPage>& pages, int entryCount, int pageEntries, IProgress& progress) {
+void WritePages(TBus& bus, std::vector<TPage>& pages, int entryCount, int pageEntries, IProgress& progress) {
     progress.SetMax(entryCount + 1);
     progress.Update(0);
     TClear clear;
     clear.SetWantReturnData(true);
-    SendWithTimeOut(clear, kGarvClearTimeOut);
+    SendWithTimeOut(bus, clear, kGarvClearTimeOut);
     progress.Update(-1);
     TWriteTally sent;
     const TDeviceHoldsNote note(
         [&] { return GetMsg(Msg::DeviceHoldsListEntries).arg(sent.Text()).arg(entryCount); });
     for (TPage& page : pages) {
         const int entries = std::min(pageEntries, entryCount - sent.Taken());
-        sent.Send(entries, [&] { SendWithTimeOut(page, kGarvPageTimeOut); });
+        sent.Send(entries, [&] { SendWithTimeOut(bus, page, kGarvPageTimeOut); });
         for (int i = 0; i < entries; ++i)
             progress.Update(-1);
         // The last page, partly filled, counts once more.
@@ -57,23 +57,23 @@ void WritePages(std::vector<TPage>& pages, int entryCount, int pageEntries, IPro
 // The list's size, then its pages at positions 1, 1 + pageEntries, ...; each page's entries go to
 // add in order.
 template <class TSize, class TSizeReply, class TRead, class TReadReply, class TAdd>
-void ReadPages(int pageEntries, IProgress& progress, int& progressMax, TAdd add) {
+void ReadPages(TBus& bus, int pageEntries, IProgress& progress, int& progressMax, TAdd add) {
     TSize size;
-    const int count = ExecuteForReply<TSizeReply>(size, Msg::UploadFail)->FrameNum();
+    const int count = ExecuteForReply<TSizeReply>(bus, size, Msg::UploadFail)->FrameNum();
     const int pages = GarvPageCount(count, pageEntries);
     progressMax += pages;
     progress.SetMax(progressMax);
     for (int p = 1; p <= pages; ++p) {
         TRead request;
         request.SetFrameNum(GarvPagePosition(p, pageEntries));
-        add(*ExecuteForReply<TReadReply>(request, Msg::UploadFail));
+        add(*ExecuteForReply<TReadReply>(bus, request, Msg::UploadFail));
         progress.Update(-1);
     }
 }
 
-std::unique_ptr<TDeviceCmd_81_R> ReadIdentity(int failMsg) {
+std::unique_ptr<TDeviceCmd_81_R> ReadIdentity(TBus& bus, int failMsg) {
     TDeviceCmd_81_S cmd;
-    return ExecuteForReply<TDeviceCmd_81_R>(cmd, failMsg);
+    return ExecuteForReply<TDeviceCmd_81_R>(bus, cmd, failMsg);
 }
 
 [[noreturn]] void EntryFails(const char* list, int index, const QString& problem) {
@@ -170,48 +170,48 @@ void CheckGarvNameList(const TDevice_Garv& device) {
 
 // ---- Bus steps
 
-void UploadDeviceParams(TDevice_Garv& device, IProgress& progress) {
+void UploadDeviceParams(TDevice_Garv& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
-    TakeIdentity(*ReadIdentity(Msg::UploadDeviceParamsFail), device);
+    TakeIdentity(*ReadIdentity(bus, Msg::UploadDeviceParamsFail), device);
     device.SetDataChanged(true);
 }
 
-void UploadDeviceInfo(TDevice_Garv& device) {
-    TakeIdentity(*ReadIdentity(Msg::UploadDeviceInfoFail), device);
+void UploadDeviceInfo(TDevice_Garv& device, TBus& bus) {
+    TakeIdentity(*ReadIdentity(bus, Msg::UploadDeviceInfoFail), device);
 }
 
-void UploadInputTable(TDevice_Garv& device, IProgress& progress, int& progressMax) {
+void UploadInputTable(TDevice_Garv& device, TBus& bus, IProgress& progress, int& progressMax) {
     device.ClearMapList();
     ReadPages<TDeviceCmd_84_S, TDeviceCmd_84_R, TDeviceCmd_83_S, TDeviceCmd_83_R>(
-        kGarvMapPageEntries, progress, progressMax, [&device](const TDeviceCmd_83_R& page) {
+        bus, kGarvMapPageEntries, progress, progressMax, [&device](const TDeviceCmd_83_R& page) {
             for (const TGarvMapEntry& e : page.MapList())
                 device.AddMapItem(TGarvMapItem(e.CusLabel(), e.FDAddr(), e.DorAddr()));
         });
 }
 
-void UploadNameTable(TDevice_Garv& device, IProgress& progress, int& progressMax) {
+void UploadNameTable(TDevice_Garv& device, TBus& bus, IProgress& progress, int& progressMax) {
     device.ClearNameList();
     ReadPages<TDeviceCmd_87_S, TDeviceCmd_87_R, TDeviceCmd_89_S, TDeviceCmd_89_R>(
-        kGarvNamePageEntries, progress, progressMax, [&device](const TDeviceCmd_89_R& page) {
+        bus, kGarvNamePageEntries, progress, progressMax, [&device](const TDeviceCmd_89_R& page) {
             for (const TGarvNameEntry& e : page.NameList())
                 device.AddNameListItem(TGarvNameListItem(e.FDAddr(), e.Name()));
         });
 }
 
-void DownloadInputTable(const TDevice_Garv& device, IProgress& progress) {
+void DownloadInputTable(const TDevice_Garv& device, TBus& bus, IProgress& progress) {
     std::vector<TDeviceCmd_82_S> pages = BuildPages<TDeviceCmd_82_S>(
         device.MapList(), kGarvMapPageEntries, [](TDeviceCmd_82_S& page, const TGarvMapItem& item) {
             page.AddMapItem(TGarvMapEntry(item.CusLabel(), item.FDAddr(), item.DorAddr()));
         });
-    WritePages<TDeviceCmd_85_S>(pages, device.MapCount(), kGarvMapPageEntries, progress);
+    WritePages<TDeviceCmd_85_S>(bus, pages, device.MapCount(), kGarvMapPageEntries, progress);
 }
 
-void DownloadNameTable(const TDevice_Garv& device, IProgress& progress) {
+void DownloadNameTable(const TDevice_Garv& device, TBus& bus, IProgress& progress) {
     std::vector<TDeviceCmd_86_S> pages = BuildPages<TDeviceCmd_86_S>(
         device.NameList(), kGarvNamePageEntries, [](TDeviceCmd_86_S& page, const TGarvNameListItem& item) {
             page.AddItem(TGarvNameEntry(item.FDAddr(), item.Name()));
         });
-    WritePages<TDeviceCmd_88_S>(pages, device.NameListCount(), kGarvNamePageEntries, progress);
+    WritePages<TDeviceCmd_88_S>(bus, pages, device.NameListCount(), kGarvNamePageEntries, progress);
 }
 
 // ---- The sequence
@@ -224,24 +224,30 @@ TDeviceSequence GarvSequence() {
     s.UploadProgressMax = kGarvUploadProgressMax;
     s.Upload = {
         {TModelPart::DeviceParams,
-         [progressMax](TBaseDevice& d, IProgress& p) {
+         [progressMax](TBaseDevice& d, TBus& bus, IProgress& p) {
              *progressMax = kGarvUploadProgressMax;
-             UploadDeviceParams(AsGarv(d), p);
+             UploadDeviceParams(AsGarv(d), bus, p);
          }},
         {TModelPart::Mapping,
-         [progressMax](TBaseDevice& d, IProgress& p) { UploadInputTable(AsGarv(d), p, *progressMax); }},
+         [progressMax](TBaseDevice& d, TBus& bus, IProgress& p) {
+             UploadInputTable(AsGarv(d), bus, p, *progressMax);
+         }},
         {TModelPart::Lists,
-         [progressMax](TBaseDevice& d, IProgress& p) { UploadNameTable(AsGarv(d), p, *progressMax); }},
+         [progressMax](TBaseDevice& d, TBus& bus, IProgress& p) {
+             UploadNameTable(AsGarv(d), bus, p, *progressMax);
+         }},
     };
-    s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsGarv(d)); };
+    s.UploadDeviceInfo = [](TBaseDevice& d, TBus& bus) { UploadDeviceInfo(AsGarv(d), bus); };
     s.Areas = {
         TagsArea(TTagCommands::Common),
         {TDownloadAreaId::Map, QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckGarvMapList(AsGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadInputTable(AsGarv(d), p); }, DownloadSuccessText},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadInputTable(AsGarv(d), bus, p); },
+         DownloadSuccessText},
         {TDownloadAreaId::Names, QStringLiteral("Download"),
          [](const TBaseDevice& d) { CheckGarvNameList(AsGarv(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadNameTable(AsGarv(d), p); }, DownloadSuccessText},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadNameTable(AsGarv(d), bus, p); },
+         DownloadSuccessText},
     };
     return s;
 }

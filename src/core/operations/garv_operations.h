@@ -59,21 +59,21 @@ void CheckGarvNameList(const TDevice_Garv& device);
 
 // 0x81: model, versions and serial into the model; raises its DataChanged. Tip "Uploading
 // device property....". Failure: "Upload device params failed,Please try again!".
-void UploadDeviceParams(TDevice_Garv& device, IProgress& progress);
+void UploadDeviceParams(TDevice_Garv& device, TBus& bus, IProgress& progress);
 // 0x81, the same fields. Failure: "Upload device information failed,Please try again!".
-void UploadDeviceInfo(TDevice_Garv& device);
+void UploadDeviceInfo(TDevice_Garv& device, TBus& bus);
 
 // Reads a list into the model: cleared first, then the size command, then its pages, each
 // appended in order with the bar advanced. progressMax is the bar's maximum before; it is raised
 // by the number of pages. Failure: "Upload failed,Please try again!".
-void UploadInputTable(TDevice_Garv& device, IProgress& progress, int& progressMax);
-void UploadNameTable(TDevice_Garv& device, IProgress& progress, int& progressMax);
+void UploadInputTable(TDevice_Garv& device, TBus& bus, IProgress& progress, int& progressMax);
+void UploadNameTable(TDevice_Garv& device, TBus& bus, IProgress& progress, int& progressMax);
 
 // Writes a list: the bar's maximum is the entry count + 1; every page is packed, then the clear
 // command and the pages go out, each answered with success. Failure: "Download failed,Please try
 // again!" (with the reason when a value cannot be packed). The caller announces the success.
-void DownloadInputTable(const TDevice_Garv& device, IProgress& progress);
-void DownloadNameTable(const TDevice_Garv& device, IProgress& progress);
+void DownloadInputTable(const TDevice_Garv& device, TBus& bus, IProgress& progress);
+void DownloadNameTable(const TDevice_Garv& device, TBus& bus, IProgress& progress);
 
 // What the editor's "Upload" and download buttons send: Upload reads the identity, the map and
 // the name list (not the tags); the areas are "tags", "map" ("Download Mapping") and

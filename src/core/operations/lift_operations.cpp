@@ -14,9 +14,9 @@ TDevice_LiftBase& Lift(TBaseDevice& device) {
     return dynamic_cast<TDevice_LiftBase&>(device);
 }
 
-std::unique_ptr<TDeviceCmd_61_R> ReadLiftParams(int failMsg) {
+std::unique_ptr<TDeviceCmd_61_R> ReadLiftParams(TBus& bus, int failMsg) {
     TDeviceCmd_61_S cmd;
-    return ExecuteForReply<TDeviceCmd_61_R>(cmd, failMsg);
+    return ExecuteForReply<TDeviceCmd_61_R>(bus, cmd, failMsg);
 }
 
 TDeviceCmd_60_S TimersCmd(const TDevice_LiftBase& device) {
@@ -44,7 +44,7 @@ std::vector<TDeviceCmd_62_S> PackedMapEntries(const TDevice_LiftBase& device) {
     return cmds;
 }
 
-void SendMapEntries(std::vector<TDeviceCmd_62_S>& cmds, IProgress& progress) {
+void SendMapEntries(TBus& bus, std::vector<TDeviceCmd_62_S>& cmds, IProgress& progress) {
     // Each row overwrites its own place in the device's map: the rows not sent keep what they held.
     TWriteTally taken;
     const TDeviceHoldsNote note([&] {
@@ -53,7 +53,7 @@ void SendMapEntries(std::vector<TDeviceCmd_62_S>& cmds, IProgress& progress) {
                    : GetMsg(Msg::DeviceHoldsFrames).arg(taken.Text()).arg(static_cast<int>(cmds.size()));
     });
     for (TDeviceCmd_62_S& cmd : cmds) {
-        taken.Send(1, [&] { ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail); });
+        taken.Send(1, [&] { ExecuteForSuccess(bus, cmd, Msg::DownloadDeviceParamsFail); });
         progress.Update(-1);
     }
 }
@@ -61,33 +61,36 @@ void SendMapEntries(std::vector<TDeviceCmd_62_S>& cmds, IProgress& progress) {
 TDeviceSequence LiftSequence() {
     TDeviceSequence s;
     s.Upload = {
-        {TModelPart::DeviceParams, [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(Lift(d), p); }},
+        {TModelPart::DeviceParams,
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadDeviceParams(Lift(d), bus, p); }},
         // The address shows on the information page beside the identity.
-        {TModelPart::DeviceParams, [](TBaseDevice& d, IProgress&) { UploadLiftAddress(Lift(d)); }},
-        {TModelPart::Lists, [](TBaseDevice& d, IProgress& p) { UploadMapTable(Lift(d), p); }},
+        {TModelPart::DeviceParams,
+         [](TBaseDevice& d, TBus& bus, IProgress&) { UploadLiftAddress(Lift(d), bus); }},
+        {TModelPart::Lists, [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadMapTable(Lift(d), bus, p); }},
         {TModelPart::ProjectName,
-         [](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p, TTagCommands::Common); }},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadProjectName(d, bus, p, TTagCommands::Common); }},
         {TModelPart::DeviceName,
-         [](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p, TTagCommands::Common); }},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadDeviceName(d, bus, p, TTagCommands::Common); }},
     };
-    s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(Lift(d)); };
+    s.UploadDeviceInfo = [](TBaseDevice& d, TBus& bus) { UploadDeviceInfo(Lift(d), bus); };
     s.Areas = {
         {TDownloadAreaId::Params, QStringLiteral("Download Parameter"),
          [](const TBaseDevice& d) { CheckParamFields(d); },
-         [](TBaseDevice& d, IProgress& p) { DownloadLiftParams(Lift(d), p); }, DownloadSuccessText},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadLiftParams(Lift(d), bus, p); },
+         DownloadSuccessText},
         {TDownloadAreaId::Tags,
          QStringLiteral("Download Tags"),
          {},
-         [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
+         [](TBaseDevice& d, TBus& bus, IProgress&) { DownloadTags(d, TTagCommands::Common, bus); },
          DownloadSuccessText},
     };
     return s;
 }
 } // namespace
 
-void UploadDeviceParams(TDevice_LiftBase& device, IProgress& progress) {
+void UploadDeviceParams(TDevice_LiftBase& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
-    const std::unique_ptr<TDeviceCmd_61_R> reply = ReadLiftParams(Msg::UploadDeviceParamsFail);
+    const std::unique_ptr<TDeviceCmd_61_R> reply = ReadLiftParams(bus, Msg::UploadDeviceParamsFail);
     device.SetF1Timer(reply->F1_Timer());
     device.SetFnTimer(reply->Fn_Timer());
     device.SetF1nTimer(reply->F1n_Timer());
@@ -95,20 +98,20 @@ void UploadDeviceParams(TDevice_LiftBase& device, IProgress& progress) {
     device.SetDataChanged(true);
 }
 
-void UploadDeviceInfo(TDevice_LiftBase& device) {
-    TakeIdentity(*ReadLiftParams(Msg::UploadDeviceInfoFail), device);
-    UploadLiftAddress(device);
+void UploadDeviceInfo(TDevice_LiftBase& device, TBus& bus) {
+    TakeIdentity(*ReadLiftParams(bus, Msg::UploadDeviceInfoFail), device);
+    UploadLiftAddress(device, bus);
 }
 
-void UploadLiftAddress(TDevice_LiftBase& device) {
+void UploadLiftAddress(TDevice_LiftBase& device, TBus& bus) {
     TDeviceCmd_68_S cmd;
     const std::unique_ptr<TDeviceCmd_68_R> reply =
-        ExecuteForReply<TDeviceCmd_68_R>(cmd, Msg::UploadDeviceParamsFail);
+        ExecuteForReply<TDeviceCmd_68_R>(bus, cmd, Msg::UploadDeviceParamsFail);
     device.SetLIFTAddr(reply->LIFTAddr());
     device.SetLIFTAddrKnown(true);
 }
 
-void UploadMapTable(TDevice_LiftBase& device, IProgress& progress) {
+void UploadMapTable(TDevice_LiftBase& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const TLiftDims& dims = device.Dims();
     std::vector<TDALIFTItem> read;
@@ -119,7 +122,7 @@ void UploadMapTable(TDevice_LiftBase& device, IProgress& progress) {
             cmd.SetLIFTAddr(lift);
             cmd.SetAddrIndex(pos);
             const std::unique_ptr<TDeviceCmd_63_R> reply =
-                ExecuteForReply<TDeviceCmd_63_R>(cmd, Msg::UploadDeviceParamsFail);
+                ExecuteForReply<TDeviceCmd_63_R>(bus, cmd, Msg::UploadDeviceParamsFail);
             TDALIFTItem item;
             item.SetLiftAddr(lift);
             item.SetAddrIndex(lift * dims.RowsPerLift + pos);
@@ -134,17 +137,17 @@ void UploadMapTable(TDevice_LiftBase& device, IProgress& progress) {
     device.SetDataChanged(true);
 }
 
-void DownloadDeviceParams(const TDevice_LiftBase& device) {
+void DownloadDeviceParams(const TDevice_LiftBase& device, TBus& bus) {
     TDeviceCmd_60_S cmd = TimersCmd(device);
-    ExecuteForSuccess(cmd, Msg::DownloadDeviceParamsFail);
+    ExecuteForSuccess(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 
-void DownloadMapTable(const TDevice_LiftBase& device, IProgress& progress) {
+void DownloadMapTable(const TDevice_LiftBase& device, TBus& bus, IProgress& progress) {
     std::vector<TDeviceCmd_62_S> cmds = PackedMapEntries(device);
-    SendMapEntries(cmds, progress);
+    SendMapEntries(bus, cmds, progress);
 }
 
-void DownloadLiftParams(TDevice_LiftBase& device, IProgress& progress) {
+void DownloadLiftParams(TDevice_LiftBase& device, TBus& bus, IProgress& progress) {
     device.SetMapList(LiftMapRows(device));
     TDeviceCmd_60_S timers = TimersCmd(device);
     PackOrAbort(timers, Msg::DownloadDeviceParamsFail);
@@ -155,26 +158,26 @@ void DownloadLiftParams(TDevice_LiftBase& device, IProgress& progress) {
     // The page and the table went into the model before this ran.
     progress.Update(-1);
     progress.Update(-1);
-    ExecuteForSuccess(timers, Msg::DownloadDeviceParamsFail);
+    ExecuteForSuccess(bus, timers, Msg::DownloadDeviceParamsFail);
     progress.Update(-1);
-    SendMapEntries(entries, progress);
+    SendMapEntries(bus, entries, progress);
 }
 
-void LiftAction(const TDevice_LiftBase& device, int ctrlAddr) {
+void LiftAction(const TDevice_LiftBase& device, int ctrlAddr, TBus& bus) {
     TDeviceCmd_67_S cmd;
     cmd.SetAddrIndex(ctrlAddr % device.Dims().RowsPerLift);
-    ExecuteOrAbort(cmd, Msg::Fail);
+    ExecuteOrAbort(bus, cmd, Msg::Fail);
 }
 
-void StartLiftTrace() {
+void StartLiftTrace(TBus& bus) {
     TDeviceCmd_64_S cmd;
-    ExecuteOrAbort(cmd, Msg::StartTraceFail);
+    ExecuteOrAbort(bus, cmd, Msg::StartTraceFail);
     Bus::SetTraceCode(Bus::kLiftTraceCode);
 }
 
-void StopLiftTrace() {
+void StopLiftTrace(TBus& bus) {
     TDeviceCmd_66_S cmd;
-    ExecuteOrAbort(cmd, Msg::StopTraceFail);
+    ExecuteOrAbort(bus, cmd, Msg::StopTraceFail);
 }
 
 TDeviceSequence DALIFTSequence() {

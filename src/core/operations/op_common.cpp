@@ -106,11 +106,11 @@ void TWriteTally::ForgetLastFrame() {
     gLastFrameUnanswered = false;
 }
 
-void ExecuteFrame(TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
+void ExecuteFrame(TBus& bus, TBaseDeviceCmd& cmd, TCmdExecuteResult& result) {
     gLastFrameUnanswered = false;
     CancelPointOrAbort();
     gLastFrameUnanswered = true;
-    ExecuteCommand(cmd, result);
+    bus.Execute(cmd, result);
     // A reply of any kind (a refusal too) tells what became of the frame; silence does not.
     gLastFrameUnanswered = !result.ExecuteSucc || (cmd.WantReturnData() && !result.ReturnCmd);
 }
@@ -136,10 +136,10 @@ void OpDetail::Fail(int failMsg) {
     ShowErrorAndAbort(WithDeviceHoldsNote(GetMsg(failMsg)));
 }
 
-void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
+void ExecuteOrAbort(TBus& bus, TBaseDeviceCmd& cmd, int failMsg) {
     PackOrAbort(cmd, failMsg);
     TCmdExecuteResult result;
-    ExecuteFrame(cmd, result);
+    ExecuteFrame(bus, cmd, result);
     if (!result.ExecuteSucc)
         OpDetail::Fail(failMsg);
     // A success code that came back says whether the device took the frame; a refusal that
@@ -149,18 +149,18 @@ void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg) {
         OpDetail::Fail(failMsg);
 }
 
-std::unique_ptr<TBaseDeviceCmd> OpDetail::ExecuteWanted(TBaseDeviceCmd& cmd, int failMsg) {
+std::unique_ptr<TBaseDeviceCmd> OpDetail::ExecuteWanted(TBus& bus, TBaseDeviceCmd& cmd, int failMsg) {
     cmd.SetWantReturnData(true);
     PackOrAbort(cmd, failMsg);
     TCmdExecuteResult result;
-    ExecuteFrame(cmd, result);
+    ExecuteFrame(bus, cmd, result);
     if (!result.ExecuteSucc || !result.ReturnCmd)
         Fail(failMsg);
     return std::move(result.ReturnCmd);
 }
 
-void ExecuteForSuccess(TBaseDeviceCmd& cmd, int failMsg) {
-    std::unique_ptr<TDeviceCmd_Ret> reply = ExecuteForReply<TDeviceCmd_Ret>(cmd, failMsg);
+void ExecuteForSuccess(TBus& bus, TBaseDeviceCmd& cmd, int failMsg) {
+    std::unique_ptr<TDeviceCmd_Ret> reply = ExecuteForReply<TDeviceCmd_Ret>(bus, cmd, failMsg);
     if (!reply->IsSuccess())
         OpDetail::Fail(failMsg);
 }

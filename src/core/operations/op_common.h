@@ -2,7 +2,7 @@
 
 #include "i18n/message_ui.h"
 #include "protocol/base_cmd.h"
-#include "transport/comm_thread.h"
+#include "transport/bus.h"
 
 #include <QString>
 #include <functional>
@@ -125,7 +125,7 @@ private:
 
 // One exchange of a sequence: the cancel point, then the frame on the bus. Remembers whether the
 // frame went out without an answer coming back (for TWriteTally).
-void ExecuteFrame(TBaseDeviceCmd& cmd, TCmdExecuteResult& result);
+void ExecuteFrame(TBus& bus, TBaseDeviceCmd& cmd, TCmdExecuteResult& result);
 // The last ExecuteFrame on this thread sent its frame and no answer came.
 bool LastFrameUnanswered();
 
@@ -139,13 +139,13 @@ void PackOrAbort(TBaseDeviceCmd& cmd, int failMsg);
 // step's message (a message-table position) is shown and the user action ends (EAbort).
 // A packing failure adds its reason to the step's message. A success-code reply that came back
 // (when reply data was asked for) must say success.
-void ExecuteOrAbort(TBaseDeviceCmd& cmd, int failMsg);
+void ExecuteOrAbort(TBus& bus, TBaseDeviceCmd& cmd, int failMsg);
 
 template <class TReply>
-std::unique_ptr<TReply> ExecuteForReply(TBaseDeviceCmd& cmd, int failMsg);
+std::unique_ptr<TReply> ExecuteForReply(TBus& bus, TBaseDeviceCmd& cmd, int failMsg);
 
 // For commands answered with a success code: the reply must be a TDeviceCmd_Ret with code '1'.
-void ExecuteForSuccess(TBaseDeviceCmd& cmd, int failMsg);
+void ExecuteForSuccess(TBus& bus, TBaseDeviceCmd& cmd, int failMsg);
 
 // The identity every parameter reply carries (model text, hardware and software versions, serial
 // number) into the model.
@@ -158,13 +158,13 @@ void TakeIdentity(const TReply& reply, TModel& device) {
 }
 
 namespace OpDetail {
-std::unique_ptr<TBaseDeviceCmd> ExecuteWanted(TBaseDeviceCmd& cmd, int failMsg);
+std::unique_ptr<TBaseDeviceCmd> ExecuteWanted(TBus& bus, TBaseDeviceCmd& cmd, int failMsg);
 [[noreturn]] void Fail(int failMsg);
 } // namespace OpDetail
 
 template <class TReply>
-std::unique_ptr<TReply> ExecuteForReply(TBaseDeviceCmd& cmd, int failMsg) {
-    std::unique_ptr<TBaseDeviceCmd> reply = OpDetail::ExecuteWanted(cmd, failMsg);
+std::unique_ptr<TReply> ExecuteForReply(TBus& bus, TBaseDeviceCmd& cmd, int failMsg) {
+    std::unique_ptr<TBaseDeviceCmd> reply = OpDetail::ExecuteWanted(bus, cmd, failMsg);
     auto* typed = dynamic_cast<TReply*>(reply.get());
     if (!typed)
         OpDetail::Fail(failMsg);

@@ -109,9 +109,9 @@ void TLinkStationBus::WaitForChange() {
 
 // ---- The run
 
-TProvisioner::TProvisioner(const TBaseDevice& project, IStationBus& bus, IProgress& progress,
+TProvisioner::TProvisioner(const TBaseDevice& project, IStationBus& stations, TBus& bus, IProgress& progress,
                            std::function<void(const QString&)> say)
-    : FProject(project), FBus(bus), FProgress(progress), FSay(std::move(say)) {}
+    : FProject(project), FStations(stations), FBus(bus), FProgress(progress), FSay(std::move(say)) {}
 
 bool TProvisioner::SetLog(const QString& path) {
     QFile file(path);
@@ -138,7 +138,7 @@ void TProvisioner::Run(int count) {
     int number = 0;
     while (count <= 0 || number < count) {
         FSay(GetMsg(Msg::ProvisionWaiting).arg(number + 1).arg(type));
-        const std::optional<QString> model = FBus.WaitForDevice();
+        const std::optional<QString> model = FStations.WaitForDevice();
         if (!model)
             return;
         const TStationResult result = ServeStation(number + 1, *model);
@@ -157,7 +157,7 @@ void TProvisioner::Run(int count) {
                      .arg(result.Serial, result.Differences.join(QStringLiteral("; "))));
         if (result.Result == QLatin1String("cancelled"))
             throw ECancelled();
-        if ((count > 0 && number >= count) || !FBus.WaitUntilGone())
+        if ((count > 0 && number >= count) || !FStations.WaitUntilGone())
             return;
     }
 }
@@ -182,8 +182,8 @@ TStationResult TProvisioner::ServeStation(int number, const QString& model) {
         areas.removeIf([](const TDownloadArea* area) { return !area->Sends; });
         // One run around the station, so a cancel between two areas or before the read-back holds.
         TCancellableRun all(FProgress, Msg::CancelledDownload);
-        SendDownloadAreas(areas, *station, all);
-        const TComparison comparison = CompareWithDevice(*station, all, &readBack);
+        SendDownloadAreas(areas, *station, FBus, all);
+        const TComparison comparison = CompareWithDevice(*station, FBus, all, &readBack);
         for (const TAreaDifferences& area : comparison.Areas)
             result.Differences += area.Lines;
         result.Ok = comparison.Same();

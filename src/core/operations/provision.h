@@ -71,7 +71,7 @@ struct TStationResult {
 class TProvisioner {
 public:
     // say prints one line to the installer.
-    TProvisioner(const TBaseDevice& project, IStationBus& bus, IProgress& progress,
+    TProvisioner(const TBaseDevice& project, IStationBus& stations, TBus& bus, IProgress& progress,
                  std::function<void(const QString&)> say);
 
     // Appends each station's line to this CSV file (a header first when the file is new).
@@ -94,7 +94,8 @@ private:
     void Log(const TStationResult& result);
 
     const TBaseDevice& FProject;
-    IStationBus& FBus;
+    IStationBus& FStations;
+    TBus& FBus;
     IProgress& FProgress;
     std::function<void(const QString&)> FSay;
     QString FLogPath;

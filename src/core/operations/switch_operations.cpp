@@ -21,9 +21,9 @@ const TDevice_KLA& AsKLA(const TBaseDevice& device) {
     return dynamic_cast<const TDevice_KLA&>(device);
 }
 
-std::unique_ptr<TDeviceCmd_71_R> ReadBasicParams(int failMsg) {
+std::unique_ptr<TDeviceCmd_71_R> ReadBasicParams(TBus& bus, int failMsg) {
     TDeviceCmd_71_S cmd;
-    return ExecuteForReply<TDeviceCmd_71_R>(cmd, failMsg);
+    return ExecuteForReply<TDeviceCmd_71_R>(bus, cmd, failMsg);
 }
 
 } // namespace
@@ -113,9 +113,9 @@ void CheckIPMaps(const TDevice_KLA& device) {
 
 // ---- Parameters
 
-void UploadDeviceParams(TDevice_KLA& device, IProgress& progress) {
+void UploadDeviceParams(TDevice_KLA& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
-    const std::unique_ptr<TDeviceCmd_71_R> reply = ReadBasicParams(Msg::UploadDeviceParamsFail);
+    const std::unique_ptr<TDeviceCmd_71_R> reply = ReadBasicParams(bus, Msg::UploadDeviceParamsFail);
     device.SetMonTime(reply->MonTime());
     device.SetWaitTime(reply->WaitTime());
     device.SetTalkTime(reply->TalkTime());
@@ -125,14 +125,14 @@ void UploadDeviceParams(TDevice_KLA& device, IProgress& progress) {
     device.SetDataChanged(true);
 }
 
-void UploadDeviceInfo(TDevice_KLA& device) {
-    TakeIdentity(*ReadBasicParams(Msg::UploadDeviceInfoFail), device);
+void UploadDeviceInfo(TDevice_KLA& device, TBus& bus) {
+    TakeIdentity(*ReadBasicParams(bus, Msg::UploadDeviceInfoFail), device);
 }
 
-void UploadAdvanceParams(TDevice_KLA& device) {
+void UploadAdvanceParams(TDevice_KLA& device, TBus& bus) {
     TDeviceCmd_73_S cmd;
     const std::unique_ptr<TDeviceCmd_73_R> reply =
-        ExecuteForReply<TDeviceCmd_73_R>(cmd, Msg::UploadAdvanceParamsFail);
+        ExecuteForReply<TDeviceCmd_73_R>(bus, cmd, Msg::UploadAdvanceParamsFail);
     device.SetAddrExtend(reply->AddrExpand());
     device.SetStartRoom(reply->StartRoom());
     device.SetEndRoom(reply->EndRoom());
@@ -151,7 +151,7 @@ void UploadAdvanceParams(TDevice_KLA& device) {
         device.SetGLIP(i, reply->GLIP(i));
 }
 
-void DownloadSwitchParams(const TDevice_KLA& device, IProgress&) {
+void DownloadSwitchParams(const TDevice_KLA& device, TBus& bus, IProgress&) {
     TDeviceCmd_70_S basic;
     basic.SetMonTime(device.MonTime());
     basic.SetWaitTime(device.WaitTime());
@@ -180,17 +180,18 @@ void DownloadSwitchParams(const TDevice_KLA& device, IProgress&) {
     // A room text the code page cannot carry must not leave the timing written and the routing not.
     PackOrAbort(basic, Msg::DownloadDeviceParamsFail);
     PackOrAbort(routing, Msg::DownloadAdvanceParamsFail);
-    ExecuteForSuccess(basic, Msg::DownloadDeviceParamsFail);
-    ExecuteForSuccess(routing, Msg::DownloadAdvanceParamsFail);
+    ExecuteForSuccess(bus, basic, Msg::DownloadDeviceParamsFail);
+    ExecuteForSuccess(bus, routing, Msg::DownloadAdvanceParamsFail);
 }
 
 // ---- IP table
 
-void UploadIPMapping(TDevice_KLA& device, IProgress&) {
+void UploadIPMapping(TDevice_KLA& device, TBus& bus, IProgress&) {
     for (int page = 1; page <= kIPPages; ++page) {
         TDeviceCmd_75_S cmd;
         cmd.SetPageIndex(page);
-        const std::unique_ptr<TDeviceCmd_75_R> reply = ExecuteForReply<TDeviceCmd_75_R>(cmd, Msg::UploadFail);
+        const std::unique_ptr<TDeviceCmd_75_R> reply =
+            ExecuteForReply<TDeviceCmd_75_R>(bus, cmd, Msg::UploadFail);
         // Another page's slots would land on the wrong addresses.
         if (reply->PageIndex() != page)
             ShowErrorAndAbort(GetMsg(Msg::UploadFail));
@@ -202,7 +203,7 @@ void UploadIPMapping(TDevice_KLA& device, IProgress&) {
     }
 }
 
-void DownloadIPMapping(const TDevice_KLA& device, IProgress&) {
+void DownloadIPMapping(const TDevice_KLA& device, TBus& bus, IProgress&) {
     std::vector<TDeviceCmd_74_S> pages(kIPPages);
     for (int page = 1; page <= kIPPages; ++page) {
         TDeviceCmd_74_S& cmd = pages[static_cast<std::size_t>(page - 1)];
@@ -223,7 +224,7 @@ void DownloadIPMapping(const TDevice_KLA& device, IProgress&) {
                    : GetMsg(Msg::DeviceHoldsFrames).arg(taken.Text()).arg(static_cast<int>(pages.size()));
     });
     for (TDeviceCmd_74_S& cmd : pages)
-        taken.Send(1, [&] { ExecuteForSuccess(cmd, Msg::DownloadFail); });
+        taken.Send(1, [&] { ExecuteForSuccess(bus, cmd, Msg::DownloadFail); });
 }
 
 // ---- Sequence
@@ -231,38 +232,44 @@ void DownloadIPMapping(const TDevice_KLA& device, IProgress&) {
 TDeviceSequence KLASequence() {
     TDeviceSequence s;
     s.Upload = {
-        {TModelPart::DeviceParams, [](TBaseDevice& d, IProgress& p) { UploadDeviceParams(AsKLA(d), p); }},
-        {TModelPart::AdvanceParams, [](TBaseDevice& d, IProgress&) { UploadAdvanceParams(AsKLA(d)); }},
+        {TModelPart::DeviceParams,
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadDeviceParams(AsKLA(d), bus, p); }},
+        {TModelPart::AdvanceParams,
+         [](TBaseDevice& d, TBus& bus, IProgress&) { UploadAdvanceParams(AsKLA(d), bus); }},
         {TModelPart::ProjectName,
-         [](TBaseDevice& d, IProgress& p) { UploadProjectName(d, p, TTagCommands::Common); }},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadProjectName(d, bus, p, TTagCommands::Common); }},
         {TModelPart::DeviceName,
-         [](TBaseDevice& d, IProgress& p) { UploadDeviceName(d, p, TTagCommands::Common); }},
-        {TModelPart::Mapping, [](TBaseDevice& d, IProgress& p) { UploadMapping(AsKLA(d), p); }},
-        {TModelPart::Lists, [](TBaseDevice& d, IProgress& p) { UploadIPMapping(AsKLA(d), p); }},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadDeviceName(d, bus, p, TTagCommands::Common); }},
+        {TModelPart::Mapping,
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadMapping(AsKLA(d), bus, p); }},
+        {TModelPart::Lists,
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { UploadIPMapping(AsKLA(d), bus, p); }},
     };
     s.UploadProgressMax = kUploadProgressMax;
-    s.UploadDeviceInfo = [](TBaseDevice& d) { UploadDeviceInfo(AsKLA(d)); };
+    s.UploadDeviceInfo = [](TBaseDevice& d, TBus& bus) { UploadDeviceInfo(AsKLA(d), bus); };
     s.Areas = {
         {TDownloadAreaId::Params, QStringLiteral("Download Parameter"),
          [](const TBaseDevice& d) {
              CheckParamFields(d);
              CheckSwitchAdvance(SwitchAdvanceTexts(AsKLA(d)));
          },
-         [](TBaseDevice& d, IProgress& p) { DownloadSwitchParams(AsKLA(d), p); }, DownloadSuccessText},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadSwitchParams(AsKLA(d), bus, p); },
+         DownloadSuccessText},
         {TDownloadAreaId::Tags,
          QStringLiteral("Download Tags"),
          {},
-         [](TBaseDevice& d, IProgress&) { DownloadTags(d, TTagCommands::Common); },
+         [](TBaseDevice& d, TBus& bus, IProgress&) { DownloadTags(d, TTagCommands::Common, bus); },
          DownloadSuccessText},
         {TDownloadAreaId::Mapping,
          QStringLiteral("Download Mapping"),
          {},
-         [](TBaseDevice& d, IProgress& p) { DownloadMapping(AsKLA(d), p); },
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadMapping(AsKLA(d), bus, p); },
          DownloadSuccessText},
         // Announced as every other download is: a silent success cannot be told from no click.
         {TDownloadAreaId::IPTable, QStringLiteral("Download Mapping"),
          [](const TBaseDevice& d) { CheckIPMaps(AsKLA(d)); },
-         [](TBaseDevice& d, IProgress& p) { DownloadIPMapping(AsKLA(d), p); }, DownloadSuccessText},
+         [](TBaseDevice& d, TBus& bus, IProgress& p) { DownloadIPMapping(AsKLA(d), bus, p); },
+         DownloadSuccessText},
     };
     return s;
 }

@@ -58,24 +58,24 @@ void CheckIPMaps(const TDevice_KLA& device);
 
 // 0x71: call timing and the identity (model, versions, serial) into the model. Tip "Uploading
 // device property....", raises the model's DataChanged.
-void UploadDeviceParams(TDevice_KLA& device, IProgress& progress);
+void UploadDeviceParams(TDevice_KLA& device, TBus& bus, IProgress& progress);
 // 0x71: the identity only.
-void UploadDeviceInfo(TDevice_KLA& device);
+void UploadDeviceInfo(TDevice_KLA& device, TBus& bus);
 // 0x73: address extension, room range, IP-table use, IP-PW timing, the nine priorities and the
 // eight guard-lodge IP bytes.
-void UploadAdvanceParams(TDevice_KLA& device);
+void UploadAdvanceParams(TDevice_KLA& device, TBus& bus);
 // "Download Parameter" once the pages have passed their checks: 0x70, then 0x72, each answered
 // with success. Both frames are packed before the first goes out.
-void DownloadSwitchParams(const TDevice_KLA& device, IProgress& progress);
+void DownloadSwitchParams(const TDevice_KLA& device, TBus& bus, IProgress& progress);
 
 // ---- IP table (16 pages of 16 slots, addresses 1..246)
 
 // 16 times 0x75: every address's entry into the model, page by page ("Upload failed,Please try
 // again!"; pages read before a failure stay in the model).
-void UploadIPMapping(TDevice_KLA& device, IProgress& progress);
+void UploadIPMapping(TDevice_KLA& device, TBus& bus, IProgress& progress);
 // 16 times 0x74, each answered with success ("Download failed,Please try again!"). Every page is
 // packed before the first goes out; pages sent before a failure stay written.
-void DownloadIPMapping(const TDevice_KLA& device, IProgress& progress);
+void DownloadIPMapping(const TDevice_KLA& device, TBus& bus, IProgress& progress);
 
 // The switch's sequence: Upload reads 0x71, 0x73, the two tags, the floor map and the IP table
 // (on a bar of 41); the areas are "params", "tags", "mapping" and "iptable".

@@ -80,14 +80,14 @@ std::optional<TVexaRowProblem> ExtRoomProblem(const QList<TVexaNameRow>& rows, i
     return NotUsedElsewhere(rows, row, value, ext1);
 }
 
-void SendWrite(TBaseDeviceCmd& cmd) {
-    ExecuteOrAbort(cmd, Msg::DownloadFail);
+void SendWrite(TBus& bus, TBaseDeviceCmd& cmd) {
+    ExecuteOrAbort(bus, cmd, Msg::DownloadFail);
 }
 
-void SendFDFrame(TDeviceCmd_56_S& frame) {
+void SendFDFrame(TBus& bus, TDeviceCmd_56_S& frame) {
     frame.SetWantReturnData(true);
     frame.SetTimeOutLen(5000);
-    ExecuteOrAbort(frame, Msg::DownloadFail);
+    ExecuteOrAbort(bus, frame, Msg::DownloadFail);
 }
 
 [[noreturn]] void EntryValueFails(const TVexaNameListItem& item, const char* attribute, const QString& value,
@@ -296,7 +296,7 @@ void CheckButtons(const TDevice_Vexa& device) {
     }
 }
 
-void DownloadButtons(const TDevice_Vexa& device, IProgress&) {
+void DownloadButtons(const TDevice_Vexa& device, TBus& bus, IProgress&) {
     // The panel text as the name-list page keeps it: a project without one (written before it was
     // kept) would otherwise leave the station with no panels at all.
     TDeviceCmd_52_S panels;
@@ -364,21 +364,21 @@ void DownloadButtons(const TDevice_Vexa& device, IProgress&) {
                    ? QString()
                    : GetMsg(Msg::DeviceHoldsFrames).arg(framesTaken.Text()).arg(frameTotal);
     });
-    framesTaken.Send(1, [&] { SendWrite(panels); });
+    framesTaken.Send(1, [&] { SendWrite(bus, panels); });
     for (TDeviceCmd_52_S& page : pages)
-        framesTaken.Send(1, [&] { SendWrite(page); });
+        framesTaken.Send(1, [&] { SendWrite(bus, page); });
     // Frame 0 carries no entries: until it is answered the count is of frames.
-    framesTaken.Send(1, [&] { SendFDFrame(frames.front()); });
+    framesTaken.Send(1, [&] { SendFDFrame(bus, frames.front()); });
     extRoomsCleared = true;
     for (size_t i = 1; i < frames.size(); ++i)
-        entriesTaken.Send(frames[i].GetFDCount(), [&] { SendFDFrame(frames[i]); });
+        entriesTaken.Send(frames[i].GetFDCount(), [&] { SendFDFrame(bus, frames[i]); });
 }
 
-void UploadButtons(TDevice_Vexa& device, IProgress&) {
+void UploadButtons(TDevice_Vexa& device, TBus& bus, IProgress&) {
     TDeviceCmd_53_S panelRequest;
     panelRequest.SetFrameType(kPanelFrameType);
     QString panelString =
-        BusBytesToText(ExecuteForReply<TDeviceCmd_53_R>(panelRequest, Msg::UploadFail)->MapType());
+        BusBytesToText(ExecuteForReply<TDeviceCmd_53_R>(bus, panelRequest, Msg::UploadFail)->MapType());
     if (panelString.isEmpty())
         panelString = kVexaDefaultPanelString;
 
@@ -388,7 +388,7 @@ void UploadButtons(TDevice_Vexa& device, IProgress&) {
     for (const TMapPage& page : kMapPages) {
         TDeviceCmd_53_S request;
         request.SetFrameType(page.FrameType);
-        QByteArray bytes = ExecuteForReply<TDeviceCmd_53_R>(request, Msg::UploadFail)->MapStr();
+        QByteArray bytes = ExecuteForReply<TDeviceCmd_53_R>(bus, request, Msg::UploadFail)->MapStr();
         bytes = bytes.left(kSlotLen * page.Count);
         bytes.append(QByteArray(kSlotLen * page.Count - bytes.size(), kFiller));
         map += bytes;
@@ -396,12 +396,12 @@ void UploadButtons(TDevice_Vexa& device, IProgress&) {
 
     TDeviceCmd_57_S header;
     header.SetFrameNum(0);
-    const int frameCount = ExecuteForReply<TDeviceCmd_57_R>(header, Msg::UploadFail)->FrameCount();
+    const int frameCount = ExecuteForReply<TDeviceCmd_57_R>(bus, header, Msg::UploadFail)->FrameCount();
     std::vector<std::unique_ptr<TDeviceCmd_57_R>> frames;
     for (int n = 1; n <= frameCount; ++n) {
         TDeviceCmd_57_S request;
         request.SetFrameNum(n);
-        frames.push_back(ExecuteForReply<TDeviceCmd_57_R>(request, Msg::UploadFail));
+        frames.push_back(ExecuteForReply<TDeviceCmd_57_R>(bus, request, Msg::UploadFail));
     }
 
     const TVexaPanelChoice choice = VexaPanelChoiceOf(panelString);
@@ -442,13 +442,15 @@ void UploadButtons(TDevice_Vexa& device, IProgress&) {
 }
 
 TDeviceSequence WithVexaButtons(TDeviceSequence sequence) {
-    sequence.Upload << TUploadStep{TModelPart::Buttons, [](TBaseDevice& d, IProgress& p) {
-                                       UploadButtons(dynamic_cast<TDevice_Vexa&>(d), p);
+    sequence.Upload << TUploadStep{TModelPart::Buttons, [](TBaseDevice& d, TBus& bus, IProgress& p) {
+                                       UploadButtons(dynamic_cast<TDevice_Vexa&>(d), bus, p);
                                    }};
     sequence.Areas << TDownloadArea{
         TDownloadAreaId::Buttons, QStringLiteral("Download Buttons"),
         [](const TBaseDevice& d) { CheckButtons(dynamic_cast<const TDevice_Vexa&>(d)); },
-        [](TBaseDevice& d, IProgress& p) { DownloadButtons(dynamic_cast<const TDevice_Vexa&>(d), p); },
+        [](TBaseDevice& d, TBus& bus, IProgress& p) {
+            DownloadButtons(dynamic_cast<const TDevice_Vexa&>(d), bus, p);
+        },
         DownloadSuccessText};
     return sequence;
 }

@@ -105,11 +105,11 @@ std::optional<TVexaRowProblem> VexaButtonProblem(int btnNo, int btnIndex, const 
 // kept as the page shows it (16 characters, chain rule applied). The map is decoded
 // before the model is touched; a failed read leaves the model as it was. Failure: "Upload
 // failed,Please try again!".
-void UploadButtons(TDevice_Vexa& device, IProgress& progress);
+void UploadButtons(TDevice_Vexa& device, TBus& bus, IProgress& progress);
 // The model's panel string (as its panel choice reads), the map of the entries' rooms and the
 // extension rooms of the entries that have any. Every frame is built before the first goes out.
 // Failure: "Download failed,Please try again!".
-void DownloadButtons(const TDevice_Vexa& device, IProgress& progress);
+void DownloadButtons(const TDevice_Vexa& device, TBus& bus, IProgress& progress);
 // What "Download Buttons" refuses before sending: a room that is neither empty, four digits nor
 // "FEFE", or an extension room that is neither empty nor four digits.
 void CheckButtons(const TDevice_Vexa& device);

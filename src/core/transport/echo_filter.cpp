@@ -14,7 +14,7 @@ void TEchoFilter::EchoSeen() {
     FSeen = true;
 }
 
-void TEchoFilter::Expect(const QByteArray& bytes, uint32_t deadlineTick) {
+void TEchoFilter::Expect(const QByteArray& bytes, TBusTime deadline) {
     if (!Active() || bytes.isEmpty())
         return;
     if (FExpected.isEmpty())
@@ -22,17 +22,16 @@ void TEchoFilter::Expect(const QByteArray& bytes, uint32_t deadlineTick) {
     else
         FWrites.append(bytes.size());
     FExpected.append(bytes);
-    FDeadline = deadlineTick;
+    FDeadline = deadline;
 }
 
-bool TEchoFilter::Expecting(uint32_t tick) const {
-    // The tick wraps: the deadline is still ahead while the signed distance to it is not negative.
-    return !FExpected.isEmpty() && static_cast<int32_t>(FDeadline - tick) >= 0;
+bool TEchoFilter::Expecting(TBusTime time) const {
+    return !FExpected.isEmpty() && time <= FDeadline;
 }
 
-TEchoFilter::TFed TEchoFilter::Feed(uint8_t byte, uint32_t tick) {
+TEchoFilter::TFed TEchoFilter::Feed(uint8_t byte, TBusTime time) {
     TFed fed;
-    if (!Expecting(tick)) {
+    if (!Expecting(time)) {
         GiveUp();
         fed.Received.append(static_cast<char>(byte));
         return fed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bus_clock.h"
 #include "util/converter_settings.h"
 
 #include <QByteArray>
@@ -7,7 +8,7 @@
 #include <cstdint>
 
 // Takes a converter's echo out of what the port reads. Pure: no port, no clock; the
-// communication thread tells it what it wrote and feeds it what it reads with the tick it
+// communication thread tells it what it wrote and feeds it what it reads with the time it
 // arrived at.
 //
 // An echoing converter hands back every byte written, in order, before the device's answer; the
@@ -36,12 +37,12 @@ public:
     // Echo is expected after each write.
     bool Active() const { return FMode == TEchoMode::On || (FMode == TEchoMode::Auto && FSeen); }
 
-    // The host wrote bytes; while Active their echo is expected until deadlineTick.
-    void Expect(const QByteArray& bytes, uint32_t deadlineTick);
-    // Echo is still expected at tick.
-    bool Expecting(uint32_t tick) const;
-    // A byte read at tick.
-    TFed Feed(uint8_t byte, uint32_t tick);
+    // The host wrote bytes; while Active their echo is expected until deadline.
+    void Expect(const QByteArray& bytes, TBusTime deadline);
+    // Echo is still expected at time.
+    bool Expecting(TBusTime time) const;
+    // A byte read at time.
+    TFed Feed(uint8_t byte, TBusTime time);
     // Stops waiting for what has not come.
     void GiveUp();
 
@@ -52,5 +53,5 @@ private:
     QByteArray FMatched;      // the bytes of the current write matched so far
     qsizetype FWriteLeft = 0; // bytes of the current write still expected
     QList<qsizetype> FWrites; // the sizes of the writes queued behind the current one
-    uint32_t FDeadline = 0;
+    TBusTime FDeadline;
 };

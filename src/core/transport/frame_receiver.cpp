@@ -2,17 +2,16 @@
 
 #include "frame_codec.h"
 #include "protocol/protocol_consts.h"
-#include "util/ticks.h"
 
 namespace {
-bool Later(uint32_t since, uint32_t tick, std::chrono::milliseconds limit) {
-    return ElapsedTicks(since, tick) > static_cast<uint32_t>(limit.count());
+bool Later(TBusTime since, TBusTime time, milliseconds limit) {
+    return time - since > limit;
 }
 } // namespace
 
-void TFrameReceiver::Begin(uint8_t byte, uint32_t tick) {
+void TFrameReceiver::Begin(uint8_t byte, TBusTime time) {
     FBytes = QByteArray(1, static_cast<char>(byte));
-    FFirstTick = tick;
+    FFirst = time;
     FState = byte == Bus::kFrameStart ? TState::InFrame : TState::InStray;
 }
 
@@ -38,33 +37,33 @@ std::optional<TFrameReceiver::TUnit> TFrameReceiver::Pause() {
     return End();
 }
 
-std::optional<TFrameReceiver::TUnit> TFrameReceiver::Feed(uint8_t byte, uint32_t tick) {
+std::optional<TFrameReceiver::TUnit> TFrameReceiver::Feed(uint8_t byte, TBusTime time) {
     std::optional<TUnit> ended;
-    if (Collecting() && Later(FLastTick, tick, kInterByteLimit))
+    if (Collecting() && Later(FLast, time, kInterByteLimit))
         ended = End();
-    FLastTick = tick;
+    FLast = time;
     switch (FState) {
     case TState::Idle:
         // A unit's first byte never ends it, so at most one unit ends here.
-        Begin(byte, tick);
+        Begin(byte, time);
         return ended;
     case TState::InStray:
         if (FResync && byte == Bus::kFrameStart) {
             ended = End();
-            Begin(byte, tick);
+            Begin(byte, time);
             return ended;
         }
         FBytes.append(static_cast<char>(byte));
-        if (FBytes.size() > Bus::kMaxFrameLen || Later(FFirstTick, tick, kUnitTimeLimit))
+        if (FBytes.size() > Bus::kMaxFrameLen || Later(FFirst, time, kUnitTimeLimit))
             return End();
         return std::nullopt;
     case TState::InFrame:
-        return FeedFrame(byte, tick);
+        return FeedFrame(byte, time);
     }
     return std::nullopt;
 }
 
-std::optional<TFrameReceiver::TUnit> TFrameReceiver::FeedFrame(uint8_t byte, uint32_t tick) {
+std::optional<TFrameReceiver::TUnit> TFrameReceiver::FeedFrame(uint8_t byte, TBusTime time) {
     FBytes.append(static_cast<char>(byte));
     if (FBytes.size() > Bus::kMaxFrameLen)
         return End();
@@ -75,7 +74,7 @@ std::optional<TFrameReceiver::TUnit> TFrameReceiver::FeedFrame(uint8_t byte, uin
             return TUnit{TKind::Frame, std::move(frame)};
         }
     }
-    if (IsBadFrame(FBytes) || Later(FFirstTick, tick, kUnitTimeLimit))
+    if (IsBadFrame(FBytes) || Later(FFirst, time, kUnitTimeLimit))
         return End();
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bus_clock.h"
+
 #include <QByteArray>
 #include <chrono>
 #include <cstdint>
@@ -7,7 +9,7 @@
 
 // Cuts the bytes arriving from the bus into units: valid frames, bad frames and stray bytes.
 // Pure: no port, no clock. The communication thread feeds it each byte the port reads with the
-// tick it arrived at, and tells it when the port gave up waiting for the next byte; the fuzz
+// time it arrived at, and tells it when the port gave up waiting for the next byte; the fuzz
 // target and the tests feed it directly.
 //
 // A unit begins with the first byte after the previous one. A start byte 0x02 begins a frame,
@@ -32,11 +34,11 @@ public:
     // A unit ends after the byte that arrives later than this after its first byte.
     static constexpr std::chrono::milliseconds kUnitTimeLimit{500};
 
-    // Takes one byte that arrived at tick (ms, the system's 32-bit tick). Returns the unit that
+    // Takes one byte that arrived at time. Returns the unit that
     // ended: the one this byte completes, or the one collected before it when this byte came
     // later than the inter-byte limit or (resynchronising) is the start byte after a stray run;
     // the byte then begins the next unit. At most one unit ends per byte.
-    std::optional<TUnit> Feed(uint8_t byte, uint32_t tick);
+    std::optional<TUnit> Feed(uint8_t byte, TBusTime time);
     // No byte came within the inter-byte limit: ends the unit being collected, if any.
     std::optional<TUnit> Pause();
     // A unit is being collected.
@@ -49,13 +51,13 @@ public:
 
 private:
     enum class TState { Idle, InFrame, InStray };
-    void Begin(uint8_t byte, uint32_t tick);
+    void Begin(uint8_t byte, TBusTime time);
     TUnit End();
-    std::optional<TUnit> FeedFrame(uint8_t byte, uint32_t tick);
+    std::optional<TUnit> FeedFrame(uint8_t byte, TBusTime time);
 
     TState FState = TState::Idle;
     QByteArray FBytes;
-    uint32_t FFirstTick = 0;
-    uint32_t FLastTick = 0;
+    TBusTime FFirst;
+    TBusTime FLast;
     bool FResync = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial_line.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -33,10 +35,10 @@ int ReadLatencyTimerMs(const std::string& devicePath, TSerialDriverCalls* calls 
 // On Windows the port is COM<ComPort> (through the \\.\ prefix, so COM10 and up work). On Linux
 // and macOS it is a device path (PortName); when PortName is empty, COM<n> maps to /dev/ttyS<n-1>.
 // Any speed opens on Windows and Linux; other systems offer only the standard ones.
-class TMy485Comm {
+class TMy485Comm : public TSerialLine {
 public:
     TMy485Comm();
-    ~TMy485Comm();
+    ~TMy485Comm() override;
     TMy485Comm(const TMy485Comm&) = delete;
     TMy485Comm& operator=(const TMy485Comm&) = delete;
 
@@ -48,26 +50,26 @@ public:
     bool Open();
     void Close();
     // True when a received byte waits. A port found dead (converter pulled) is closed here.
-    bool CharReady();
+    bool CharReady() override;
     // Sleeps until a received byte waits (true) or limit has passed. A wakeable wait also ends
     // (false) at Wake(), including one that came before the call. On a closed port it only waits
     // for the limit or the wake. A port found dead is closed here.
-    bool WaitReadable(std::chrono::milliseconds limit, bool wakeable);
+    bool WaitReadable(std::chrono::milliseconds limit, bool wakeable) override;
     // Ends the current or the next wakeable wait early; for any thread.
     void Wake();
     // One byte; nothing when the port is closed or no byte came within 100 ms.
-    std::optional<uint8_t> ReadChar();
+    std::optional<uint8_t> ReadChar() override;
     // Everything that waits in the input queue.
     std::string ReadString();
     // Writes all bytes; does nothing when the port is closed. Fire and forget.
-    void PutString(const std::string& bytes);
+    void PutString(const std::string& bytes) override;
     // Waits until the driver reports the bytes written so far sent, and returns how long they
     // still need on the line by its speed, counted from their writing: a pseudo-terminal or a
     // USB converter may report bytes sent that are still on their way. A wait for the device's
     // answer starts after both.
-    std::chrono::milliseconds WaitForSent();
+    std::chrono::milliseconds WaitForSent() override;
     // The time bytes take on the line at Baud: 10 bit times each (start, 8 data, stop).
-    std::chrono::microseconds LineTime(size_t byteCount) const {
+    std::chrono::microseconds LineTime(size_t byteCount) const override {
         return std::chrono::microseconds(FBaud > 0 ? static_cast<int64_t>(byteCount) * 10'000'000 / FBaud
                                                    : 0);
     }
@@ -78,7 +80,7 @@ public:
     void SetBaud(int value) { FBaud = value; }
     const std::string& PortName() const { return FPortName; }
     void SetPortName(const std::string& value) { FPortName = value; }
-    bool Opened() const { return FOpened; }
+    bool Opened() const override { return FOpened; }
     // RTS high while sending, low after the last bit, by the kernel's RS-485 mode.
     bool Rs485Rts() const { return FRs485Rts; }
     void SetRs485Rts(bool value) { FRs485Rts = value; }

@@ -6,6 +6,7 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/access_operations.h"
+#include "util/errors.h"
 #include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/list_grid_frame.h"
@@ -218,6 +219,12 @@ bool TAccessFrame::Linked() const {
     return FOwnerFrame && FOwnerFrame->DeviceLinked();
 }
 
+TBus& TAccessFrame::Bus() const {
+    if (!FOwnerFrame)
+        throw EVuzuraError(QStringLiteral("The card page has no editor"));
+    return FOwnerFrame->Bus();
+}
+
 IProgress& TAccessFrame::Progress() const {
     return FOwnerFrame ? FOwnerFrame->Progress() : NullProgress();
 }
@@ -378,13 +385,13 @@ void TAccessFrame::Btn_ImportfromFileClick() {
 
 std::optional<TDeviceCards> TAccessFrame::ReadDeviceCards() {
     const TCardOperationGuard guard(*this);
-    return UploadCardList(Progress());
+    return UploadCardList(Bus(), Progress());
 }
 
 void TAccessFrame::Btn_ImportfromdeviceClick() {
     RunUserAction([this] {
         CheckDeviceLinked(Linked());
-        CheckAccessSupport();
+        CheckAccessSupport(Bus());
         if (const auto device = ReadDeviceCards())
             AppendStep(device->Cards);
     });
@@ -393,7 +400,7 @@ void TAccessFrame::Btn_ImportfromdeviceClick() {
 void TAccessFrame::ReplaceCards(const TCardList& cards, const std::optional<TMasterCards>& masters) {
     const TCardOperationGuard guard(*this);
     Progress().SetTip(GetMsg(Msg::Downloading));
-    ReplaceDeviceCards(cards, masters, Progress());
+    ReplaceDeviceCards(cards, masters, Bus(), Progress());
 }
 
 void TAccessFrame::Btn_DownloadFileClick() {
@@ -468,7 +475,7 @@ void TAccessFrame::Chk_ScanFromDeviceClick() {
         return;
     }
     bool reset = false;
-    RunUserAction([&reset] { reset = ResetCardScan(); });
+    RunUserAction([this, &reset] { reset = ResetCardScan(Bus()); });
     if (reset)
         FScanTimer.start();
     else
@@ -477,14 +484,15 @@ void TAccessFrame::Chk_ScanFromDeviceClick() {
 
 void TAccessFrame::ScanTimerTimer() {
     // Ticks on the other page, without the link or while another action runs do nothing.
-    if (!Linked() || FPages->currentWidget() != FPageFile || UserActionBusy() || CommandInProgress())
+    if (!Linked() || FPages->currentWidget() != FPageFile || UserActionBusy() ||
+        (FOwnerFrame && FOwnerFrame->BusBusy()))
         return;
     FScanTimer.stop();
     RunUserAction([this] {
-        const QString card = PollScannedCard();
+        const QString card = PollScannedCard(Bus());
         if (card.isEmpty())
             return;
-        ResetCardScan();
+        ResetCardScan(Bus());
         FEditQuickCardNo->setText(card);
         QuickCardNoEnter();
     });
@@ -496,13 +504,14 @@ void TAccessFrame::ScanTimerTimer() {
 
 void TAccessFrame::CheckLinkedAndSupport() {
     CheckDeviceLinked(Linked());
-    CheckAccessSupport();
+    CheckAccessSupport(Bus());
 }
 
 void TAccessFrame::ShowCardView(const QString& mode, const TCardList& cards, const QString& mcardDel,
                                 const QString& mcardAdd) {
     TCardViewForm form(this);
     form.SetLinked([this] { return Linked(); });
+    form.SetBus([this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; });
     form.SetCardList(cards);
     form.SetMasterCards(mcardAdd, mcardDel);
     form.SetMode(mode);
@@ -551,6 +560,7 @@ void TAccessFrame::Btn_AddAccessClick() {
         if (!FInputForm) {
             FInputForm = new TAccessCardInputForm(this);
             FInputForm->SetLinked([this] { return Linked(); });
+            FInputForm->SetBus([this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; });
         }
         // Each OK has added one card; the user code stays for the next one.
         do
@@ -579,9 +589,10 @@ void TAccessFrame::Btn_ViewCardClick() {
 void TAccessFrame::Btn_SettingManangerCardClick() {
     RunUserAction([this] {
         CheckDeviceLinked(Linked());
-        const TAccessInfo info = CheckAccessSupport();
+        const TAccessInfo info = CheckAccessSupport(Bus());
         TMCardSettingForm form(this);
         form.SetLinked([this] { return Linked(); });
+        form.SetBus([this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; });
         form.Edit_CardAdd()->setText(info.MCard_Add);
         form.Edit_CardDel()->setText(info.MCard_Del);
         UserDialogs().ExecDialog(form);
@@ -595,7 +606,7 @@ void TAccessFrame::Btn_ClearCardClick() {
             return;
         {
             const TCardOperationGuard guard(*this);
-            ClearDeviceCards();
+            ClearDeviceCards(Bus());
         }
         ShowInfo(GetMsg(Msg::AccessRemoved));
     });

@@ -105,6 +105,7 @@ private:
     QWidget* BuildFilePage();
     QWidget* BuildDevicePage();
     bool Linked() const;
+    TBus& Bus() const;
     IProgress& Progress() const;
     void ResetCardList();
     // Asks about unsaved changes; Cancel, or a Yes whose save did not happen, ends the action.

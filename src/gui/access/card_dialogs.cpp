@@ -4,6 +4,7 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/access_operations.h"
+#include "util/errors.h"
 #include "widgets/grid_widgets.h"
 #include "widgets/limit_typing.h"
 #include "widgets/record_table_model.h"
@@ -63,20 +64,22 @@ bool TCardScanDialog::event(QEvent* e) {
 void TCardScanDialog::FormActivate() {
     if (FScanTimer.isActive())
         return;
-    if (Linked() && !CommandInProgress())
-        RunUserAction([] { ResetCardScan(); });
+    TBus* bus = FBus ? FBus() : nullptr;
+    if (Linked() && bus && !bus->CommandInProgress())
+        RunUserAction([bus] { ResetCardScan(*bus); });
     FScanTimer.start();
 }
 
 void TCardScanDialog::ScanTimerTimer() {
     // A command of another action is still on the bus (the one-slot cache is never entered twice).
-    if (!Linked() || CommandInProgress())
+    TBus* bus = FBus ? FBus() : nullptr;
+    if (!Linked() || !bus || bus->CommandInProgress())
         return;
     FScanTimer.stop();
-    RunUserAction([this] {
-        const QString card = PollScannedCard();
+    RunUserAction([this, bus] {
+        const QString card = PollScannedCard(*bus);
         if (!card.isEmpty()) {
-            ResetCardScan();
+            ResetCardScan(*bus);
             TakeCard(card);
         }
     });
@@ -135,7 +138,7 @@ void TAccessCardInputForm::Confirm() {
     }
     if (const auto fault = UserCodeFault(userCode))
         ShowErrorAndAbort(GetMsg(*fault));
-    AddDeviceCard(cardNo, userCode);
+    AddDeviceCard(cardNo, userCode, Bus());
     ShowInfo(GetMsg(Msg::CardAdded));
 }
 
@@ -169,7 +172,7 @@ void TMCardSettingForm::Confirm() {
     const QString del = FEditCardDel->text().trimmed();
     CheckMasterCard(add, kCardForAddBox);
     CheckMasterCard(del, kCardForDeleteBox);
-    ::SetMasterCards({add, del});
+    ::SetMasterCards({add, del}, Bus());
     ShowInfo(GetMsg(Msg::ManageCardSet));
 }
 
@@ -312,7 +315,7 @@ void TCardViewForm::Btn_DeleteClick() {
         // Without the link nothing could be deleted; rows are never removed unsent.
         CheckDeviceLinked(FLinked && FLinked());
         const QString cardNo = FQuery.AsString(QStringLiteral("CardNo"));
-        DeleteDeviceCard(cardNo);
+        DeleteDeviceCard(cardNo, BusOrAbort(FBus));
         FQuery.Delete();
         std::erase_if(FCardList, [&](const TCardItem& c) { return c.CardNo() == cardNo; });
         removed = true;

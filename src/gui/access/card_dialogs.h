@@ -11,6 +11,7 @@
 
 #include "devices/access_card_file.h"
 #include "tables/record_table.h"
+#include "transport/bus.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -34,6 +35,8 @@ class TCardScanDialog : public QDialog {
 public:
     void SetLinked(TLinkedFn linked) { FLinked = std::move(linked); }
     bool Linked() const { return FLinked && FLinked(); }
+    void SetBus(TBusSource bus) { FBus = std::move(bus); }
+    TBus& Bus() const { return BusOrAbort(FBus); }
 
     // On activation: unless the timer runs, reset the reader (with the link up) and start it.
     void FormActivate();
@@ -58,6 +61,7 @@ protected:
 
 private:
     TLinkedFn FLinked;
+    TBusSource FBus;
     QTimer FScanTimer;
     QPushButton* FBtnOK = nullptr;
     QPushButton* FBtnCancel = nullptr;
@@ -114,6 +118,7 @@ public:
     ~TCardViewForm() override;
 
     void SetLinked(TLinkedFn linked) { FLinked = std::move(linked); }
+    void SetBus(TBusSource bus) { FBus = std::move(bus); }
     // One row per card, none selected; the count in Label_CardCount.
     void SetCardList(const TCardList& cards);
     const TCardList& CardList() const { return FCardList; }
@@ -148,6 +153,7 @@ private:
     void ShowCount();
 
     TLinkedFn FLinked;
+    TBusSource FBus;
     TCardList FCardList;
     bool FDeleted = false;
     TRecordTable FQuery{QStringLiteral("Query_AccessView")};

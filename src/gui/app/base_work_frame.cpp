@@ -12,6 +12,7 @@
 #include "user_action.h"
 #include "user_dialogs.h"
 #include "util/app_config.h"
+#include "util/errors.h"
 #include "util/xml_file.h"
 #include "widgets/limit_typing.h"
 
@@ -285,6 +286,20 @@ bool TBaseDeviceWorkFrame::DeviceLinked() const {
     return host && host->DeviceLinked();
 }
 
+TBus* TBaseDeviceWorkFrame::HostBus() const {
+    IWorkFrameHost* host = Host();
+    return host ? host->Bus() : nullptr;
+}
+
+TBus& TBaseDeviceWorkFrame::Bus() const {
+    return BusOrAbort([this] { return HostBus(); });
+}
+
+bool TBaseDeviceWorkFrame::BusBusy() const {
+    const TBus* bus = HostBus();
+    return bus && bus->CommandInProgress();
+}
+
 int TBaseDeviceWorkFrame::AddPage(QWidget* page, const QString& caption) {
     return FWorkPage->addTab(page, caption);
 }
@@ -440,7 +455,7 @@ bool TBaseDeviceWorkFrame::CheckNewDevice(TNewDeviceOffer offer) {
     const QString shownSerial = FDevice->Serial();
     UploadDeviceInfo();
     if (HasAccessModule(*FDevice)) {
-        ::UploadAccessInfo(*FDevice);
+        ::UploadAccessInfo(*FDevice, Bus());
         ShowAccessInfo();
     }
     // Only an identity read just now, with a serial number, tells one station from another.
@@ -462,7 +477,7 @@ const TDeviceSequence& TBaseDeviceWorkFrame::Sequence() const {
 void TBaseDeviceWorkFrame::UploadDeviceInfo() {
     if (!Sequence().UploadDeviceInfo)
         return;
-    Sequence().UploadDeviceInfo(*FDevice);
+    Sequence().UploadDeviceInfo(*FDevice, Bus());
     ShowDeviceInfo();
 }
 
@@ -485,7 +500,7 @@ void TBaseDeviceWorkFrame::CompareWithDevice() {
     TComparison comparison;
     {
         TDeviceOperationGuard guard(*this);
-        comparison = ::CompareWithDevice(*FDevice, Progress());
+        comparison = ::CompareWithDevice(*FDevice, Bus(), Progress());
     }
     TCompareDialog dialog(comparison, GetMsg(Msg::CompareWithDevice), this);
     if (UserDialogs().ExecDialog(dialog) != QDialog::Accepted || comparison.Same())
@@ -495,7 +510,7 @@ void TBaseDeviceWorkFrame::CompareWithDevice() {
     QString done;
     {
         TDeviceOperationGuard guard(*this);
-        SendDownloadAreas(areas, *FDevice, Progress(), [this, &done](const TDownloadArea& area) {
+        SendDownloadAreas(areas, *FDevice, Bus(), Progress(), [this, &done](const TDownloadArea& area) {
             if (const QString text = area.DoneText(*FDevice); !text.isEmpty())
                 done = text;
         });
@@ -510,7 +525,7 @@ void TBaseDeviceWorkFrame::DownloadArea(TDownloadAreaId id) {
     CheckDownloadAreas({&area}, *FDevice);
     {
         TDeviceOperationGuard guard(*this);
-        RunDownloadArea(area, *FDevice, Progress());
+        RunDownloadArea(area, *FDevice, Bus(), Progress());
     }
     const QString done = area.DoneText(*FDevice);
     if (!done.isEmpty())
@@ -563,7 +578,7 @@ void TBaseDeviceWorkFrame::RunUpload() {
     });
     TDeviceOperationGuard guard(*this);
     FTipLabel->hide();
-    RunUploadSequence(Sequence(), *FDevice, Progress(), [this](TModelPart part) { ShowPart(part); });
+    RunUploadSequence(Sequence(), *FDevice, Bus(), Progress(), [this](TModelPart part) { ShowPart(part); });
     FProgressBar->hide();
     FBtnCancel->hide();
     // The last step's tip would stand under the box as if it were still going on.
@@ -604,7 +619,7 @@ void TBaseDeviceWorkFrame::Btn_ClearTagsClick() {
 void TBaseDeviceWorkFrame::Btn_WriteRegionCodeClick() {
     RunUserAction([this] {
         TDeviceOperationGuard guard(*this);
-        WriteRegionCodeTest();
+        WriteRegionCodeTest(Bus());
         UploadDeviceInfo();
     });
 }

@@ -63,6 +63,7 @@
 #include "app_pictures.h"
 #include "operations/device_sequences.h"
 #include "operations/op_common.h"
+#include "transport/bus.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -96,8 +97,12 @@ public:
     virtual bool DeviceLinked() const = 0;
     // The application title and the window caption: "VE-Vuzura - " followed by the text.
     virtual void SetProjectTitle(const QString& text) = 0;
-    // Switches the communication thread's collection of trace reports (the lift trace).
-    virtual void SetTracing(bool /*on*/) {}
+    // The bus the editor's actions run on; nullptr while there is none.
+    virtual TBus* Bus() = 0;
+    // Switches the collection of trace reports (the lift trace): while on, each report is handed
+    // to onReport on the window's thread as it comes.
+    using TTraceSink = std::function<void(const TBaseDeviceCmd&)>;
+    virtual void SetTracing(bool /*on*/, TTraceSink /*onReport*/ = {}) {}
 };
 
 class TBaseDeviceWorkFrame : public TBaseFrame, private IProgress {
@@ -148,6 +153,14 @@ public:
     // The main window's answer whether a device of this editor's type is linked; false without a
     // host. Sub-frames ask it through their owner frame.
     bool DeviceLinked() const;
+    // The window the editor is placed in; nullptr outside one.
+    IWorkFrameHost* Host() const;
+    // The bus of the host; a missing one ends the action with an error.
+    TBus& Bus() const;
+    // The bus of the host, nullptr while there is none.
+    TBus* HostBus() const;
+    // A command of another action is still on the bus.
+    bool BusBusy() const;
     // What a download button does once its pages are in the model: the link check ("The device
     // not connected"), the area's checks, the busy cursor and clean-up around sending it, then
     // the area's information box. Public so that a sub-frame's button runs its owner's area. An
@@ -208,7 +221,6 @@ public:
 protected:
     // ---- For descendants
     void SetDevice(std::unique_ptr<TBaseDevice> device);
-    IWorkFrameHost* Host() const;
     // Appends a page after the existing ones; returns its index.
     int AddPage(QWidget* page, const QString& caption);
     void SetVoltageRowsVisible(bool visible);

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
@@ -249,9 +250,32 @@ bool TMainForm::DeviceLinked() const {
            DeviceTypeForModel(F485CommThread->DeviceType()) == FDeviceWorkFrame->DeviceType();
 }
 
-void TMainForm::SetTracing(bool on) {
-    if (F485CommThread)
-        F485CommThread->SetTracing(on);
+TBus* TMainForm::Bus() {
+    return FBusInUse ? FBusInUse : F485CommThread.get();
+}
+
+void TMainForm::SetTracing(bool on, TTraceSink onReport) {
+    if (!F485CommThread)
+        return;
+    ++FTraceRun;
+    PostTraceReports(F485CommThread->Events(), this, FTraceRun, on ? onReport : TTraceSink());
+    F485CommThread->SetTracing(on);
+}
+
+QStringList TMainForm::TakeLogLines() {
+    QStringList lines(FLogLines.begin(), FLogLines.end());
+    FLogLines.clear();
+    return lines;
+}
+
+void TMainForm::LogLineCame(const QString& line) {
+    if (FLogForm) {
+        FLogForm->AppendLines({line});
+        return;
+    }
+    FLogLines.push_back(line);
+    while (FLogLines.size() > static_cast<size_t>(kMaxLogLines))
+        FLogLines.pop_front();
 }
 
 void TMainForm::SetProjectTitle(const QString& text) {
@@ -275,8 +299,11 @@ void TMainForm::StartCommThread() {
         PortDetailsOf(settings.PortName.isEmpty() ? DefaultPortPath(settings.PortNum) : settings.PortName);
     F485CommThread->PostNewDeviceTo(this);
     // The thread stops before the window goes, so the queued call never outlives it.
-    F485CommThread->SetStateChangedCallback(
-        [this] { QMetaObject::invokeMethod(this, &TMainForm::WakeLinkMonitor, Qt::QueuedConnection); });
+    F485CommThread->Events().SetStateChanged([this] { PostTo(this, [this] { WakeLinkMonitor(); }); });
+    F485CommThread->Events().SetLogLine([this](const QString& line) {
+        // A whole copy: the line's last owner is the window's thread.
+        PostTo(this, [this, text = QString(line.constData(), line.size())] { LogLineCame(text); });
+    });
     F485CommThread->Start();
 }
 
@@ -523,7 +550,8 @@ void TMainForm::Btn_LogClick() {
     RunUserAction([this] {
         TViewLogForm form(this);
         form.SetLines(TakeLogLines());
-        form.SetLineSource(&TakeLogLines);
+        FLogForm = &form;
+        const auto closed = qScopeGuard([this] { FLogForm = nullptr; });
         UserDialogs().ExecDialog(form);
     });
 }

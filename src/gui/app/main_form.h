@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class TBaseDeviceCmd;
 class TRS485CommThread;
+class TViewLogForm;
 
 // The window's client area at a first start, before a size is kept in the settings file: the
 // size the editors are laid out for. The window can be resized and maximised from there.
@@ -64,8 +66,15 @@ public:
     // device whose model text begins with the editor's device type.
     bool DeviceLinked() const override;
     void SetProjectTitle(const QString& text) override;
+    // The communication thread (or the bus given to UseBus); nullptr while it does not run.
+    TBus* Bus() override;
+    // Runs the editors on bus (not owned; nullptr: the communication thread again).
+    void UseBus(TBus* bus) { FBusInUse = bus; }
     // Without a thread there is nothing to switch.
-    void SetTracing(bool on) override;
+    void SetTracing(bool on, TTraceSink onReport = {}) override;
+    // The traffic-log lines logged since the last call while no log window was open (the caller
+    // owns the copy); the window keeps at most kMaxLogLines of them, the oldest go first.
+    QStringList TakeLogLines();
     QString ApplicationTitle() const { return FApplicationTitle; }
 
     const TComSettings& Settings() const { return FSettings; }
@@ -190,6 +199,14 @@ private:
     QString FApplicationTitle;
     QPointer<QWidget> FSplash;
     TWorkFrameFactory FWorkFrameFactory;
+    // A traffic-log line from the thread: into the open log window, else kept for the next one.
+    void LogLineCame(const QString& line);
+    std::deque<QString> FLogLines;
+    QPointer<TViewLogForm> FLogForm;
+    // Each trace gets its own run number, so a report still queued from an earlier trace is
+    // dropped rather than shown in a new one.
+    int FTraceRun = 0;
+    TBus* FBusInUse = nullptr;
     // A new-device message that came while a user action ran; handled when it has ended.
     std::unique_ptr<TBaseDeviceCmd> FPendingNewDevice;
 

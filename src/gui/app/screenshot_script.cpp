@@ -76,7 +76,7 @@ bool TScreenshotScript::WaitDone(const QStringList& cmd, bool& failed) {
     else if (name == QLatin1String("wait-project"))
         done = FForm.DeviceWorkFrame() != nullptr;
     else if (name == QLatin1String("wait-idle"))
-        done = !UserActionBusy() && !CommandInProgress();
+        done = !UserActionBusy() && !(FForm.CommThread() && FForm.CommThread()->CommandInProgress());
     else if (name == QLatin1String("wait")) {
         limit = cmd.value(1).toInt();
         done = FWaitTimer.isValid() && FWaitTimer.elapsed() >= limit;

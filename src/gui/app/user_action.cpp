@@ -2,7 +2,6 @@
 
 #include "i18n/message_ui.h"
 #include "protocol/base_cmd.h"
-#include "transport/comm_thread.h"
 #include "widgets/pending_edits.h"
 
 #include <QAbstractButton>
@@ -19,7 +18,7 @@ int busyDepth = 0; // main thread only
 } // namespace
 
 bool UserActionBusy() {
-    return busyDepth > 0 || CommandInProgress();
+    return busyDepth > 0;
 }
 
 TUserActionScope::TUserActionScope() {

@@ -10,7 +10,8 @@
 // boxes; handlers that could start a second bus exchange (the link monitor's project choice,
 // the new-device event) test UserActionBusy() and wait for the action to end.
 
-// True while some user action runs (nested actions count once each) or a command is on the bus.
+// True while some user action runs (nested actions count once each). Every exchange of the window
+// runs inside one.
 bool UserActionBusy();
 
 // Marks the program busy for its lifetime.

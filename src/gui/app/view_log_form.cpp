@@ -4,9 +4,9 @@
 #include "i18n/messages.h"
 #include "protocol/command_table.h"
 #include "traffic_log_model.h"
+#include "transport/bus_clock.h"
 #include "user_action.h"
 #include "user_dialogs.h"
-#include "util/ticks.h"
 #include "util/xml_file.h"
 
 #include <QCheckBox>
@@ -23,12 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-using namespace std::chrono_literals;
-
 namespace {
-// New traffic shows within a quarter of a second, and taking lines costs one lock.
-constexpr auto kPollInterval = 250ms;
-
 // A CSV field: quoted when it holds a separator, a quote or a line break; quotes doubled.
 QString CsvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
@@ -127,8 +122,6 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     });
     connect(FFilter, &QAbstractItemModel::rowsRemoved, this, &TViewLogForm::UpdateCount);
     connect(FFilter, &QAbstractItemModel::modelReset, this, &TViewLogForm::UpdateCount);
-    FPollTimer.setInterval(kPollInterval);
-    connect(&FPollTimer, &QTimer::timeout, this, &TViewLogForm::PollSource);
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(FCBCommand);
@@ -156,16 +149,7 @@ void TViewLogForm::SetLines(const QStringList& lines) {
 }
 
 void TViewLogForm::AppendLines(const QStringList& lines) {
-    FModel->AppendLines(lines, QDateTime::currentMSecsSinceEpoch(), GetTickCount32());
-}
-
-void TViewLogForm::SetLineSource(std::function<QStringList()> source) {
-    FSource = std::move(source);
-}
-
-void TViewLogForm::PollSource() {
-    if (FSource)
-        AppendLines(FSource());
+    FModel->AppendLines(lines, QDateTime::currentMSecsSinceEpoch(), LogTick(TBusClock::now()));
 }
 
 QString TViewLogForm::LogText() const {
@@ -239,11 +223,4 @@ void TViewLogForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The scroll range is known only once the view has its size.
     FollowNewest();
-    if (FSource)
-        FPollTimer.start();
-}
-
-void TViewLogForm::hideEvent(QHideEvent* event) {
-    FPollTimer.stop();
-    QDialog::hideEvent(event);
 }

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <QTimer>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,10 +12,10 @@ class QTableView;
 class TTrafficLogFilter;
 class TTrafficLogModel;
 
-// "View Log": the traffic-log lines taken from the communication thread as one table (time of
-// day, direction, bytes, command, decoded fields, length), filtered by command code, direction
-// and a search text, saved as the log's own lines or as CSV. While it is open it keeps taking
-// new lines from its source; "Follow" keeps the newest row in view.
+// "View Log": the traffic-log lines of the communication thread as one table (time of day,
+// direction, bytes, command, decoded fields, length), filtered by command code, direction and a
+// search text, saved as the log's own lines or as CSV. While it is open the main window hands it
+// each new line as it is logged; "Follow" keeps the newest row in view.
 class TViewLogForm : public QDialog {
     Q_OBJECT
 public:
@@ -25,12 +23,8 @@ public:
 
     // Puts the lines, in their order, into the table; the view opens at the newest (last) line.
     void SetLines(const QStringList& lines);
-    // Appends lines taken just now.
+    // Appends lines logged just now.
     void AppendLines(const QStringList& lines);
-    // Where new lines come from while the dialog is shown (TakeLogLines in the program).
-    void SetLineSource(std::function<QStringList()> source);
-    // Takes what the source has now.
-    void PollSource();
 
     // The shown rows' lines exactly as logged, one per line.
     QString LogText() const;
@@ -56,7 +50,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void FilterChanged();
@@ -75,6 +68,4 @@ private:
     QLabel* FLabelCount;
     QPushButton* FBtnOK;
     QPushButton* FBtnCancel;
-    std::function<QStringList()> FSource;
-    QTimer FPollTimer;
 };

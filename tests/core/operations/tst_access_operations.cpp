@@ -54,12 +54,12 @@ private slots:
 
     void uploadReadsPagesUntilTheCountArrived() {
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         exec.QueueReply(0xC0, AccessState(20));
         exec.QueueReply(0xC1, CardPage(0, 1, 15));
         exec.QueueReply(0xC1, CardPage(1, 16, 5));
         TRecordingProgress progress;
-        const auto cards = UploadCardList(progress);
+        const auto cards = UploadCardList(exec, progress);
         QVERIFY(cards);
         QCOMPARE(int(cards->Cards.size()), 20);
         QCOMPARE(cards->Cards.back(), TCardItem(QStringLiteral("00000020"), QStringLiteral("0101")));
@@ -76,14 +76,14 @@ private slots:
     void uploadStopsAfterPage66() {
         // The device reports 1005 cards but sends fewer: at most 67 pages are asked for.
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         exec.QueueReply(0xC0, AccessState(1005));
         exec.SetFallback([](const QByteArray& frame) {
             const int page = uint8_t(frame.at(5)) - 0x30;
             return TScriptedExecutor::TStep{TScriptedExecutor::TStep::Reply,
                                             BuildFrame(0xC1, CardPage(page, page * 15, 14))};
         });
-        const auto cards = UploadCardList(NullProgress());
+        const auto cards = UploadCardList(exec, NullProgress());
         QVERIFY(cards);
         QCOMPARE(rec.Sent.size(), 1 + 67);
         QCOMPARE(rec.Sent.last().Payload, QByteArray("0r"));
@@ -104,18 +104,18 @@ private slots:
             exec.QueueReply(0xC0, AccessState(3));
         exec.QueueTimeOut();
         TRecordingMessageUI ui;
-        QVERIFY_THROWS_EXCEPTION(EAbort, UploadCardList(NullProgress()));
+        QVERIFY_THROWS_EXCEPTION(EAbort, UploadCardList(exec, NullProgress()));
         QCOMPARE(ui.Texts(), QStringList{message});
     }
 
     void noModuleReadsNothingAndRefusesSupport() {
         TScriptedExecutor exec;
         exec.QueueReply(0xC0, AccessState(3, false));
-        QVERIFY(!UploadCardList(NullProgress()));
+        QVERIFY(!UploadCardList(exec, NullProgress()));
         QCOMPARE(exec.SentFrames().size(), 1);
         exec.QueueReply(0xC0, AccessState(3, false));
         TRecordingMessageUI ui;
-        QVERIFY_THROWS_EXCEPTION(EAbort, CheckAccessSupport());
+        QVERIFY_THROWS_EXCEPTION(EAbort, CheckAccessSupport(exec));
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("This device not support access")});
     }
 
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QList<uint8_t>, sent);
         QFETCH(QString, message);
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         TRecordingMessageUI ui;
         if (restore) {
             ui.ExpectYes();
@@ -161,9 +161,9 @@ private slots:
         progress.CancelAt = cancelAt;
         QVERIFY(!RunAction([&] {
             if (restore)
-                ReplaceDeviceCards(Numbered(31), std::nullopt, progress);
+                ReplaceDeviceCards(Numbered(31), std::nullopt, exec, progress);
             else
-                UploadCardList(progress);
+                UploadCardList(exec, progress);
         }));
         QCOMPARE(rec.Codes(), sent);
         QCOMPARE(ui.Texts().mid(restore ? 1 : 0), QStringList{message});
@@ -173,7 +173,7 @@ private slots:
     // The clear erases the master cards too: a list without them puts the station's own back.
     void replaceSendsOneClearThenPagesOf15() {
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         TRecordingMessageUI ui;
         ui.ExpectYes();
         exec.QueueReply(0xC0, AccessState(7));
@@ -183,7 +183,7 @@ private slots:
         exec.QueueReply(0xC5, "01");
         exec.QueueReply(0xC6, "01");
         TRecordingProgress progress;
-        ReplaceDeviceCards(Numbered(31), std::nullopt, progress);
+        ReplaceDeviceCards(Numbered(31), std::nullopt, exec, progress);
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC4, 0xC4, 0xC5, 0xC6}));
         QCOMPARE(rec.Sent[5].Payload, QByteArray("0") + Card(11112222));
         QCOMPARE(rec.Sent[6].Payload, QByteArray("0\x46\xA7\xA2\x45"));
@@ -208,7 +208,7 @@ private slots:
         exec.QueueReply(0xC2, "01");
         exec.QueueReply(0xC5, "01");
         exec.QueueReply(0xC6, "01");
-        ReplaceDeviceCards({}, std::nullopt, NullProgress());
+        ReplaceDeviceCards({}, std::nullopt, exec, NullProgress());
         QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0, 0xC2, 0xC5, 0xC6}));
     }
 
@@ -220,7 +220,7 @@ private slots:
         ui.ExpectNo(QStringLiteral("The station holds 37 cards now. All of them will be erased and 20 "
                                    "cards written in their place. Continue?"));
         exec.QueueReply(0xC0, AccessState(37));
-        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(20), std::nullopt, NullProgress()); }));
+        QVERIFY(!RunAction([&] { ReplaceDeviceCards(Numbered(20), std::nullopt, exec, NullProgress()); }));
         QCOMPARE(Codes(exec.SentFrames()), (QList<uint8_t>{0xC0}));
         QCOMPARE(ui.PendingAnswers(), 0);
     }
@@ -267,7 +267,7 @@ private slots:
         QFETCH(QByteArray, addSent);
         QFETCH(QByteArray, delSent);
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         TRecordingMessageUI ui;
         ui.ExpectYes(question);
         exec.QueueReply(0xC0, AccessState(4));
@@ -277,7 +277,7 @@ private slots:
         exec.QueueReply(0xC6, "01");
         const std::optional<TMasterCards> masters =
             fromFile ? std::optional(TMasterCards{add, del}) : std::nullopt;
-        QVERIFY(RunAction([&] { ReplaceDeviceCards(Numbered(2), masters, NullProgress()); }));
+        QVERIFY(RunAction([&] { ReplaceDeviceCards(Numbered(2), masters, exec, NullProgress()); }));
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC0, 0xC2, 0xC4, 0xC5, 0xC6}));
         QCOMPARE(rec.Sent[3].Payload, QByteArray("0") + addSent);
         QCOMPARE(rec.Sent[4].Payload, QByteArray("0") + delSent);
@@ -326,7 +326,7 @@ private slots:
             exec.QueueReply(0xC4, "00");
         else
             exec.QueueReply(0xC5, "00");
-        QVERIFY(!RunAction([] { ReplaceDeviceCards(Numbered(300), std::nullopt, NullProgress()); }));
+        QVERIFY(!RunAction([&] { ReplaceDeviceCards(Numbered(300), std::nullopt, exec, NullProgress()); }));
         QCOMPARE(ui.LastText(), message);
     }
 
@@ -345,7 +345,7 @@ private slots:
         TRecordingMessageUI ui;
         TCardList cards = Numbered(20);
         cards.emplace_back(cardNo, userCode);
-        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(cards, std::nullopt, NullProgress()));
+        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(cards, std::nullopt, exec, NullProgress()));
         QCOMPARE(exec.SentFrames().size(), 0);
         QVERIFY(ui.LastText().startsWith(QStringLiteral("Download failed,Please try again!\n")));
     }
@@ -356,7 +356,7 @@ private slots:
         TScriptedExecutor exec;
         TRecordingMessageUI ui;
         QVERIFY_THROWS_EXCEPTION(
-            EAbort, ReplaceDeviceCards(Numbered(2), TMasterCards{QString(), QStringLiteral("16777215")},
+            EAbort, ReplaceDeviceCards(Numbered(2), TMasterCards{QString(), QStringLiteral("16777215")}, exec,
                                        NullProgress()));
         QCOMPARE(exec.SentFrames().size(), 0);
         QCOMPARE(ui.Texts(),
@@ -367,7 +367,8 @@ private slots:
     void moreCardsThanTheDeviceHoldsSendNothing() {
         TScriptedExecutor exec;
         TRecordingMessageUI ui;
-        QVERIFY_THROWS_EXCEPTION(EAbort, ReplaceDeviceCards(Numbered(1001), std::nullopt, NullProgress()));
+        QVERIFY_THROWS_EXCEPTION(EAbort,
+                                 ReplaceDeviceCards(Numbered(1001), std::nullopt, exec, NullProgress()));
         QCOMPARE(exec.SentFrames().size(), 0);
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("The card count must be less than 1000!")});
     }
@@ -407,13 +408,13 @@ private slots:
         TRecordingMessageUI ui;
         const auto run = [&] {
             if (command == QLatin1String("add"))
-                AddDeviceCard(QStringLiteral("12345678"), QStringLiteral("0101"));
+                AddDeviceCard(QStringLiteral("12345678"), QStringLiteral("0101"), exec);
             else if (command == QLatin1String("delete"))
-                DeleteDeviceCard(QStringLiteral("12345678"));
+                DeleteDeviceCard(QStringLiteral("12345678"), exec);
             else if (command == QLatin1String("master"))
-                SetMasterCards({QStringLiteral("12345678"), QString()});
+                SetMasterCards({QStringLiteral("12345678"), QString()}, exec);
             else
-                DownloadCardList(Numbered(3), NullProgress());
+                DownloadCardList(Numbered(3), exec, NullProgress());
         };
         QCOMPARE(RunAction(run), message.isEmpty());
         QCOMPARE(ui.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -421,10 +422,10 @@ private slots:
 
     void emptyMasterCardsAreSentAsTheEmptySlot() {
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         exec.QueueReply(0xC5, "01");
         exec.QueueReply(0xC6, "01");
-        SetMasterCards({QString(), QStringLiteral("00000042")});
+        SetMasterCards({QString(), QStringLiteral("00000042")}, exec);
         QCOMPARE(rec.Codes(), (QList<uint8_t>{0xC5, 0xC6}));
         QCOMPARE(rec.Sent[0].Payload, QByteArray("0\x46\xA7\xA2\x45"));
         QCOMPARE(rec.Sent[1].Payload, QByteArray("0") + Card(42));
@@ -434,28 +435,28 @@ private slots:
         TScriptedExecutor exec;
         exec.QueueReply(0xC2, "00");
         TRecordingMessageUI ui;
-        QVERIFY_THROWS_EXCEPTION(EAbort, ClearDeviceCards());
+        QVERIFY_THROWS_EXCEPTION(EAbort, ClearDeviceCards(exec));
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Clear Access Data Failure,Please try again!")});
     }
 
     void scanPollAndReset() {
         TScriptedExecutor exec;
-        TCmdRecorder rec;
+        TCmdRecorder rec(exec);
         exec.QueueReply(0xC8, "0" + Card(12345678));
         exec.QueueReply(0xC8, QByteArray("0\x46\xA7\xA2\x45"));
         exec.QueueTimeOut();
-        QCOMPARE(PollScannedCard(), QStringLiteral("12345678"));
-        QCOMPARE(PollScannedCard(), QString());
+        QCOMPARE(PollScannedCard(exec), QStringLiteral("12345678"));
+        QCOMPARE(PollScannedCard(exec), QString());
         TRecordingMessageUI ui;
-        QCOMPARE(PollScannedCard(), QString()); // silent
+        QCOMPARE(PollScannedCard(exec), QString()); // silent
         QCOMPARE(ui.Count(), 0);
         QCOMPARE(rec.Sent[0].TimeOutLen, 500);
 
         exec.QueueReply(0xC9, "01");
-        QVERIFY(ResetCardScan());
+        QVERIFY(ResetCardScan(exec));
         QCOMPARE(rec.Sent.last().TimeOutLen, 10000);
         exec.QueueReply(0xC9, "00");
-        QVERIFY(!ResetCardScan()); // shown, but the action goes on
+        QVERIFY(!ResetCardScan(exec)); // shown, but the action goes on
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Communication error!")});
     }
 };

@@ -33,8 +33,8 @@ private slots:
         bus.QueueReply(0x36, QByteArray("00") + TextToBusBytes("Harbour View"));
         bus.QueueReply(0x36, QByteArray("01") + TextToBusBytes("Block C"));
 
-        UploadProjectName(pirn, progress, TTagCommands::Common);
-        UploadDeviceName(pirn, progress, TTagCommands::Common);
+        UploadProjectName(pirn, bus, progress, TTagCommands::Common);
+        UploadDeviceName(pirn, bus, progress, TTagCommands::Common);
 
         QCOMPARE(bus.SentFrames().size(), 2);
         QCOMPARE(FramePayload(bus.SentFrames().at(0)), Hex("30 30 A1"));
@@ -81,11 +81,11 @@ private slots:
 
         const std::function<void()> body = [&] {
             if (step == "projectName")
-                UploadProjectName(pirn, NullProgress(), TTagCommands::Common);
+                UploadProjectName(pirn, bus, NullProgress(), TTagCommands::Common);
             else if (step == "deviceName")
-                UploadDeviceName(pirn, NullProgress(), TTagCommands::Common);
+                UploadDeviceName(pirn, bus, NullProgress(), TTagCommands::Common);
             else
-                UploadAccessInfo(pirn);
+                UploadAccessInfo(pirn, bus);
         };
         QVERIFY(!RunAction(body));
 
@@ -103,7 +103,7 @@ private slots:
         TDevice_Tolu tolu;
         bus.QueueReply(0xC0, kAccessReply);
 
-        UploadAccessInfo(tolu);
+        UploadAccessInfo(tolu, bus);
 
         QCOMPARE(bus.SentFrames().size(), 1);
         QCOMPARE(CodeOf(bus.SentFrames().at(0)), uint8_t(0xC0));
@@ -118,7 +118,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TDevice_DALIFT lift;
-        UploadAccessInfo(lift);
+        UploadAccessInfo(lift, bus);
         QVERIFY(bus.SentFrames().isEmpty());
         QVERIFY(!HasAccessModule(lift));
         QCOMPARE(ui.Count(), 0);
@@ -132,7 +132,7 @@ private slots:
         pirn.SetDeviceName("Block C");
         bus.QueueSuccess(2);
 
-        DownloadTags(pirn, TTagCommands::Common);
+        DownloadTags(pirn, TTagCommands::Common, bus);
 
         QCOMPARE(bus.SentFrames().size(), 2);
         QCOMPARE(CodeOf(bus.SentFrames().at(0)), uint8_t(0x33));
@@ -156,7 +156,7 @@ private slots:
         if (!projectName)
             bus.QueueSuccess();
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([&] { DownloadTags(pirn, TTagCommands::Common); }));
+        QVERIFY(!RunAction([&] { DownloadTags(pirn, TTagCommands::Common, bus); }));
         QCOMPARE(ui.Texts(), QStringList{message});
     }
 
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(SetBusCodePage("windows-1252"));
         pirn.SetProjectName(projectName ? QStringLiteral("\u6771\u4eac") : QStringLiteral("Harbour View"));
         pirn.SetDeviceName(projectName ? QStringLiteral("Block C") : QStringLiteral("\u6771\u4eac"));
-        QVERIFY(!RunAction([&] { DownloadTags(pirn, TTagCommands::Common); }));
+        QVERIFY(!RunAction([&] { DownloadTags(pirn, TTagCommands::Common, bus); }));
         QVERIFY(bus.SentFrames().isEmpty());
         QCOMPARE(ui.Count(), 1);
         QVERIFY(ui.LastText().startsWith(message));
@@ -187,14 +187,14 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         bus.QueueSuccess();
-        WriteRegionCodeTest();
+        WriteRegionCodeTest(bus);
         QCOMPARE(bus.SentFrames().size(), 1);
         QCOMPARE(CodeOf(bus.SentFrames().at(0)), uint8_t(0x40));
         // region 1000 and location 2000, two BCD bytes each
         QCOMPARE(FramePayload(bus.SentFrames().at(0)), Hex("30 40 30 50 30"));
 
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([] { WriteRegionCodeTest(); }));
+        QVERIFY(!RunAction([&] { WriteRegionCodeTest(bus); }));
         QCOMPARE(ui.Texts(), QStringList{"Download failed,Please try again!"});
     }
 };

@@ -131,12 +131,12 @@ private slots:
         bus.QueueReply(0x3B, QByteArray("0") + "12031");
         bus.QueueReply(0x3D, QByteArray("0") + "2");
 
-        UploadDeviceParams(pirn, progress);
+        UploadDeviceParams(pirn, bus, progress);
         QVERIFY(pirn.DataChanged());
         pirn.SetDataChanged(false);
-        UploadPasswords(pirn);
-        UploadAdvanceParams(pirn);
-        UploadUserInterface(pirn);
+        UploadPasswords(pirn, bus);
+        UploadAdvanceParams(pirn, bus);
+        UploadUserInterface(pirn, bus);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x31, 0x39, 0x3B, 0x3D}));
         for (const QByteArray& f : bus.SentFrames())
@@ -171,8 +171,8 @@ private slots:
         bus.QueueReply(0x31, PirnParamsReply());
         bus.QueueReply(0x51, VexaParamsReply());
 
-        UploadDeviceInfo(pirn);
-        UploadDeviceInfo(vexa);
+        UploadDeviceInfo(pirn, bus);
+        UploadDeviceInfo(vexa, bus);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x31, 0x51}));
         CheckIdentity(pirn, "Pirn");
@@ -198,10 +198,10 @@ private slots:
         bus.QueueReply(0x53, QByteArray("00") + TextToBusBytes("Harbour View"));
         bus.QueueReply(0x53, QByteArray("01") + TextToBusBytes("Block C"));
 
-        UploadDeviceParams(vexa, progress);
-        UploadAdvanceParams(vexa);
-        UploadProjectName(vexa, progress, TTagCommands::Vexa);
-        UploadDeviceName(vexa, progress, TTagCommands::Vexa);
+        UploadDeviceParams(vexa, bus, progress);
+        UploadAdvanceParams(vexa, bus);
+        UploadProjectName(vexa, bus, progress, TTagCommands::Vexa);
+        UploadDeviceName(vexa, bus, progress, TTagCommands::Vexa);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x51, 0x55, 0x53, 0x53}));
         // 0x53 asks with the version and the frame type only.
@@ -274,16 +274,16 @@ private slots:
             bus.QueueReply(shortReplies[step].first, shortReplies[step].second);
 
         const QMap<QString, std::function<void()>> steps = {
-            {"pirnParams", [&] { UploadDeviceParams(pirn, NullProgress()); }},
-            {"pirnInfo", [&] { UploadDeviceInfo(pirn); }},
-            {"pirnPasswords", [&] { UploadPasswords(pirn); }},
-            {"pirnAdvance", [&] { UploadAdvanceParams(pirn); }},
-            {"pirnUserInterface", [&] { UploadUserInterface(pirn); }},
-            {"vexaParams", [&] { UploadDeviceParams(vexa, NullProgress()); }},
-            {"vexaInfo", [&] { UploadDeviceInfo(vexa); }},
-            {"vexaAdvance", [&] { UploadAdvanceParams(vexa); }},
-            {"vexaProjectName", [&] { UploadProjectName(vexa, NullProgress(), TTagCommands::Vexa); }},
-            {"vexaDeviceName", [&] { UploadDeviceName(vexa, NullProgress(), TTagCommands::Vexa); }},
+            {"pirnParams", [&] { UploadDeviceParams(pirn, bus, NullProgress()); }},
+            {"pirnInfo", [&] { UploadDeviceInfo(pirn, bus); }},
+            {"pirnPasswords", [&] { UploadPasswords(pirn, bus); }},
+            {"pirnAdvance", [&] { UploadAdvanceParams(pirn, bus); }},
+            {"pirnUserInterface", [&] { UploadUserInterface(pirn, bus); }},
+            {"vexaParams", [&] { UploadDeviceParams(vexa, bus, NullProgress()); }},
+            {"vexaInfo", [&] { UploadDeviceInfo(vexa, bus); }},
+            {"vexaAdvance", [&] { UploadAdvanceParams(vexa, bus); }},
+            {"vexaProjectName", [&] { UploadProjectName(vexa, bus, NullProgress(), TTagCommands::Vexa); }},
+            {"vexaDeviceName", [&] { UploadDeviceName(vexa, bus, NullProgress(), TTagCommands::Vexa); }},
         };
         QVERIFY(!RunAction(steps[step]));
 
@@ -307,7 +307,7 @@ private slots:
         bus.QueueReply(0x3A, "01");
         bus.QueueReply(0x3C, "01");
 
-        DownloadDoorParams(pirn, NullProgress());
+        DownloadDoorParams(pirn, bus, NullProgress());
 
         const QList<QByteArray>& sent = bus.SentFrames();
         QCOMPARE(Codes(sent), QList<uint8_t>({0x30, 0x38, 0x3A, 0x3C}));
@@ -345,7 +345,7 @@ private slots:
         bus.QueueSuccess();
         bus.QueueReply(0x54, "01");
 
-        DownloadDoorParams(vexa, NullProgress());
+        DownloadDoorParams(vexa, bus, NullProgress());
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x50, 0x54}));
         QCOMPARE(FramePayload(bus.SentFrames().at(0)), FilledParamBytes());
@@ -358,7 +358,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TDevice_Tolu tolu;
-        DownloadDoorParams(tolu, NullProgress());
+        DownloadDoorParams(tolu, bus, NullProgress());
         QVERIFY(bus.SentFrames().isEmpty());
         QCOMPARE(
             DoorParamsDownloadedText(tolu),
@@ -411,8 +411,8 @@ private slots:
         const TDevice_Vexa vexa;
 
         QVERIFY(!RunAction([&] {
-            model == "pirn" ? DownloadDoorParams(pirn, NullProgress())
-                            : DownloadDoorParams(vexa, NullProgress());
+            model == "pirn" ? DownloadDoorParams(pirn, bus, NullProgress())
+                            : DownloadDoorParams(vexa, bus, NullProgress());
         }));
 
         QCOMPARE(ui.Texts(), QStringList{message});
@@ -424,7 +424,7 @@ private slots:
         TRecordingMessageUI ui;
         TDevice_Pirn pirn = FilledPirn();
         pirn.SetUnlockPassword2("135"); // the station finds each password by its position
-        QVERIFY(!RunAction([&] { DownloadPasswords(pirn); }));
+        QVERIFY(!RunAction([&] { DownloadPasswords(pirn, bus); }));
         QVERIFY(bus.SentFrames().isEmpty());
         QVERIFY(ui.LastText().startsWith("Download password failed,Please try again!\n"));
     }
@@ -437,17 +437,17 @@ private slots:
         vexa.SetDeviceName("Block C");
         bus.QueueSuccess(2);
 
-        DownloadTags(vexa, TTagCommands::Vexa);
+        DownloadTags(vexa, TTagCommands::Vexa, bus);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x52, 0x52}));
         QCOMPARE(FramePayload(bus.SentFrames().at(0)), QByteArray("00Harbour View"));
         QCOMPARE(FramePayload(bus.SentFrames().at(1)), QByteArray("01Block C"));
 
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([&] { DownloadTags(vexa, TTagCommands::Vexa); }));
+        QVERIFY(!RunAction([&] { DownloadTags(vexa, TTagCommands::Vexa, bus); }));
         bus.QueueSuccess();
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([&] { DownloadTags(vexa, TTagCommands::Vexa); }));
+        QVERIFY(!RunAction([&] { DownloadTags(vexa, TTagCommands::Vexa, bus); }));
         QCOMPARE(ui.Texts(), QStringList({"Download project name failed,Please try again!",
                                           "Download block failed,Please try again!"}));
     }

@@ -27,6 +27,7 @@ public:
         });
     }
     int Exchanges() const { return FExchanges; }
+    TBus& Bus() { return FBus; }
 
 private:
     TScriptedExecutor FBus;
@@ -74,7 +75,7 @@ private slots:
         {
             TCancellingDevice device(0);
             std::unique_ptr<TBaseDevice> project = Project(type);
-            QVERIFY2(RunAction([&] { RunDownloadArea(run, *project, NullProgress()); }),
+            QVERIFY2(RunAction([&] { RunDownloadArea(run, *project, device.Bus(), NullProgress()); }),
                      qPrintable(ui.LastText()));
             whole = device.Exchanges();
         }
@@ -83,7 +84,7 @@ private slots:
 
         TCancellingDevice device(1);
         std::unique_ptr<TBaseDevice> project = Project(type);
-        QVERIFY(!RunAction([&] { RunDownloadArea(run, *project, NullProgress()); }));
+        QVERIFY(!RunAction([&] { RunDownloadArea(run, *project, device.Bus(), NullProgress()); }));
         QCOMPARE(device.Exchanges(), 1);
         QCOMPARE(ui.Texts(TBoxKind::Error), QStringList());
         QCOMPARE(ui.Texts(TBoxKind::Info).size(), 1);

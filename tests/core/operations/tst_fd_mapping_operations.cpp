@@ -40,11 +40,12 @@ public:
     explicit TModel(const TPair& pair) : FPair(pair) {}
     void Add(const TFDMapItem& item) { FPair.Switch ? FKLA.AddMap(item) : FPirn.AddMap(item); }
     std::vector<TFDMapItem> List() const { return FPair.Switch ? FKLA.FDMapList() : FPirn.FDMapList(); }
-    void Upload() {
-        FPair.Switch ? UploadMapping(FKLA, NullProgress()) : UploadMapping(FPirn, NullProgress());
+    void Upload(TBus& bus) {
+        FPair.Switch ? UploadMapping(FKLA, bus, NullProgress()) : UploadMapping(FPirn, bus, NullProgress());
     }
-    void Download() const {
-        FPair.Switch ? DownloadMapping(FKLA, NullProgress()) : DownloadMapping(FPirn, NullProgress());
+    void Download(TBus& bus) const {
+        FPair.Switch ? DownloadMapping(FKLA, bus, NullProgress())
+                     : DownloadMapping(FPirn, bus, NullProgress());
     }
 
 private:
@@ -117,14 +118,14 @@ private slots:
         QFETCH(QList<int>, perFrame);
         const TPair p = PairOf(pair);
         TScriptedExecutor bus;
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
         bus.SetFallback([](const QByteArray&) { return TScriptedExecutor::TStep{}; });
         TModel model(p);
         for (const TFDMapItem& e : Entries(0, count))
             model.Add(e);
 
-        QVERIFY(RunAction([&] { model.Download(); }));
+        QVERIFY(RunAction([&] { model.Download(bus); }));
 
         QCOMPARE(sent.Sent.size(), 1 + perFrame.size());
         QCOMPARE(sent.Sent.at(0).Payload, QByteArray("00"));
@@ -161,7 +162,7 @@ private slots:
         TModel model(PairOf(pair));
         model.Add(TFDMapItem("0101", pair == "door" ? "1234" : "1230"));
 
-        QVERIFY(RunAction([&] { model.Download(); }));
+        QVERIFY(RunAction([&] { model.Download(bus); }));
 
         const QByteArray frame = FramePayload(bus.SentFrames().at(1));
         QCOMPARE(frame.size(), 92);
@@ -212,7 +213,7 @@ private slots:
         for (const TFDMapItem& e : Entries(0, 16))
             model.Add(e);
 
-        QCOMPARE(RunAction([&] { model.Download(); }), boxes.isEmpty());
+        QCOMPARE(RunAction([&] { model.Download(bus); }), boxes.isEmpty());
 
         QCOMPARE(bus.SentFrames().size(), sentFrames);
         QCOMPARE(ui.Texts(), boxes);
@@ -243,7 +244,7 @@ private slots:
             model.Add(e);
         model.Add(TFDMapItem("0101", addr));
 
-        QVERIFY(!RunAction([&] { model.Download(); }));
+        QVERIFY(!RunAction([&] { model.Download(bus); }));
 
         QCOMPARE(bus.SentFrames().size(), 0);
         QCOMPARE(ui.Count(), 1);
@@ -263,7 +264,7 @@ private slots:
         TModel model(PairOf(pair));
         for (const TFDMapItem& e : Entries(0, kFDMapMaxEntries + 1))
             model.Add(e);
-        QVERIFY(!RunAction([&] { model.Download(); }));
+        QVERIFY(!RunAction([&] { model.Download(bus); }));
         QCOMPARE(bus.SentFrames().size(), 0);
         QVERIFY(ui.LastText().startsWith("Download failed,Please try again!"));
     }
@@ -285,7 +286,7 @@ private slots:
         QFETCH(QList<int>, perFrame);
         const TPair p = PairOf(pair);
         TScriptedExecutor bus;
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
         bus.QueueReply(p.ReadCode(), Header(int(perFrame.size())));
         std::vector<TFDMapItem> expected;
@@ -297,7 +298,7 @@ private slots:
         TModel model(p);
         model.Add(TFDMapItem("0999", "0998"));
 
-        QVERIFY(RunAction([&] { model.Upload(); }));
+        QVERIFY(RunAction([&] { model.Upload(bus); }));
 
         QCOMPARE(model.List(), expected);
         QCOMPARE(sent.Sent.size(), 1 + perFrame.size());
@@ -324,7 +325,7 @@ private slots:
         TModel model(p);
         model.Add(Entry(1));
 
-        QVERIFY(RunAction([&] { model.Upload(); }));
+        QVERIFY(RunAction([&] { model.Upload(bus); }));
 
         QVERIFY(model.List().empty());
         QCOMPARE(bus.SentFrames().size(), 1);
@@ -372,7 +373,7 @@ private slots:
         TModel model(p);
         model.Add(TFDMapItem("0999", "0998"));
 
-        QVERIFY(!RunAction([&] { model.Upload(); }));
+        QVERIFY(!RunAction([&] { model.Upload(bus); }));
 
         QCOMPARE(ui.Texts(), QStringList{"Upload failed,Please try again!"});
         QCOMPARE(ui.LastKind(), std::optional(TBoxKind::Error));

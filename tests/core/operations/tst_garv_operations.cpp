@@ -70,12 +70,12 @@ QByteArray SizeReply(int count) {
     return QByteArray("0") + IntToBcd(count, 2);
 }
 
-void Download(const TList& list, const TDevice_Garv& device, IProgress& progress) {
-    list.Names ? DownloadNameTable(device, progress) : DownloadInputTable(device, progress);
+void Download(const TList& list, const TDevice_Garv& device, TBus& bus, IProgress& progress) {
+    list.Names ? DownloadNameTable(device, bus, progress) : DownloadInputTable(device, bus, progress);
 }
-void Upload(const TList& list, TDevice_Garv& device, IProgress& progress, int& progressMax) {
-    list.Names ? UploadNameTable(device, progress, progressMax)
-               : UploadInputTable(device, progress, progressMax);
+void Upload(const TList& list, TDevice_Garv& device, TBus& bus, IProgress& progress, int& progressMax) {
+    list.Names ? UploadNameTable(device, bus, progress, progressMax)
+               : UploadInputTable(device, bus, progress, progressMax);
 }
 
 const QString kDownloadFail = QStringLiteral("Download failed,Please try again!");
@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, finalPosition);
         const TList l = ListOf(list);
         TScriptedExecutor bus;
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
         bus.SetFallback([&](const QByteArray& frame) {
             return TScriptedExecutor::TStep{TScriptedExecutor::TStep::Reply,
@@ -119,7 +119,7 @@ private slots:
         Fill(device, l, count);
         TRecordingProgress progress;
 
-        QVERIFY(RunAction([&] { Download(l, device, progress); }));
+        QVERIFY(RunAction([&] { Download(l, device, bus, progress); }));
 
         QCOMPARE(sent.Sent.size(), 1 + positions.size());
         QCOMPARE(sent.Sent.at(0).Code, l.ClearCode());
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QByteArray, entry);
         const TList l = ListOf(list);
         TScriptedExecutor bus;
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
         bus.QueueReply(l.ClearCode(), "01");
         bus.QueueReply(l.WriteCode(), "01");
@@ -164,7 +164,7 @@ private slots:
         else
             device.AddMapItem(TGarvMapItem("Gate", "0101", noIp ? QString() : QStringLiteral("12")));
 
-        QVERIFY(RunAction([&] { Download(l, device, NullProgress()); }));
+        QVERIFY(RunAction([&] { Download(l, device, bus, NullProgress()); }));
 
         QCOMPARE(sent.Sent.at(1).Payload, QByteArray("0\x30\x31") + "1" + entry);
     }
@@ -201,7 +201,7 @@ private slots:
         else
             device.MapItem(8)->SetCusLabel(QStringLiteral("\u4E2D"));
 
-        QVERIFY(!RunAction([&] { Download(l, device, NullProgress()); }));
+        QVERIFY(!RunAction([&] { Download(l, device, bus, NullProgress()); }));
 
         QCOMPARE(bus.SentFrames().size(), 0);
         QCOMPARE(ui.Count(), 1);
@@ -240,7 +240,7 @@ private slots:
         TDevice_Garv device;
         Fill(device, l, 3 * l.PageEntries());
 
-        QVERIFY(!RunAction([&] { Download(l, device, NullProgress()); }));
+        QVERIFY(!RunAction([&] { Download(l, device, bus, NullProgress()); }));
 
         QCOMPARE(bus.SentFrames().size(), failingCmd + 1);
         // After the clear, what the device's list now holds: the pages acknowledged, and the page
@@ -274,7 +274,7 @@ private slots:
         QFETCH(QList<int>, positions);
         const TList l = ListOf(list);
         TScriptedExecutor bus;
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
         bus.QueueReply(l.SizeCode(), SizeReply(count));
         for (int position : positions) {
@@ -289,7 +289,7 @@ private slots:
         TRecordingProgress progress;
         int progressMax = kGarvUploadProgressMax;
 
-        QVERIFY(RunAction([&] { Upload(l, device, progress, progressMax); }));
+        QVERIFY(RunAction([&] { Upload(l, device, bus, progress, progressMax); }));
 
         if (l.Names)
             QCOMPARE(device.NameList(), expected.NameList());
@@ -315,7 +315,7 @@ private slots:
         bus.QueueReply(0x83, QByteArray("0\x30\x31") + "1" + "    Gate?0\x31\x60");
         TDevice_Garv device;
         int progressMax = kGarvUploadProgressMax;
-        QVERIFY(RunAction([&] { UploadInputTable(device, NullProgress(), progressMax); }));
+        QVERIFY(RunAction([&] { UploadInputTable(device, bus, NullProgress(), progressMax); }));
         QCOMPARE(device.MapList(), std::vector<TGarvMapItem>{TGarvMapItem("Gate", "0101", "")});
     }
 
@@ -345,7 +345,7 @@ private slots:
         Fill(device, l, 1, 900);
         int progressMax = kGarvUploadProgressMax;
 
-        QVERIFY(!RunAction([&] { Upload(l, device, NullProgress(), progressMax); }));
+        QVERIFY(!RunAction([&] { Upload(l, device, bus, NullProgress(), progressMax); }));
 
         QCOMPARE(ui.Texts(), QStringList{kUploadFail});
         QCOMPARE(l.Names ? device.NameListCount() : device.MapCount(), l.PageEntries());
@@ -494,7 +494,7 @@ private slots:
         QVERIFY(s);
         QCOMPARE(s->AreaNames(), QStringList({"tags", "map", "names"}));
         TScriptedExecutor bus;
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
         QByteArray identity =
             QByteArray("0") + QByteArray(8, '0') + QByteArray("HW-1").leftJustified(15, ' ') +
@@ -515,8 +515,9 @@ private slots:
         // Twice: the second run starts its maximum afresh.
         for (int run = 0; run < 2; ++run) {
             progress.Maxes.clear();
-            QVERIFY(RunAction(
-                [&] { RunUploadSequence(*s, device, progress, [&](TModelPart part) { parts << part; }); }));
+            QVERIFY(RunAction([&] {
+                RunUploadSequence(*s, device, bus, progress, [&](TModelPart part) { parts << part; });
+            }));
             QCOMPARE(progress.Maxes, QList<int>({4, 6, 7}));
         }
 

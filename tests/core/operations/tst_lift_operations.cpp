@@ -99,9 +99,9 @@ private slots:
         TRecordingProgress progress;
 
         QVERIFY(RunAction([&] {
-            UploadDeviceParams(*lift, progress);
-            UploadLiftAddress(*lift);
-            UploadMapTable(*lift, progress);
+            UploadDeviceParams(*lift, bus, progress);
+            UploadLiftAddress(*lift, bus);
+            UploadMapTable(*lift, bus, progress);
         }));
 
         QCOMPARE(ui.Count(), 0);
@@ -150,7 +150,7 @@ private slots:
         kept.SetIntStr(QStringLiteral("AB"));
         lift.AddMapItem(kept);
 
-        QVERIFY(!RunAction([&] { UploadMapTable(lift, NullProgress()); }));
+        QVERIFY(!RunAction([&] { UploadMapTable(lift, bus, NullProgress()); }));
 
         QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::UploadDeviceParamsFail)});
         QCOMPARE(lift.MapListCount(), 1);
@@ -227,7 +227,7 @@ private slots:
         lift->AddMapItem(room);
         TRecordingProgress progress;
 
-        QVERIFY(RunAction([&] { DownloadLiftParams(*lift, progress); }));
+        QVERIFY(RunAction([&] { DownloadLiftParams(*lift, bus, progress); }));
 
         const QList<QByteArray>& sent = bus.SentFrames();
         QCOMPARE(sent.size(), 1 + rows);
@@ -269,7 +269,7 @@ private slots:
         lift.MapItem(35)->SetRoomNo1(lastRoom);
         lift.MapItem(35)->SetIntStr(lastIntStr);
 
-        QVERIFY(!RunAction([&] { DownloadLiftParams(lift, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadLiftParams(lift, bus, NullProgress()); }));
 
         QVERIFY(bus.SentFrames().isEmpty());
         QVERIFY(ui.LastText().startsWith(GetMsg(Msg::DownloadDeviceParamsFail)));
@@ -299,7 +299,7 @@ private slots:
         });
         TRecordingMessageUI ui;
         TDevice_DALIFT lift;
-        QVERIFY(!RunAction([&] { DownloadLiftParams(lift, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadLiftParams(lift, bus, NullProgress()); }));
         // Two rows overwrote their places; the others keep what the device held.
         QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::DownloadDeviceParamsFail) + QLatin1Char('\n') +
                                          GetMsg(Msg::DeviceHoldsFrames).arg(2).arg(kDALIFTDims.Rows())});
@@ -322,9 +322,9 @@ private slots:
         bus.QueueTimeOut();
         TRecordingMessageUI ui;
         auto lift = NewLift(type);
-        QVERIFY(RunAction([&] { LiftAction(*lift, ctrlAddr); }));
+        QVERIFY(RunAction([&] { LiftAction(*lift, ctrlAddr, bus); }));
         QCOMPARE(PayloadOf(bus.SentFrames().at(0)), QByteArray("0") + index);
-        QVERIFY(!RunAction([&] { LiftAction(*lift, ctrlAddr); }));
+        QVERIFY(!RunAction([&] { LiftAction(*lift, ctrlAddr, bus); }));
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Fail")});
     }
 
@@ -333,17 +333,17 @@ private slots:
         bus.QueueTimeOut();
         bus.QueueSuccess(2);
         TRecordingMessageUI ui;
-        QVERIFY(!RunAction([] { StartLiftTrace(); }));
+        QVERIFY(!RunAction([&] { StartLiftTrace(bus); }));
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Start trace failed,Please try again!")});
         QCOMPARE(Bus::TraceCode(), Bus::kDefaultTraceCode);
-        QVERIFY(RunAction([] { StartLiftTrace(); }));
+        QVERIFY(RunAction([&] { StartLiftTrace(bus); }));
         QCOMPARE(Bus::TraceCode(), uint8_t(0x65));
-        QVERIFY(RunAction([] { StopLiftTrace(); }));
+        QVERIFY(RunAction([&] { StopLiftTrace(bus); }));
         // It stays the lift's once a trace has run.
         QCOMPARE(Bus::TraceCode(), uint8_t(0x65));
         QCOMPARE(CodeOf(bus.SentFrames().at(2)), uint8_t(0x66));
         bus.QueueTimeOut();
-        QVERIFY(!RunAction([] { StopLiftTrace(); }));
+        QVERIFY(!RunAction([&] { StopLiftTrace(bus); }));
         QCOMPARE(ui.LastText(), QStringLiteral("Stop trace failed,Please try again!"));
     }
 };

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!RunAction([&] {
             if (a->Check)
                 a->Check(*device);
-            RunDownloadArea(*a, *device, NullProgress());
+            RunDownloadArea(*a, *device, bus, NullProgress());
         }));
         QCOMPARE(ui.Texts(), QStringList{message});
         QCOMPARE(bus.SentFrames().size(), answered + 1);

@@ -63,9 +63,9 @@ private slots:
         bus.QueueReply(0x71, BasicReply());
         bus.QueueReply(0x73, RoutingReply());
 
-        UploadDeviceParams(kla, progress);
+        UploadDeviceParams(kla, bus, progress);
         QVERIFY(kla.DataChanged());
-        UploadAdvanceParams(kla);
+        UploadAdvanceParams(kla, bus);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x71, 0x73}));
         for (const QByteArray& f : bus.SentFrames())
@@ -99,7 +99,7 @@ private slots:
         TRecordingMessageUI ui;
         TDevice_KLA kla;
         bus.QueueReply(0x71, BasicReply());
-        UploadDeviceInfo(kla);
+        UploadDeviceInfo(kla, bus);
         QCOMPARE(kla.Serial(), QStringLiteral("2301150042"));
         QCOMPARE(kla.MonTime(), 30);
         QCOMPARE(kla.RingNum(), 4);
@@ -148,10 +148,10 @@ private slots:
             bus.QueueReply(shortReplies[step].first, shortReplies[step].second);
 
         const QMap<QString, std::function<void()>> steps = {
-            {"params", [&] { UploadDeviceParams(kla, NullProgress()); }},
-            {"info", [&] { UploadDeviceInfo(kla); }},
-            {"advance", [&] { UploadAdvanceParams(kla); }},
-            {"iptable", [&] { UploadIPMapping(kla, NullProgress()); }},
+            {"params", [&] { UploadDeviceParams(kla, bus, NullProgress()); }},
+            {"info", [&] { UploadDeviceInfo(kla, bus); }},
+            {"advance", [&] { UploadAdvanceParams(kla, bus); }},
+            {"iptable", [&] { UploadIPMapping(kla, bus, NullProgress()); }},
         };
         QVERIFY(!RunAction(steps[step]));
 
@@ -182,7 +182,7 @@ private slots:
                                return SlotBytes((address * 3) % 247);
                            }));
 
-        UploadIPMapping(kla, NullProgress());
+        UploadIPMapping(kla, bus, NullProgress());
 
         QCOMPARE(bus.SentFrames().size(), 16);
         for (int page = 1; page <= 16; ++page)
@@ -208,7 +208,7 @@ private slots:
         for (int i = 0; i < 16; ++i)
             bus.QueueReply(0x74, "01");
 
-        DownloadIPMapping(kla, NullProgress());
+        DownloadIPMapping(kla, bus, NullProgress());
 
         const QList<QByteArray>& sent = bus.SentFrames();
         QCOMPARE(Codes(sent), QList<uint8_t>(16, 0x74));
@@ -228,7 +228,7 @@ private slots:
         TDevice_KLA kla;
         bus.QueueReply(0x74, "01");
         bus.QueueReply(0x74, "00");
-        QVERIFY(!RunAction([&] { DownloadIPMapping(kla, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadIPMapping(kla, bus, NullProgress()); }));
         QCOMPARE(ui.Texts(),
                  QStringList{"Download failed,Please try again!\nThe station took 1 of the 16 frames; "
                              "where the other frames would have written, it keeps what it held "
@@ -243,7 +243,7 @@ private slots:
         bus.QueueReply(0x70, "01");
         bus.QueueReply(0x72, "01");
 
-        DownloadSwitchParams(kla, NullProgress());
+        DownloadSwitchParams(kla, bus, NullProgress());
 
         const QList<QByteArray>& sent = bus.SentFrames();
         QCOMPARE(Codes(sent), QList<uint8_t>({0x70, 0x72}));
@@ -275,7 +275,7 @@ private slots:
         const TDevice_KLA kla;
         bus.QueueReply(0x70, refused == 0 ? "00" : "01");
         bus.QueueReply(0x72, "00");
-        QVERIFY(!RunAction([&] { DownloadSwitchParams(kla, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadSwitchParams(kla, bus, NullProgress()); }));
         QCOMPARE(ui.Texts(), QStringList{message});
         QCOMPARE(bus.SentFrames().size(), refused + 1);
     }
@@ -285,7 +285,7 @@ private slots:
         TRecordingMessageUI ui;
         TDevice_KLA kla;
         kla.SetEndRoom(QStringLiteral("08\u30A21"));
-        QVERIFY(!RunAction([&] { DownloadSwitchParams(kla, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadSwitchParams(kla, bus, NullProgress()); }));
         QVERIFY(bus.SentFrames().isEmpty());
         QVERIFY(ui.LastText().startsWith(QStringLiteral("Download advance params failed,Please try again!")));
     }
@@ -462,7 +462,7 @@ private slots:
         for (int page = 1; page <= 16; ++page)
             bus.QueueReply(0x75, PageReply(page, [](int) { return QByteArray("??"); }));
         QList<TModelPart> parts;
-        RunUploadSequence(*s, kla, progress, [&parts](TModelPart part) { parts << part; });
+        RunUploadSequence(*s, kla, bus, progress, [&parts](TModelPart part) { parts << part; });
 
         QCOMPARE(parts, QList<TModelPart>({TModelPart::DeviceParams, TModelPart::AdvanceParams,
                                            TModelPart::ProjectName, TModelPart::DeviceName,

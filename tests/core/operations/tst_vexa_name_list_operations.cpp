@@ -202,9 +202,9 @@ private slots:
         vexa.SetPanelType(kVexaDefaultPanelString);
         TScriptedExecutor bus;
         bus.QueueSuccess(5);
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
-        DownloadButtons(vexa, NullProgress());
+        DownloadButtons(vexa, bus, NullProgress());
         QCOMPARE(sent.Sent.size(), 5);
         QCOMPARE(sent.Sent[0].Code, uint8_t(0x52));
         QCOMPARE(sent.Sent[0].Payload, QByteArray("02") + "2S04S12AAAAAAAAA####");
@@ -227,8 +227,8 @@ private slots:
         TDevice_Vexa vexa;
         TScriptedExecutor bus;
         bus.QueueSuccess(5);
-        TCmdRecorder sent;
-        DownloadButtons(vexa, NullProgress());
+        TCmdRecorder sent(bus);
+        DownloadButtons(vexa, bus, NullProgress());
         QCOMPARE(sent.Sent[0].Payload, QByteArray("02") + "1AAAAAAAAAAAAAAA####");
     }
 
@@ -244,9 +244,9 @@ private slots:
         vexa.AddNameList(noButton);
         TScriptedExecutor bus;
         bus.QueueSuccess(6);
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
-        DownloadButtons(vexa, NullProgress());
+        DownloadButtons(vexa, bus, NullProgress());
         QCOMPARE(sent.Sent.size(), 6);
         const QByteArray map =
             sent.Sent[1].Payload.mid(2) + sent.Sent[2].Payload.mid(2) + sent.Sent[3].Payload.mid(2);
@@ -286,9 +286,9 @@ private slots:
             vexa.AddNameList(Entry(0, -1, QString::number(1000 + i), QString::number(2000 + i)));
         TScriptedExecutor bus;
         bus.SetFallback([](const QByteArray&) { return TScriptedExecutor::TStep{}; });
-        TCmdRecorder sent;
+        TCmdRecorder sent(bus);
         TRecordingMessageUI ui;
-        const bool done = RunAction([&] { DownloadButtons(vexa, NullProgress()); });
+        const bool done = RunAction([&] { DownloadButtons(vexa, bus, NullProgress()); });
         QCOMPARE(done, dataFrames >= 0);
         if (dataFrames < 0) {
             QCOMPARE(sent.Sent.size(), 0);
@@ -338,7 +338,7 @@ private slots:
         if (message.isEmpty() || !message.startsWith(QLatin1String("BtnPos")))
             return;
         TScriptedExecutor bus;
-        QVERIFY(!RunAction([&] { DownloadButtons(vexa, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadButtons(vexa, bus, NullProgress()); }));
         QCOMPARE(ui.LastText(), message);
         QCOMPARE(bus.SentFrames().size(), 0);
     }
@@ -379,7 +379,7 @@ private slots:
         bus.QueueSuccess(taken);
         bus.QueueTimeOut();
         TRecordingMessageUI ui;
-        QVERIFY(!RunAction([&] { DownloadButtons(vexa, NullProgress()); }));
+        QVERIFY(!RunAction([&] { DownloadButtons(vexa, bus, NullProgress()); }));
         QCOMPARE(ui.Texts(), QStringList{note.isEmpty() ? QStringLiteral("Download failed,Please try again!")
                                                         : "Download failed,Please try again!\n" + note});
     }
@@ -413,7 +413,7 @@ private slots:
         frame.replace(32, 4, "\x31\x41\xFF\xFF"); // ... with 0111 as the station holds it
         bus.QueueReply(0x57, frame);
         TRecordingMessageUI ui;
-        QVERIFY2(RunAction([&] { UploadButtons(vexa, NullProgress()); }), qPrintable(ui.LastText()));
+        QVERIFY2(RunAction([&] { UploadButtons(vexa, bus, NullProgress()); }), qPrintable(ui.LastText()));
         QCOMPARE(vexa.NameListCount(), 3);
         QCOMPARE(vexa.NameList(0), named(Entry(1, 4, "0101", "0111"), "Ann Lee"));
         QCOMPARE(vexa.NameList(1), named(Entry(2, 5, "FEFE", "0121", "0122"), "Lobby"));
@@ -457,7 +457,7 @@ private slots:
         bus.QueueReply(0x57, frame);
         TRecordingMessageUI ui;
         try {
-            UploadButtons(vexa, NullProgress());
+            UploadButtons(vexa, bus, NullProgress());
         } catch (const EAbort&) {
             QFAIL(qPrintable(ui.LastText()));
         }
@@ -477,7 +477,7 @@ private slots:
             bus.QueueReply(0x53, TextReply(page, QByteArray()));
         bus.QueueReply(0x57, "000");
         TRecordingMessageUI ui;
-        UploadButtons(vexa, NullProgress());
+        UploadButtons(vexa, bus, NullProgress());
         QCOMPARE(vexa.PanelType(), QStringLiteral("1D06------------"));
         QCOMPARE(vexa.NameListCount(), 0);
     }
@@ -491,7 +491,7 @@ private slots:
         bus.QueueReply(0x53, TextReply('3', QByteArray(70, '\xFF')));
         bus.QueueTimeOut();
         TRecordingMessageUI ui;
-        QVERIFY_THROWS_EXCEPTION(EAbort, UploadButtons(vexa, NullProgress()));
+        QVERIFY_THROWS_EXCEPTION(EAbort, UploadButtons(vexa, bus, NullProgress()));
         QCOMPARE(ui.LastText(), QStringLiteral("Upload failed,Please try again!"));
         QCOMPARE(vexa.PanelType(), QStringLiteral("1D08------------"));
         QCOMPARE(vexa.NameListCount(), 1);

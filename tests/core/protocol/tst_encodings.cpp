@@ -3,7 +3,6 @@
 #include "util/errors.h"
 #include "util/str_utils.h"
 #include "util/text_codec.h"
-#include "util/ticks.h"
 
 #include <QtTest>
 
@@ -116,8 +115,6 @@ private slots:
         QVERIFY(IsDigitStr(QStringLiteral("0123")));
         QVERIFY(!IsDigitStr(QStringLiteral("12a")));
         QVERIFY(!IsDigitStr(QString()));
-        QCOMPARE(ElapsedTicks(100u, 250u), 150u);
-        QCOMPARE(ElapsedTicks(0xFFFFFFF0u, 0x10u), 0x1Fu);
     }
 };
 

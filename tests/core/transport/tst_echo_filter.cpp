@@ -5,16 +5,20 @@
 #include <QtTest>
 
 namespace {
+TBusTime At(int ms) {
+    return TBusTime{} + milliseconds(ms);
+}
+
 struct TFedAll {
     QByteArray Echo;
     QByteArray Received;
 };
 
-// Feeds bytes one by one, the first at tick and each following one a millisecond later.
-TFedAll FeedAll(TEchoFilter& filter, const QByteArray& bytes, uint32_t tick) {
+// Feeds bytes one by one, the first at ms and each following one a millisecond later.
+TFedAll FeedAll(TEchoFilter& filter, const QByteArray& bytes, int ms) {
     TFedAll all;
     for (char c : bytes) {
-        const TEchoFilter::TFed fed = filter.Feed(static_cast<uint8_t>(c), tick++);
+        const TEchoFilter::TFed fed = filter.Feed(static_cast<uint8_t>(c), At(ms++));
         all.Echo += fed.Echo;
         // Bytes taken for echo before a mismatch are given back at its end, as the thread does.
         if (!fed.Received.isEmpty())
@@ -54,11 +58,11 @@ private slots:
         QFETCH(QByteArray, received);
         TEchoFilter filter;
         filter.SetMode(TEchoMode::On);
-        filter.Expect(written, 1000);
+        filter.Expect(written, At(1000));
         const TFedAll all = FeedAll(filter, read, 10);
         QCOMPARE(all.Echo.toHex(), echo.toHex());
         QCOMPARE(all.Received.toHex(), received.toHex());
-        QVERIFY(!filter.Expecting(20));
+        QVERIFY(!filter.Expecting(At(20)));
     }
 
     // Two writes whose echoes come late and in pieces are both taken out, in order; a mismatch
@@ -66,35 +70,32 @@ private slots:
     void queuedWritesInPieces() {
         TEchoFilter filter;
         filter.SetMode(TEchoMode::On);
-        filter.Expect("\x0A", 100);
-        filter.Expect(QByteArray::fromHex("0231"), 100);
+        filter.Expect("\x0A", At(100));
+        filter.Expect(QByteArray::fromHex("0231"), At(100));
         TFedAll all = FeedAll(filter, QByteArray::fromHex("0A02"), 50);
         QCOMPARE(all.Echo.toHex(), QByteArray("0a02"));
-        QVERIFY(filter.Expecting(60));
+        QVERIFY(filter.Expecting(At(60)));
         all = FeedAll(filter, QByteArray::fromHex("B0"), 60);
         QCOMPARE(all.Received.toHex(), QByteArray("02b0"));
-        QVERIFY(!filter.Expecting(61));
+        QVERIFY(!filter.Expecting(At(61)));
     }
 
-    // The echo is waited for until its deadline, also across the tick's wrap; a byte after it
-    // is received.
+    // The echo is waited for until its deadline; a byte after it is received.
     void deadline_data() {
-        QTest::addColumn<uint32_t>("deadline");
-        QTest::addColumn<uint32_t>("arrival");
+        QTest::addColumn<int>("deadline");
+        QTest::addColumn<int>("arrival");
         QTest::addColumn<bool>("echo");
-        QTest::newRow("in time") << 500u << 500u << true;
-        QTest::newRow("late") << 500u << 501u << false;
-        QTest::newRow("in time across the wrap") << 20u << 0xFFFFFFF0u << true;
-        QTest::newRow("late across the wrap") << 0xFFFFFFF0u << 20u << false;
+        QTest::newRow("in time") << 500 << 500 << true;
+        QTest::newRow("late") << 500 << 501 << false;
     }
     void deadline() {
-        QFETCH(uint32_t, deadline);
-        QFETCH(uint32_t, arrival);
+        QFETCH(int, deadline);
+        QFETCH(int, arrival);
         QFETCH(bool, echo);
         TEchoFilter filter;
         filter.SetMode(TEchoMode::On);
-        filter.Expect("\x0A", deadline);
-        const TEchoFilter::TFed fed = filter.Feed(0x0A, arrival);
+        filter.Expect("\x0A", At(deadline));
+        const TEchoFilter::TFed fed = filter.Feed(0x0A, At(arrival));
         QCOMPARE(fed.Echo.size(), echo ? 1 : 0);
         QCOMPARE(fed.Received.size(), echo ? 0 : 1);
     }
@@ -104,8 +105,8 @@ private slots:
     void modes() {
         TEchoFilter filter;
         QVERIFY(!filter.Active());
-        filter.Expect("\x0A", 100);
-        QVERIFY(!filter.Expecting(0));
+        filter.Expect("\x0A", At(100));
+        QVERIFY(!filter.Expecting(At(0)));
         filter.EchoSeen();
         QVERIFY(filter.Active());
         filter.Reset();

@@ -1,4 +1,4 @@
-// The frame receiver fed byte by byte with arrival ticks, as the communication thread feeds it.
+// The frame receiver fed byte by byte with arrival times, as the communication thread feeds it.
 #include "protocol/protocol_consts.h"
 #include "transport/frame_codec.h"
 #include "transport/frame_receiver.h"
@@ -12,7 +12,7 @@ QByteArray H(const char* hex) {
 
 const QByteArray kAck = H("02B13031304403");
 // A bytes gap longer than the inter-byte limit between chunks.
-constexpr uint32_t kPauseMs = 150;
+constexpr milliseconds kPauseMs{150};
 
 QString Describe(const TFrameReceiver::TUnit& unit) {
     static const char* const kinds[] = {"frame", "bad", "stray"};
@@ -22,18 +22,18 @@ QString Describe(const TFrameReceiver::TUnit& unit) {
 
 // Feeds the chunks with spacingMs between bytes and a pause between chunks, then tells the
 // receiver the line fell silent.
-QStringList Units(const QList<QByteArray>& chunks, bool resync = false, uint32_t spacingMs = 1) {
+QStringList Units(const QList<QByteArray>& chunks, bool resync = false, int spacingMs = 1) {
     TFrameReceiver receiver;
     receiver.SetResync(resync);
     QStringList out;
-    uint32_t tick = 0xFFFFFF00u; // the 32-bit tick wraps on the way
+    TBusTime time;
     for (const QByteArray& chunk : chunks) {
         for (char c : chunk) {
-            if (auto unit = receiver.Feed(static_cast<uint8_t>(c), tick))
+            if (auto unit = receiver.Feed(static_cast<uint8_t>(c), time))
                 out << Describe(*unit);
-            tick += spacingMs;
+            time += milliseconds(spacingMs);
         }
-        tick += kPauseMs;
+        time += kPauseMs;
     }
     if (auto unit = receiver.Pause())
         out << Describe(*unit);
@@ -162,8 +162,8 @@ private slots:
             TFrameReceiver receiver;
             QStringList units;
             for (qsizetype i = 0; i < received.size(); ++i) {
-                const uint32_t tick = uint32_t(i) + (i >= split ? 99u : 0u);
-                if (auto unit = receiver.Feed(static_cast<uint8_t>(received.at(i)), tick))
+                const TBusTime time = TBusTime{} + milliseconds(i + (i >= split ? 99 : 0));
+                if (auto unit = receiver.Feed(static_cast<uint8_t>(received.at(i)), time))
                     units << Describe(*unit);
             }
             QVERIFY2(units == QStringList{F(frame)}, qPrintable(at + QLatin1Char(' ') + units.join(u' ')));
@@ -178,14 +178,14 @@ private slots:
     void pauseAndReset() {
         TFrameReceiver receiver;
         QVERIFY(!receiver.Pause());
-        QVERIFY(!receiver.Feed(Bus::kFrameStart, 0));
+        QVERIFY(!receiver.Feed(Bus::kFrameStart, TBusTime{}));
         QVERIFY(receiver.Collecting());
         receiver.Reset();
         QVERIFY(!receiver.Collecting());
         QVERIFY(!receiver.Pause());
         // A byte after a long gap ends the unit before it and begins the next one.
-        QVERIFY(!receiver.Feed(0x55, 10));
-        const auto unit = receiver.Feed(Bus::kFrameStart, 200);
+        QVERIFY(!receiver.Feed(0x55, TBusTime{} + milliseconds(10)));
+        const auto unit = receiver.Feed(Bus::kFrameStart, TBusTime{} + milliseconds(200));
         QVERIFY(unit);
         QCOMPARE(Describe(*unit), Stray(H("55")));
         QVERIFY(receiver.Collecting());

@@ -2,7 +2,6 @@
 // opens the slave device path like any serial device.
 #include "i18n/messages.h"
 #include "transport/my485_comm.h"
-#include "util/ticks.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

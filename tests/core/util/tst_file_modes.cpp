@@ -5,6 +5,7 @@
 #include "devices/door_devices.h"
 #include "operations/provision.h"
 #include "recording_message_ui.h"
+#include "scripted_executor.h"
 #include "tables/csv_file.h"
 #include "util/file_access.h"
 #include "util/xml_file.h"
@@ -60,8 +61,9 @@ private slots:
         });
         QTest::newRow("provisioning log") << "provision.csv" << TWriter([](const QString& path) {
             TDevice_Pirn pirn;
-            TNoStations bus;
-            TProvisioner provisioner(pirn, bus, NullProgress(), [](const QString&) {});
+            TNoStations stations;
+            TScriptedExecutor bus;
+            TProvisioner provisioner(pirn, stations, bus, NullProgress(), [](const QString&) {});
             return provisioner.SetLog(path);
         });
         QTest::newRow("appended log") << "traffic.txt" << TWriter([](const QString& path) {

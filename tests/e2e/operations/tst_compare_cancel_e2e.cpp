@@ -28,9 +28,9 @@ namespace {
     } while (0)
 
 // The device read with its type's Upload.
-std::unique_ptr<TBaseDevice> Uploaded(const QString& type) {
+std::unique_ptr<TBaseDevice> Uploaded(TBus& bus, const QString& type) {
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
-    if (!RunAction([&] { RunUploadSequence(*DeviceSequence(type), *device, NullProgress()); }))
+    if (!RunAction([&] { RunUploadSequence(*DeviceSequence(type), *device, bus, NullProgress()); }))
         return nullptr;
     return device;
 }
@@ -96,10 +96,10 @@ void TstCompareCancelE2E::compareEqualProjectFindsNothing() {
     TBusFixture bus(type);
     START_BUS(bus);
     TRecordingMessageUI ui;
-    const std::unique_ptr<TBaseDevice> project = Uploaded(type);
+    const std::unique_ptr<TBaseDevice> project = Uploaded(bus, type);
     QVERIFY2(project, qPrintable(ui.LastText()));
     TComparison result;
-    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, NullProgress()); }));
+    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, bus, NullProgress()); }));
     QVERIFY2(result.Same(), qPrintable(result.ReportLines().join('\n')));
     QCOMPARE(result.NotReadBack, notReadBack);
     QCOMPARE(result.ReportLines().first(), GetMsg(Msg::DiffSame));
@@ -142,11 +142,11 @@ void TstCompareCancelE2E::compareListsEachDifferenceUnderItsArea() {
     TBusFixture bus(type);
     START_BUS(bus);
     TRecordingMessageUI ui;
-    const std::unique_ptr<TBaseDevice> read = Uploaded(type);
+    const std::unique_ptr<TBaseDevice> read = Uploaded(bus, type);
     QVERIFY2(read, qPrintable(ui.LastText()));
     const std::unique_ptr<TBaseDevice> project = Edited(*read, edits);
     TComparison result;
-    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, NullProgress()); }));
+    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, bus, NullProgress()); }));
     QCOMPARE(result.AreaNames(), areas);
     QStringList found;
     for (const TAreaDifferences& area : result.Areas)
@@ -156,9 +156,9 @@ void TstCompareCancelE2E::compareListsEachDifferenceUnderItsArea() {
     // Sending only the areas that differ makes the device hold the project.
     QVERIFY(RunAction([&] {
         for (const TDownloadAreaId id : result.AreaIds())
-            RunDownloadArea(*DeviceSequence(type)->Area(id), *project, NullProgress());
+            RunDownloadArea(*DeviceSequence(type)->Area(id), *project, bus, NullProgress());
     }));
-    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, NullProgress()); }));
+    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, bus, NullProgress()); }));
     QVERIFY2(result.Same(), qPrintable(result.ReportLines().join('\n')));
 }
 
@@ -178,7 +178,7 @@ void TstCompareCancelE2E::cancelHalfWayThroughUpload() {
     bool cancelled = false;
     RunAction([&] {
         try {
-            RunUploadSequence(*DeviceSequence(QStringLiteral("Pirn")), *model, cancel);
+            RunUploadSequence(*DeviceSequence(QStringLiteral("Pirn")), *model, bus, cancel);
         } catch (const ECancelled&) {
             cancelled = true;
             throw;
@@ -206,13 +206,13 @@ void TstCompareCancelE2E::cancelHalfWayThroughDownload() {
     TBusFixture bus(type);
     START_BUS(bus);
     TRecordingMessageUI ui;
-    const std::unique_ptr<TBaseDevice> read = Uploaded(type);
+    const std::unique_ptr<TBaseDevice> read = Uploaded(bus, type);
     QVERIFY(read);
     std::unique_ptr<TBaseDevice> project = Edited(*read, {"RoomNo1=\"\"", "RoomNo1=\"0505\""});
     bus.Sim().ClearReceived();
     const TDownloadArea* params = DeviceSequence(type)->Area(TDownloadAreaId::Params);
     TCancelAt cancel(3 + 10);
-    QVERIFY(!RunAction([&] { RunDownloadArea(*params, *project, cancel); }));
+    QVERIFY(!RunAction([&] { RunDownloadArea(*params, *project, bus, cancel); }));
     QCOMPARE(
         ui.Texts(TBoxKind::Info),
         QStringList{"Cancelled after 13 of 39 steps; the device holds what was sent so far.\nThe station "
@@ -223,13 +223,13 @@ void TstCompareCancelE2E::cancelHalfWayThroughDownload() {
 
     // Read back: the ten rows sent hold the project's rooms, rows 10..35 the device's old ones.
     TComparison result;
-    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, NullProgress()); }));
+    QVERIFY(RunAction([&] { result = CompareWithDevice(*project, bus, NullProgress()); }));
     QCOMPARE(result.AreaNames(), QStringList{"params"});
     QCOMPARE(result.Count(), 36 - 10);
     QCOMPARE(result.Areas.first().Lines.first(),
              QStringLiteral("Maps AddrIndex=10 RoomNo1: file 0505, device "));
     // The next sequence runs whole.
-    QVERIFY(RunAction([&] { RunDownloadArea(*params, *project, NullProgress()); }));
+    QVERIFY(RunAction([&] { RunDownloadArea(*params, *project, bus, NullProgress()); }));
     QCOMPARE(bus.Sim().Device().ReceivedFrames(0x62).size(), 10 + 36);
 }
 
@@ -239,7 +239,7 @@ void TstCompareCancelE2E::provisionThreeStationsOneFailingReadBack() {
     TBusFixture bus(QStringLiteral("Pirn"));
     START_BUS(bus);
     TRecordingMessageUI ui;
-    const std::unique_ptr<TBaseDevice> read = Uploaded(QStringLiteral("Pirn"));
+    const std::unique_ptr<TBaseDevice> read = Uploaded(bus, QStringLiteral("Pirn"));
     QVERIFY(read);
     const std::unique_ptr<TBaseDevice> project = Edited(
         *read, {"MonTime=\"30\"", "MonTime=\"45\"", "DevProjectName=\"\"", "DevProjectName=\"Block A\""});
@@ -275,7 +275,7 @@ void TstCompareCancelE2E::provisionThreeStationsOneFailingReadBack() {
     const QString csv = dir.filePath(QStringLiteral("provision.csv"));
     TLinkStationBus stations({[&] { return bus.NewDeviceCount(); }, [&] { return bus.LastModel(); },
                               [&] { return bus.Thread().DeviceLinked(); }, [&] { return stop.load(); }});
-    TProvisioner provisioner(*project, stations, NullProgress(), [&](const QString& line) {
+    TProvisioner provisioner(*project, stations, bus, NullProgress(), [&](const QString& line) {
         std::lock_guard guard(lock);
         said << line;
         if (line.contains(QLatin1String(" done (")) || line.contains(QLatin1String(" FAILED (")))

@@ -33,7 +33,7 @@ private slots:
         std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
         {
             TRecordingMessageUI ui;
-            QVERIFY(!RunAction([&] { RunUploadSequence(*sequence, *device, NullProgress()); }));
+            QVERIFY(!RunAction([&] { RunUploadSequence(*sequence, *device, bus, NullProgress()); }));
             QCOMPARE(ui.Texts(TBoxKind::Error).size(), 1);
             QVERIFY(!ui.LastText().isEmpty());
         }
@@ -46,7 +46,7 @@ private slots:
         QVERIFY2(bus.WaitForNewDevice(2), "the returning device was not asked its model");
         std::unique_ptr<TBaseDevice> again = CreateDeviceModel(type);
         TRecordingMessageUI ui;
-        QVERIFY(RunAction([&] { RunUploadSequence(*sequence, *again, NullProgress()); }));
+        QVERIFY(RunAction([&] { RunUploadSequence(*sequence, *again, bus, NullProgress()); }));
         QVERIFY(ui.Texts(TBoxKind::Error).isEmpty());
     }
 };

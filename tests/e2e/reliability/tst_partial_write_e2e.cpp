@@ -105,14 +105,14 @@ private slots:
         TRecordingMessageUI ui;
         if (area == QLatin1String("cards")) {
             ui.ExpectYes();
-            QVERIFY(!RunAction([&] { ReplaceDeviceCards(Cards(total), std::nullopt, NullProgress()); }));
+            QVERIFY(!RunAction([&] { ReplaceDeviceCards(Cards(total), std::nullopt, bus, NullProgress()); }));
         } else {
             const TDownloadArea* a = DeviceSequence(type)->Area(*AreaFromName(area));
             QVERIFY(a);
             QVERIFY(!RunAction([&] {
                 if (a->Check)
                     a->Check(*device);
-                RunDownloadArea(*a, *device, NullProgress());
+                RunDownloadArea(*a, *device, bus, NullProgress());
             }));
         }
         QVERIFY(!bus.Sim().Device().FaultsArmed());

@@ -36,7 +36,7 @@ TRun RunAll(const QString& type, const TSimConverter& converter) {
         return run;
     }
     bus.Sim().ClearReceived();
-    TakeLogLines();
+    bus.TakeLogLines();
     const TDeviceSequence* sequence = DeviceSequence(type);
     std::unique_ptr<TBaseDevice> device = CreateDeviceModel(type);
     TRecordingMessageUI ui;
@@ -44,18 +44,18 @@ TRun RunAll(const QString& type, const TSimConverter& converter) {
         if (run.Error.isEmpty() && (!RunAction(body) || !ui.Texts(TBoxKind::Error).isEmpty()))
             run.Error = name + QStringLiteral(": ") + ui.Texts(TBoxKind::Error).join(QLatin1Char(' '));
     };
-    step(QStringLiteral("upload"), [&] { RunUploadSequence(*sequence, *device, NullProgress()); });
+    step(QStringLiteral("upload"), [&] { RunUploadSequence(*sequence, *device, bus, NullProgress()); });
     for (const TDownloadArea& area : sequence->Areas)
         if (area.Sends)
             step(QStringLiteral("download ") + area.Name(), [&] {
                 if (area.Check)
                     area.Check(*device);
-                RunDownloadArea(area, *device, NullProgress());
+                RunDownloadArea(area, *device, bus, NullProgress());
             });
     for (const TSimFrame& frame : bus.Sim().Device().ExecutedFrames())
         run.Executed << frame.Bytes;
     run.State = QJsonDocument(bus.Sim().Device().SaveState()).toJson(QJsonDocument::Compact);
-    run.Log = TakeLogLines();
+    run.Log = bus.TakeLogLines();
     return run;
 }
 

@@ -63,6 +63,7 @@ struct TAccessBench {
     TDoorEditor<TPirnWorkFrame> Editor{QStringLiteral("Pirn")};
     TAccessFrame& Access() { return *Editor.Frame->AccessFrame(); }
     void SetLinked(bool linked) { Editor.Host.Linked = linked; }
+    void UseBus(TBus& bus) { Editor.Host.BusInUse = &bus; }
 };
 
 // A card as 0xC0 / 0xC1 / 0xC8 replies carry it: four BCD bytes.

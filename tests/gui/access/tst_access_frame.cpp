@@ -194,6 +194,7 @@ private slots:
         TAccessFrame& f = b.Access();
         TRecordingMessageUI ui;
         TScriptedExecutor exec;
+        b.UseBus(exec);
         f.Btn_DownloadFileClick(); // empty list: nothing sent, nothing shown
         QCOMPARE(exec.SentFrames().size(), 0);
         QCOMPARE(ui.Count(), 0);
@@ -237,6 +238,7 @@ private slots:
         TAccessFrame& f = b.Access();
         TRecordingMessageUI ui;
         TScriptedExecutor exec;
+        b.UseBus(exec);
         TAccessScriptedDialogs dialogs;
         QPushButton* btn = f.Button(qPrintable(button));
         QVERIFY(btn);
@@ -257,6 +259,7 @@ private slots:
         TAccessFrame& f = b.Access();
         TRecordingMessageUI ui;
         TScriptedExecutor exec;
+        b.UseBus(exec);
         TAccessScriptedDialogs dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("r.acd"));
@@ -287,6 +290,7 @@ private slots:
         bool linked = true;
         TCardViewForm view;
         view.SetLinked([&] { return linked; });
+        view.SetBus([&exec] { return static_cast<TBus*>(&exec); });
         view.SetCardList(Numbered(4));
         view.SetMode(QStringLiteral("Delete"));
         QVERIFY(view.Deleted());
@@ -329,6 +333,7 @@ private slots:
         TScriptedExecutor exec;
         TAccessCardInputForm form;
         form.SetLinked([] { return true; });
+        form.SetBus([&exec] { return static_cast<TBus*>(&exec); });
         QCOMPARE(form.ScanTimer()->interval(), 200);
         exec.QueueReply(0xC9, "01");
         form.FormActivate();
@@ -365,6 +370,7 @@ private slots:
         TScriptedExecutor exec;
         TMCardSettingForm form;
         form.SetLinked([] { return true; });
+        form.SetBus([&exec] { return static_cast<TBus*>(&exec); });
         form.Edit_CardAdd()->setText(QStringLiteral("1234"));
         form.Btn_OKClick();
         QCOMPARE(ui.LastText(), QStringLiteral("Card No. length must be 8!"));
@@ -393,6 +399,7 @@ private slots:
         TAccessFrame& f = b.Access();
         TRecordingMessageUI ui;
         TScriptedExecutor exec;
+        b.UseBus(exec);
         b.SetLinked(false);
         f.Chk_ScanFromDevice()->click();
         QVERIFY(!f.Chk_ScanFromDevice()->isChecked());

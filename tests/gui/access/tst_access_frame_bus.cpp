@@ -46,6 +46,8 @@ QList<TSimCard> SimCards(int count) {
 struct TBusBench {
     TBusFixture Bus{QStringLiteral("Pirn")};
     TAccessBench Editor;
+
+    TBusBench() { Editor.UseBus(Bus.Thread()); }
     bool Start() {
         QString error;
         if (!Bus.Start(&error)) {

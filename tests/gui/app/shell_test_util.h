@@ -112,11 +112,14 @@ private:
     QTemporaryDir FDir;
 };
 
-// Stands in for the main window: the link answer and the title an editor sets.
+// Stands in for the main window: the link answer, the title an editor sets and the bus a test
+// runs the editor on.
 class TTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked ? Linked() : false; }
     void SetProjectTitle(const QString& text) override { Title = text; }
+    TBus* Bus() override { return BusInUse; }
+    TBus* BusInUse = nullptr;
 
     std::function<bool()> Linked;
     QString Title;

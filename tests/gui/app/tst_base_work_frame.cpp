@@ -43,23 +43,23 @@ public:
             return *std::find_if(upload.begin(), upload.end(),
                                  [part](const TUploadStep& step) { return step.Part == part; });
         };
-        FSequence.Upload = {
-            {TModelPart::DeviceParams,
-             [this](TBaseDevice&, ::IProgress&) {
-                 Steps << "params";
-                 TDeviceCmd_31_S cmd;
-                 ExecuteOrAbort(cmd, Msg::UploadDeviceParamsFail);
-             }},
-            {TModelPart::AccessInfo, [](TBaseDevice& d, ::IProgress&) { UploadAccessInfo(d); }},
-            {TModelPart::Passwords,
-             [this](TBaseDevice&, ::IProgress&) {
-                 Steps << "passwords";
-                 TDeviceCmd_39_S cmd;
-                 ExecuteOrAbort(cmd, Msg::UploadPasswordFail);
-             }},
-            stepOf(TModelPart::ProjectName),
-            stepOf(TModelPart::DeviceName)};
-        FSequence.UploadDeviceInfo = [this](TBaseDevice&) { Steps << "deviceInfo"; };
+        FSequence.Upload = {{TModelPart::DeviceParams,
+                             [this](TBaseDevice&, TBus& bus, ::IProgress&) {
+                                 Steps << "params";
+                                 TDeviceCmd_31_S cmd;
+                                 ExecuteOrAbort(bus, cmd, Msg::UploadDeviceParamsFail);
+                             }},
+                            {TModelPart::AccessInfo,
+                             [](TBaseDevice& d, TBus& bus, ::IProgress&) { UploadAccessInfo(d, bus); }},
+                            {TModelPart::Passwords,
+                             [this](TBaseDevice&, TBus& bus, ::IProgress&) {
+                                 Steps << "passwords";
+                                 TDeviceCmd_39_S cmd;
+                                 ExecuteOrAbort(bus, cmd, Msg::UploadPasswordFail);
+                             }},
+                            stepOf(TModelPart::ProjectName),
+                            stepOf(TModelPart::DeviceName)};
+        FSequence.UploadDeviceInfo = [this](TBaseDevice&, TBus&) { Steps << "deviceInfo"; };
     }
     using TBaseDeviceWorkFrame::AddDeviceInfoRow;
     using TBaseDeviceWorkFrame::SetAccessRowsVisible;
@@ -84,20 +84,19 @@ private:
     TDeviceSequence FSequence;
 };
 
-// Runs a hook before every command and passes it on to the scripted executor installed before.
-class TObservingExecutor : public ICommandExecutor {
+// Runs a hook before every command the scripted bus answers.
+class TObservingExecutor : public TScriptedExecutor::IWatcher {
 public:
-    TObservingExecutor() : FNext(SetCommandExecutor(this)) {}
-    ~TObservingExecutor() override { SetCommandExecutor(FNext); }
-    void Execute(const TBaseDeviceCmd& cmd, TCmdExecuteResult& result) override {
+    explicit TObservingExecutor(TScriptedExecutor& bus) : FBus(bus) { FBus.SetWatcher(this); }
+    ~TObservingExecutor() override { FBus.SetWatcher(nullptr); }
+    void Given(const TBaseDeviceCmd&) override {
         if (Hook)
             Hook();
-        FNext->Execute(cmd, result);
     }
     std::function<void()> Hook;
 
 private:
-    ICommandExecutor* FNext;
+    TScriptedExecutor& FBus;
 };
 
 uint8_t CodeOf(const QByteArray& frame) {
@@ -143,6 +142,7 @@ private slots:
         TFrameFixture f;
         f.Linked = false;
         TScriptedExecutor bus;
+        f.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         f.Frame->Btn_UploadClick();
         QVERIFY(bus.SentFrames().isEmpty());
@@ -155,7 +155,8 @@ private slots:
     void uploadReadsEveryAreaInOrder() {
         TFrameFixture f;
         TScriptedExecutor bus;
-        TObservingExecutor observer;
+        f.Host.BusInUse = &bus;
+        TObservingExecutor observer(bus);
         TRecordingMessageUI ui;
         QList<Qt::CursorShape> cursors;
         observer.Hook = [&] {
@@ -208,6 +209,7 @@ private slots:
         TRecordingMessageUI ui;
         TScriptedExecutor failing; // the whole upload's replies up to the failing exchange
         for (int i = 1; i <= 5; ++i) {
+            f.Host.BusInUse = &failing;
             if (i == failAt) {
                 failing.QueueTimeOut();
                 break;
@@ -244,7 +246,8 @@ private slots:
         TFrameFixture f;
         f.Host.show();
         TScriptedExecutor bus;
-        TObservingExecutor observer;
+        f.Host.BusInUse = &bus;
+        TObservingExecutor observer(bus);
         TRecordingMessageUI ui;
         QueueWholeUpload(bus);
         bool posted = false;
@@ -290,6 +293,7 @@ private slots:
         f.Frame->Device()->SetProjectName("Harbour View");
         f.Frame->Device()->SetDeviceName("Block C");
         TScriptedExecutor bus;
+        f.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         QueueWholeUpload(bus);
         f.Frame->Btn_UploadClick();
@@ -300,6 +304,7 @@ private slots:
     void downloadTagsSendsTheEditedNames() {
         TFrameFixture f;
         TScriptedExecutor bus;
+        f.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         f.Frame->Edit_ProjectName()->setText("Harbour View");
         f.Frame->Edit_DeviceName()->setText("Block C");
@@ -337,6 +342,7 @@ private slots:
         QFETCH(bool, changed);
         TFrameFixture f;
         TScriptedExecutor bus;
+        f.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         f.Frame->Device()->SetProjectName(name);
         f.Frame->Edit_ProjectName()->setText(name);
@@ -354,6 +360,7 @@ private slots:
         TFrameFixture f;
         f.Linked = false;
         TScriptedExecutor bus;
+        f.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         bus.QueueTimeOut();
         f.Frame->Btn_WriteRegionCodeClick();
@@ -444,6 +451,7 @@ private slots:
         QFETCH(QList<int>, codes);
         TFrameFixture f(type);
         TScriptedExecutor bus;
+        f.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         if (type == "Pirn")
             bus.QueueReply(0xC0, kAccessReply);
@@ -525,6 +533,7 @@ private slots:
         TScriptedDialogs dialogs;
         TRecordingMessageUI ui;
         TScriptedExecutor bus;
+        host.BusInUse = &bus;
         const QString longName = QStringLiteral("Harbour View Residences 26");
         QCOMPARE(longName.size(), 26);
         const QString file = dir.Path("long.pirn");

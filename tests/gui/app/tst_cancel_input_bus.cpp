@@ -64,6 +64,7 @@ void TstCancelInputBus::cancelInputAtTheWindowEndsTheUpload() {
     QVERIFY(bus.WaitForNewDevice());
     TTestHost host;
     host.Linked = [&bus] { return bus.Thread().DeviceLinked(); };
+    host.BusInUse = &bus.Thread();
     std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host);
     QVERIFY(frame);
     frame->New();

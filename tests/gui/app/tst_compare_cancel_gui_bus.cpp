@@ -61,6 +61,8 @@ struct TPirnBench {
     TBusFixture Bus{QStringLiteral("Pirn")};
     TDoorEditor<TPirnWorkFrame> Editor{QStringLiteral("Pirn")};
 
+    TPirnBench() { Editor.Host.BusInUse = &Bus.Thread(); }
+
     bool Start() {
         QString error;
         if (!Bus.Start(&error) || !Bus.WaitForNewDevice())

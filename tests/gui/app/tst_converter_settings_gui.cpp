@@ -6,6 +6,7 @@
 #include "app/traffic_log_model.h"
 #include "app/view_log_form.h"
 #include "i18n/messages.h"
+#include "transport/comm_thread.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -322,6 +322,7 @@ private slots:
         TFormFixture f;
         f.Form->NewProjectItem("Vexa")->trigger();
         TScriptedExecutor bus;
+        f.Form->UseBus(&bus);
         // 0x51: the identity (parameters, versions, model, serial, region), then the access summary.
         bus.QueueReply(0x51, QByteArray("0") + IntToBcd(45, 2) + IntToBcd(25, 2) + IntToBcd(120, 2) +
                                  IntToBcd(5, 1) + "02143" + "HW-DOOR-0000001" + "SW-1.234" + "Vexa      " +
@@ -775,7 +776,7 @@ private slots:
 
     void theLogViewShowsTheTakenLines() {
         TFormFixture f;
-        TakeLogLines();
+        f.Form->TakeLogLines();
         QString shown = "not shown";
         QString title;
         f.Dialogs.OnDialog = [&](QDialog& dialog) {

@@ -181,6 +181,7 @@ private slots:
         TRecordingMessageUI ui;
         TTestHost host;
         host.Linked = [&] { return fixture.Thread().DeviceLinked(); };
+        host.BusInUse = &fixture.Thread();
         std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host);
         frame->New();
 
@@ -313,7 +314,7 @@ private slots:
         TLinkedForm bus("Pirn");
         QString error;
         QVERIFY2(bus.Start(&error), qPrintable(error));
-        TakeLogLines();
+        bus.Form().TakeLogLines();
         const int threadsBefore = ThreadCount();
         bus.Ui().ExpectNo(kFindNewDevice);
         bus.Form().show();

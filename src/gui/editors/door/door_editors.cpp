@@ -38,6 +38,7 @@ TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     Page_Param()->layout()->addWidget(FParamFrame);
     FNameListFrame = new TVexaNameListFrame(this);
     FNameListFrame->SetProgress(&Progress());
+    FNameListFrame->SetBus([this] { return HostBus(); });
     FNameListFrame->SetDownloadRunner([this] { DownloadArea(TDownloadAreaId::Buttons); });
     AddPage(FNameListFrame, QStringLiteral("NameList"));
     FAccessFrame = NewAccessFrame(*this);
@@ -126,6 +127,7 @@ void TFDMapDoorWorkFrame::EmbedPages(TDoorPasswordParamFrame* paramFrame) {
     FFDMappingFrame = new TPirnFDMappingFrame(this);
     FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
     FFDMappingFrame->SetProgress(&Progress());
+    FFDMappingFrame->SetBus([this] { return HostBus(); });
     AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
     FAccessFrame = NewAccessFrame(*this);
     AddPage(FAccessFrame, QStringLiteral("Access"));

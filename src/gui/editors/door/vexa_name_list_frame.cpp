@@ -230,7 +230,7 @@ void TVexaNameListFrame::SaveButtons() {
 void TVexaNameListFrame::UploadButtons() {
     if (!FDevice)
         return;
-    ::UploadButtons(*FDevice, FProgress ? *FProgress : NullProgress());
+    ::UploadButtons(*FDevice, BusOrAbort(FBus), FProgress ? *FProgress : NullProgress());
     LoadButtons();
 }
 
@@ -244,7 +244,7 @@ void TVexaNameListFrame::DownloadButtons() {
     CheckButtons(*FDevice);
     {
         TBusyCursor busy;
-        ::DownloadButtons(*FDevice, FProgress ? *FProgress : NullProgress());
+        ::DownloadButtons(*FDevice, BusOrAbort(FBus), FProgress ? *FProgress : NullProgress());
     }
     ShowInfo(GetMsg(Msg::DownloadSuccess));
 }

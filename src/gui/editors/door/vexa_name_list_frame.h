@@ -45,6 +45,8 @@ public:
     void SetDownloadRunner(std::function<void()> runner) { FDownloadRunner = std::move(runner); }
     // Progress of the hosting editor for UploadButtons (not owned).
     void SetProgress(IProgress* progress) { FProgress = progress; }
+    // The hosting editor's bus for UploadButtons.
+    void SetBus(TBusSource bus) { FBus = std::move(bus); }
 
     // ---- Operations
     // Shows the model: panel choice from its panel string, rows from its entries.
@@ -109,6 +111,7 @@ private:
     TDevice_Vexa* FDevice = nullptr;
     std::function<void()> FDownloadRunner;
     IProgress* FProgress = nullptr;
+    TBusSource FBus;
     int FMPanelBtnCount = 0;
     int FEPanel1BtnCount = 0;
     int FEPanel2BtnCount = 0;

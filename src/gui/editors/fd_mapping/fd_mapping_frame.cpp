@@ -59,14 +59,14 @@ void TFDMappingFrame::PostEntry(const TFDMappingForm& form) {
 void TFDMappingFrame::UploadMapping() {
     if (!HasDevice())
         return;
-    UploadModelMap(Progress());
+    UploadModelMap(BusOrAbort(FBus), Progress());
     LoadMapping();
 }
 
 void TFDMappingFrame::DownloadMapping() {
     if (!HasDevice())
         return;
-    DownloadModelMap(Progress());
+    DownloadModelMap(BusOrAbort(FBus), Progress());
     ShowInfo(GetMsg(Msg::DownloadSuccess));
 }
 

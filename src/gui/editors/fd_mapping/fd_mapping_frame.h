@@ -51,6 +51,7 @@ public:
 
     // The progress of the hosting editor (not owned; none: nobody watches).
     void SetProgress(IProgress* progress) { FProgress = progress; }
+    void SetBus(TBusSource bus) { FBus = std::move(bus); }
     // Replaces how the entry dialog is shown; by default through UserDialogs().ExecDialog.
     void SetDialogRunner(TDialogRunner runner);
 
@@ -101,8 +102,8 @@ protected:
     bool HasDevice() const { return FList->Device() != nullptr; }
     void SetListDevice(TBaseDevice* device) { FList->SetDevice(device); }
     // The bus steps for the borrowed model's floor map.
-    virtual void UploadModelMap(IProgress& progress) = 0;
-    virtual void DownloadModelMap(IProgress& progress) = 0;
+    virtual void UploadModelMap(TBus& bus, IProgress& progress) = 0;
+    virtual void DownloadModelMap(TBus& bus, IProgress& progress) = 0;
 
 private:
     IProgress& Progress() const;
@@ -115,6 +116,7 @@ private:
 
     TListGridFrame* FList = nullptr;
     IProgress* FProgress = nullptr;
+    TBusSource FBus;
     TDialogRunner FDialogRunner;
 };
 
@@ -133,8 +135,10 @@ public:
     }
 
 protected:
-    void UploadModelMap(IProgress& progress) override { ::UploadMapping(*FDevice, progress); }
-    void DownloadModelMap(IProgress& progress) override { ::DownloadMapping(*FDevice, progress); }
+    void UploadModelMap(TBus& bus, IProgress& progress) override { ::UploadMapping(*FDevice, bus, progress); }
+    void DownloadModelMap(TBus& bus, IProgress& progress) override {
+        ::DownloadMapping(*FDevice, bus, progress);
+    }
 
 private:
     TDevice* FDevice = nullptr;

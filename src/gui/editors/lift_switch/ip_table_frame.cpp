@@ -106,10 +106,10 @@ void TKLAIPTableFrame::DownloadMapping() {
         return;
     }
     CheckIPMaps(*FDevice);
-    DownloadIPMapping(*FDevice, Progress());
+    DownloadIPMapping(*FDevice, BusOrAbort(FBus), Progress());
 }
 
 void TKLAIPTableFrame::UploadMapping() {
-    UploadIPMapping(*FDevice, Progress());
+    UploadIPMapping(*FDevice, BusOrAbort(FBus), Progress());
     LoadMapping();
 }

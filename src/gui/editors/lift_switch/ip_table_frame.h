@@ -33,6 +33,7 @@ public:
     // Sends the model's table; by default the core download with its checks, without a link check.
     void SetDownloader(std::function<void()> downloader) { FDownloader = std::move(downloader); }
     void SetProgress(IProgress* progress) { FProgress = progress; }
+    void SetBus(TBusSource bus) { FBus = std::move(bus); }
 
     // ---- Operations
     // The table anew: 246 rows "001".."246", each with its own address as IP; first row current.
@@ -66,6 +67,7 @@ private:
 
     TDevice_KLA* FDevice = nullptr;
     IProgress* FProgress = nullptr;
+    TBusSource FBus;
     std::function<void()> FDownloader;
     TListGridFrame* FList = nullptr;
 };

@@ -224,7 +224,7 @@ void TLiftWorkFrame::Btn_LIFEActionClick() {
             return;
         if (!DeviceLinked())
             ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
-        LiftAction(Lift(), FMapList->Table().AsString(kCtrlAddr).toInt());
+        LiftAction(Lift(), FMapList->Table().AsString(kCtrlAddr).toInt(), Bus());
         ShowInfo(GetMsg(Msg::Success));
     });
 }

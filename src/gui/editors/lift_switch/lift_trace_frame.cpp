@@ -21,19 +21,13 @@ const QString kNo = QStringLiteral("No");
 const QString kTime = QStringLiteral("Time");
 const QString kCmdData = QStringLiteral("CmdData");
 
-IWorkFrameHost* HostOf(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* host = dynamic_cast<IWorkFrameHost*>(w))
-            return host;
-    return nullptr;
-}
 } // namespace
 
 TDALIFTTraceFrame::TDALIFTTraceFrame(TBaseDeviceWorkFrame* owner, QWidget* parent)
     : TBaseFrame(parent), FOwner(owner) {
     setObjectName(QStringLiteral("DALIFTTraceFrame"));
     FQueryTrace.AddField(kNo, TFieldType::Integer);
-    // The time of day the report was taken from the thread.
+    // The time of day the report was shown.
     FQueryTrace.AddField(kTime, TFieldType::String);
     // No size limit: a report of a long frame (up to 254 event bytes) is shown whole.
     FQueryTrace.AddField(kCmdData, TFieldType::String);
@@ -47,9 +41,6 @@ TDALIFTTraceFrame::TDALIFTTraceFrame(TBaseDeviceWorkFrame* owner, QWidget* paren
     FBtnStopTrace->setEnabled(false);
     connect(FBtnStartTrace, &QPushButton::clicked, this, &TDALIFTTraceFrame::Btn_StartTraceClick);
     connect(FBtnStopTrace, &QPushButton::clicked, this, &TDALIFTTraceFrame::Btn_StopTraceClick);
-
-    FTraceTimer.setInterval(kTraceTimerInterval);
-    connect(&FTraceTimer, &QTimer::timeout, this, &TDALIFTTraceFrame::TraceTimerTimer);
 
     FTraceModel = new TRecordTableModel(FQueryTrace, this);
     FTraceModel->SetReadOnly(true);
@@ -84,30 +75,26 @@ bool TDALIFTTraceFrame::Tracing() const {
 }
 
 void TDALIFTTraceFrame::SetCollecting(bool on) {
-    if (IWorkFrameHost* host = HostOf(this))
-        host->SetTracing(on);
+    if (IWorkFrameHost* host = FOwner->Host())
+        host->SetTracing(on, on ? IWorkFrameHost::TTraceSink(
+                                      [this](const TBaseDeviceCmd& report) { TraceReported(report); })
+                                : IWorkFrameHost::TTraceSink());
 }
 
 void TDALIFTTraceFrame::Btn_StartTraceClick() {
     RunUserAction([this] {
         if (!FOwner->DeviceLinked())
             ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
-        StartLiftTrace();
+        StartLiftTrace(FOwner->Bus());
         FQueryTrace.CreateDataSet();
-        // Reports left from an earlier trace belong to no list any more.
-        TakeTraceItems();
         SetCollecting(true);
         FBtnStartTrace->setEnabled(false);
         FBtnStopTrace->setEnabled(true);
-        FTraceTimer.start();
     });
 }
 
 void TDALIFTTraceFrame::EndTrace() {
     SetCollecting(false);
-    FTraceTimer.stop();
-    // What came in since the last tick still belongs to this trace.
-    TraceTimerTimer();
     FBtnStartTrace->setEnabled(true);
     FBtnStopTrace->setEnabled(false);
 }
@@ -115,23 +102,19 @@ void TDALIFTTraceFrame::EndTrace() {
 void TDALIFTTraceFrame::Btn_StopTraceClick() {
     RunUserAction([this] {
         if (FOwner->DeviceLinked())
-            StopLiftTrace();
+            StopLiftTrace(FOwner->Bus());
         EndTrace();
     });
 }
 
-void TDALIFTTraceFrame::TraceTimerTimer() {
-    const std::vector<std::unique_ptr<TBaseDeviceCmd>> items = TakeTraceItems();
-    for (const std::unique_ptr<TBaseDeviceCmd>& item : items) {
-        const auto* report = dynamic_cast<const TDeviceCmd_65_R*>(item.get());
-        if (!report)
-            continue;
-        FQueryTrace.Append();
-        FQueryTrace.SetFieldValue(kNo, FQueryTrace.RecordCount() + 1);
-        FQueryTrace.SetFieldValue(kTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-        FQueryTrace.SetFieldValue(kCmdData, report->IntStr());
-        FQueryTrace.Post();
-    }
-    if (!items.empty())
-        FGridTraceView->scrollToBottom();
+void TDALIFTTraceFrame::TraceReported(const TBaseDeviceCmd& item) {
+    const auto* report = dynamic_cast<const TDeviceCmd_65_R*>(&item);
+    if (!report)
+        return;
+    FQueryTrace.Append();
+    FQueryTrace.SetFieldValue(kNo, FQueryTrace.RecordCount() + 1);
+    FQueryTrace.SetFieldValue(kTime, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    FQueryTrace.SetFieldValue(kCmdData, report->IntStr());
+    FQueryTrace.Post();
+    FGridTraceView->scrollToBottom();
 }

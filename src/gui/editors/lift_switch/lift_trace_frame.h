@@ -1,9 +1,8 @@
 #pragma once
 
 // The "Trace" page of the lift editors: starts and stops a trace on the interface (0x64/0x66),
-// switches the communication thread's collection of trace reports on and off, and every 50 ms
-// moves the collected reports (0x65) into a read-only list with a running number and the time of
-// day they were taken.
+// switches the host's collection of trace reports on and off, and puts each report (0x65) into a
+// read-only list as it comes, with a running number and the time of day it was shown.
 //
 // A trace is running exactly while "Start" is disabled; the lift editor stops it before the page
 // is left and before the editor goes away (Btn_StopTraceClick, then Tracing()).
@@ -11,14 +10,9 @@
 #include "app/base_work_frame.h"
 #include "tables/record_table.h"
 
-#include <QTimer>
-#include <chrono>
-
 class QPushButton;
 class QTableView;
 class TRecordTableModel;
-
-inline constexpr std::chrono::milliseconds kTraceTimerInterval{50};
 
 class TDALIFTTraceFrame : public TBaseFrame {
     Q_OBJECT
@@ -34,14 +28,14 @@ public:
     void Btn_StartTraceClick();
     // With the device linked 0x66 first (a failure keeps the trace running); then collection off.
     void Btn_StopTraceClick();
-    void TraceTimerTimer();
+    // A report of the running trace, on the window's thread.
+    void TraceReported(const TBaseDeviceCmd& report);
 
     // ---- Controls
     TRecordTable& Query_Trace() { return FQueryTrace; }
     QTableView* Grid_TraceView() const { return FGridTraceView; }
     QPushButton* Btn_StartTrace() const { return FBtnStartTrace; }
     QPushButton* Btn_StopTrace() const { return FBtnStopTrace; }
-    QTimer& TraceTimer() { return FTraceTimer; }
 
 private:
     void SetCollecting(bool on);
@@ -53,5 +47,4 @@ private:
     QTableView* FGridTraceView = nullptr;
     QPushButton* FBtnStartTrace = nullptr;
     QPushButton* FBtnStopTrace = nullptr;
-    QTimer FTraceTimer;
 };

@@ -115,9 +115,11 @@ TKLAWorkFrame::TKLAWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     FFDMappingFrame = new TKLAFDMappingFrame(this);
     FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
     FFDMappingFrame->SetProgress(&Progress());
+    FFDMappingFrame->SetBus([this] { return HostBus(); });
     AddPage(FFDMappingFrame, QStringLiteral("Monitor Mapping"));
     FIPTableFrame = new TKLAIPTableFrame(this);
     FIPTableFrame->SetProgress(&Progress());
+    FIPTableFrame->SetBus([this] { return HostBus(); });
     FIPTableFrame->SetDownloader([this] { DownloadArea(TDownloadAreaId::IPTable); });
     AddPage(FIPTableFrame, QStringLiteral("IP Mapping"));
 

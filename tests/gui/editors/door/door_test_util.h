@@ -16,12 +16,15 @@
 #include <QtTest>
 #include <memory>
 
-// Stands in for the main window: answers whether a device is linked.
+// Stands in for the main window: answers whether a device is linked, and gives the bus a test
+// runs the editor on.
 class TDoorTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked; }
     void SetProjectTitle(const QString& text) override { Title = text; }
+    TBus* Bus() override { return BusInUse; }
     bool Linked = true;
+    TBus* BusInUse = nullptr;
     QString Title;
 };
 

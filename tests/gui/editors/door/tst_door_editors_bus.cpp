@@ -41,7 +41,7 @@ struct TBench {
     TBusFixture Bus;
     TDoorEditor<TFrame> Editor;
 
-    explicit TBench(const QString& type) : Bus(type), Editor(type) {}
+    explicit TBench(const QString& type) : Bus(type), Editor(type) { Editor.Host.BusInUse = &Bus.Thread(); }
 
     // Starts the station and waits until the thread has seen it, then forgets what it received.
     bool Start() {

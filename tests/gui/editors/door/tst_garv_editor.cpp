@@ -291,6 +291,7 @@ private slots:
         TEditor e("Garv");
         TRecordingMessageUI ui;
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
         e.Host.Linked = false;
         TDevice_Garv& g = e.Frame->Garv();
         g.AddMapItem(TGarvMapItem("GATE", "0101", "12"));
@@ -319,6 +320,7 @@ private slots:
         TEditor e("Garv");
         TRecordingMessageUI ui;
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
         e.Frame->Btn_AddMap()->click();
         e.Frame->Btn_DownloadMap()->click();
         QCOMPARE(ui.Texts(), QStringList{"Please Input Address"});
@@ -387,6 +389,7 @@ private slots:
         TRecordingMessageUI ui;
         TDoorScriptedDialogs dialogs;
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
 
         QVERIFY(RunUserAction([&] { e.Frame->OpenFile(file); }));
         QCOMPARE(ui.Count(), 0);

@@ -58,6 +58,8 @@ struct TBench {
     TBusFixture Bus{QStringLiteral("Garv")};
     TDoorEditor<TGarvWorkFrame> Editor{QStringLiteral("Garv")};
 
+    TBench() { Editor.Host.BusInUse = &Bus.Thread(); }
+
     bool Start() {
         QString error;
         if (!Bus.Start(&error)) {
@@ -177,6 +179,7 @@ private slots:
 
         ui.Clear();
         TDoorEditor<TGarvWorkFrame> fresh(QStringLiteral("Garv"));
+        fresh.Host.BusInUse = &b.Bus.Thread();
         QCOMPARE(fresh.Frame->Query_Mapping().RecordCount(), 0);
         fresh.Frame->Btn_Upload()->click();
         QCOMPARE(ui.Texts(), QStringList{"Upload success!"});

@@ -83,6 +83,8 @@ private slots:
         TRecordingMessageUI ui;
 
         TDoorEditor<TVexaWorkFrame> sender(QStringLiteral("Vexa"));
+
+        sender.Host.BusInUse = &bus.Thread();
         TVexaNameListFrame& f = *sender.Frame->NameListFrame();
         FillPage(f);
         QTest::mouseClick(f.Btn_DownloadMap(), Qt::LeftButton);
@@ -98,6 +100,7 @@ private slots:
         bus.Sim().ClearReceived();
         ui.Clear();
         TDoorEditor<TVexaWorkFrame> reader(QStringLiteral("Vexa"));
+        reader.Host.BusInUse = &bus.Thread();
         QTest::mouseClick(reader.Frame->Btn_Upload(), Qt::LeftButton);
         QCOMPARE(ui.Texts(), QStringList{QStringLiteral("Upload success!")});
         TVexaNameListFrame& g = *reader.Frame->NameListFrame();
@@ -126,6 +129,7 @@ private slots:
         TDoorScriptedDialogs dialogs;
         dialogs.SaveNames << file;
         TDoorEditor<TVexaWorkFrame> writer(QStringLiteral("Vexa"));
+        writer.Host.BusInUse = &bus.Thread();
         TVexaNameListFrame& f = *writer.Frame->NameListFrame();
         FillPage(f);
         QTest::mouseClick(f.Btn_DownloadMap(), Qt::LeftButton);
@@ -133,6 +137,8 @@ private slots:
         ui.Clear();
 
         TDoorEditor<TVexaWorkFrame> opened(QStringLiteral("Vexa"));
+
+        opened.Host.BusInUse = &bus.Thread();
         QVERIFY(RunUserAction([&] { opened.Frame->OpenFile(file); }));
         QWidget* top = &opened.Host;
         top->resize(1000, 750);

@@ -347,6 +347,8 @@ private slots:
         TKLAFDMappingFrame klaFrame;
         pirnFrame.SetDevice(&pirn);
         klaFrame.SetDevice(&kla);
+        pirnFrame.SetBus([&bus] { return static_cast<TBus*>(&bus); });
+        klaFrame.SetBus([&bus] { return static_cast<TBus*>(&bus); });
         TFDMappingFrame& frame = switchFrame ? static_cast<TFDMappingFrame&>(klaFrame) : pirnFrame;
         TRecordTable& t = frame.Query_Mapping();
         for (const QString& e : table) { // typed in the grid, not yet in the model
@@ -394,6 +396,7 @@ private slots:
         bus.SetFallback([](const QByteArray&) { return TScriptedExecutor::TStep{}; });
         TRecordingMessageUI ui;
         TDoorEditor<TBaseDeviceWorkFrame> editor("Pirn");
+        editor.Host.BusInUse = &bus;
         auto* frame = editor.Owner->findChild<TPirnFDMappingFrame*>();
         QVERIFY(frame);
         auto& pirn = dynamic_cast<TDevice_Dor&>(*editor.Owner->Device());
@@ -416,6 +419,7 @@ private slots:
         bus.QueueTimeOut();
         TRecordingMessageUI ui;
         TFrameFixture f;
+        f.Frame.SetBus([&bus] { return static_cast<TBus*>(&bus); });
         f.Load({"0101/0102/"});
 
         f.Frame.Btn_DownloadMapClick();
@@ -440,6 +444,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TFrameFixture f;
+        f.Frame.SetBus([&bus] { return static_cast<TBus*>(&bus); });
         const QStringList earlier{"0801/0802/", "0901/0902/0903"};
         f.Load(earlier);
         QByteArray frame1 = QByteArray("01") + QByteArray(90, '\xFF');

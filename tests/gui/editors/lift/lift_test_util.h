@@ -7,26 +7,43 @@
 #include "app/work_frame_factory.h"
 #include "editors/lift_switch/lift_editor.h"
 #include "editors/lift_switch/lift_trace_frame.h"
+#include "transport/comm_thread.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-// Stands in for the main window: answers whether a device is linked and passes the trace
-// collection switch on (to a thread, when one is given).
+// Stands in for the main window: answers whether a device is linked, gives the bus a test runs
+// the editor on, and passes the trace collection switch on (to the thread, when a test runs one,
+// whose reports then reach the editor as they do in the program).
 class TLiftTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked; }
     void SetProjectTitle(const QString& text) override { Title = text; }
-    void SetTracing(bool on) override {
+    TBus* Bus() override { return BusInUse; }
+    void SetTracing(bool on, TTraceSink onReport) override {
         Tracing = on;
-        if (OnTracing)
-            OnTracing(on);
+        Sink = on ? std::move(onReport) : TTraceSink();
+        if (Thread) {
+            ++FTraceRun;
+            PostTraceReports(Thread->Events(), this, FTraceRun, Sink);
+            Thread->SetTracing(on);
+        }
+    }
+    // The real thread as the bus, for tests that run one.
+    void UseThread(TRS485CommThread& thread) {
+        Thread = &thread;
+        BusInUse = &thread;
     }
     bool Linked = true;
     bool Tracing = false;
+    TBus* BusInUse = nullptr;
+    TTraceSink Sink; // while tracing: where a report goes
+    TRS485CommThread* Thread = nullptr;
     QString Title;
-    std::function<void(bool)> OnTracing;
+
+private:
+    int FTraceRun = 0;
 };
 
 // A lift editor of the type on a test host, with a new project.

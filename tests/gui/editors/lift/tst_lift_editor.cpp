@@ -231,6 +231,7 @@ private slots:
     void actionOnlyOnRowsOfTheConnectedLift() {
         TLiftEditor e("DA-LIFT_V2");
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
         bus.QueueSuccess();
         TRecordingMessageUI ui;
         TRecordTable& t = e.Frame->Query_MapTable();
@@ -273,6 +274,7 @@ private slots:
         e.Frame->Edit_FnTimer()->findChild<QLineEdit*>()->setText("0");
         e.Host.Linked = true;
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
         e.Frame->Btn_ParameterDownloadClick();
         QCOMPARE(ui.Texts(), QStringList{GetMsg(Msg::ParamNotWholeNumber).arg("Fn Timer").arg(1).arg(99)});
         QVERIFY(bus.SentFrames().isEmpty());
@@ -287,6 +289,7 @@ private slots:
     void traceStartNeedsTheLink() {
         TLiftEditor e("DA-LIFT");
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         e.Host.Linked = false;
         e.Frame->TraceFrame()->Btn_StartTraceClick();
@@ -299,6 +302,7 @@ private slots:
     void leavingTheTracePageStopsTheTraceOrStays() {
         TLiftEditor e("DA-LIFT");
         TScriptedExecutor bus;
+        e.Host.BusInUse = &bus;
         TRecordingMessageUI ui;
         TDALIFTTraceFrame& trace = *e.Frame->TraceFrame();
         const int tracePage = e.Frame->WorkPage()->indexOf(e.Frame->Page_Trace());
@@ -307,7 +311,7 @@ private slots:
         trace.Btn_StartTraceClick();
         QVERIFY(trace.Tracing());
         QVERIFY(e.Host.Tracing);
-        QVERIFY(trace.TraceTimer().isActive());
+        QVERIFY(e.Host.Sink);
         QVERIFY(trace.Btn_StopTrace()->isEnabled());
 
         // The stop fails: the trace runs on and the page stays.
@@ -316,7 +320,7 @@ private slots:
         QCOMPARE(ui.Texts(), QStringList{"Stop trace failed,Please try again!"});
         QCOMPARE(e.Frame->WorkPage()->currentIndex(), tracePage);
         QVERIFY(trace.Tracing());
-        QVERIFY(trace.TraceTimer().isActive());
+        QVERIFY(e.Host.Sink);
         QVERIFY(e.Host.Tracing);
 
         bus.QueueSuccess();
@@ -324,7 +328,7 @@ private slots:
         QCOMPARE(e.Frame->WorkPage()->currentIndex(), 1);
         QVERIFY(!trace.Tracing());
         QVERIFY(!e.Host.Tracing);
-        QVERIFY(!trace.TraceTimer().isActive());
+        QVERIFY(!e.Host.Sink);
         QList<uint8_t> codes;
         for (const QByteArray& f : bus.SentFrames())
             codes << CodeOf(f);
@@ -336,6 +340,7 @@ private slots:
         TRecordingMessageUI ui;
         {
             TLiftEditor e("DA-LIFT_V2");
+            e.Host.BusInUse = &bus;
             bus.QueueSuccess();
             e.Frame->TraceFrame()->Btn_StartTraceClick();
             QVERIFY(e.Frame->TraceFrame()->Tracing());

@@ -37,9 +37,7 @@ struct TBench {
     TBusFixture Bus;
     TLiftEditor Editor;
 
-    explicit TBench(const QString& type) : Bus(type), Editor(type) {
-        Editor.Host.OnTracing = [this](bool on) { Bus.Thread().SetTracing(on); };
-    }
+    explicit TBench(const QString& type) : Bus(type), Editor(type) { Editor.Host.UseThread(Bus.Thread()); }
     bool Start() {
         QString error;
         if (!Bus.Start(&error)) {

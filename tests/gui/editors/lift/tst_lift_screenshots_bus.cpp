@@ -87,7 +87,7 @@ private slots:
         bus.Sim().Device().EditState<TSimLiftState>([](TSimLiftState& s) { s.TraceIntervalMs = 80; });
         TRecordingMessageUI ui;
         TLiftEditor editor(QStringLiteral("DA-LIFT_V2"));
-        editor.Host.OnTracing = [&bus](bool on) { bus.Thread().SetTracing(on); };
+        editor.Host.UseThread(bus.Thread());
         ShowWindow(editor);
         QVERIFY(QTest::qWaitForWindowExposed(&editor.Host));
         editor.Frame->WorkPage()->setCurrentWidget(editor.Frame->Page_Trace());

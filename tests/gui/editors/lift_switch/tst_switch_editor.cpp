@@ -117,6 +117,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TSwitchEditor e;
+        e.Host.BusInUse = &bus;
         TKLAParamFrame& p = e.P();
         p.CB_RingNum()->setCurrentIndex(0);
         p.Edit_MonTime()->setValue(100);
@@ -176,6 +177,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TSwitchEditor e;
+        e.Host.BusInUse = &bus;
         TKLAParamFrame& p = e.P();
         p.Edit_StartRoom()->setText(start);
         p.Edit_EndRoom()->setText(end);
@@ -196,6 +198,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TSwitchEditor e;
+        e.Host.BusInUse = &bus;
         TKLAIPTableFrame& ip = e.IP();
         TRecordTableModel* model = ip.MappingModel();
         QCOMPARE(model->rowCount(), 246);
@@ -254,6 +257,7 @@ private slots:
         TScriptedExecutor bus;
         TRecordingMessageUI ui;
         TSwitchEditor e;
+        e.Host.BusInUse = &bus;
         QWidget* top = &e.Host;
         QWidget* page = &e.IP();
         while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
@@ -300,6 +304,7 @@ private slots:
         kla.SetIPMap(9, 300);
         kla.SaveToFile(file);
         TSwitchEditor e;
+        e.Host.BusInUse = &bus;
         QVERIFY(RunUserAction([&] { e.Frame->OpenFile(file); }));
         QCOMPARE(e.IPCell(9).data().toInt(), 300);
         QTest::mouseClick(e.IP().Btn_DownloadMap(), Qt::LeftButton);

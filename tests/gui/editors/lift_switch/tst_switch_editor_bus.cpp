@@ -34,6 +34,8 @@ struct TBench {
     TBusFixture Bus{QStringLiteral("QV-KLA")};
     TDoorEditor<TKLAWorkFrame> Editor{QStringLiteral("QV-KLA")};
 
+    TBench() { Editor.Host.BusInUse = &Bus.Thread(); }
+
     bool Start() {
         QString error;
         if (!Bus.Start(&error)) {
