@@ -8,6 +8,7 @@
 //
 // Prints one summary line per fault kind and the resident memory; exit 0 when every failure is
 // accounted for and memory held, 1 otherwise, 2 for a bad argument, 3 when the watchdog fired.
+#include "devices/door_devices.h"
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/pirn_commands.h"
@@ -168,11 +169,13 @@ void ClearFaults(TSimHost& sim) {
 TOutcome Exchange(TBus& bus, bool write) {
     TCmdExecuteResult result;
     if (write) {
+        TDevice_Pirn pirn;
+        pirn.SetSystemPassword(QStringLiteral("12345678"));
+        pirn.SetManagePassword(QStringLiteral("87654321"));
+        pirn.SetUnlockPassword1(QStringLiteral("1234"));
+        pirn.SetUnlockPassword2(QStringLiteral("4321"));
         TDeviceCmd_38_S cmd;
-        cmd.SetSystemPass(QStringLiteral("12345678"));
-        cmd.SetManagepass(QStringLiteral("87654321"));
-        cmd.SetUnLockPass1(QStringLiteral("1234"));
-        cmd.SetUnLockPass2(QStringLiteral("4321"));
+        cmd.SetPacker(ParamBlockPacker(pirn, ParamBlock::PirnPasswords));
         cmd.SetWantReturnData(true);
         cmd.SetTimeOutLen(kCommandTimeOutMs);
         cmd.DoPacking();

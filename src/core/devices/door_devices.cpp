@@ -2,6 +2,8 @@
 
 #include "i18n/messages.h"
 #include "project_file.h"
+#include "protocol/pirn_commands.h"
+#include "protocol/vexa_commands.h"
 
 using namespace ProjectFile;
 
@@ -51,30 +53,41 @@ void TDevice_Dor::Init() {
     InitParamFields(*this, ParamFields());
 }
 
-TParamFields TDevice_Dor::DorFields(int ringOffset, std::optional<int> ringRestore) {
+TParamFields TDevice_Dor::DorFields(int ringOffset, std::optional<int> ringRestore,
+                                    const TParamBlock* general) {
     using T = TDevice_Dor;
+    using enum TWireCoding;
     TParamField ring =
         IntParam<T>("RingNum", &T::FRingNum, 1)
-            .Combo(kGeneral, 3, 1, "CB_RingNum", QStringLiteral("Ring Timing "), kRingItems, ringOffset);
+            .Combo(kGeneral, 3, 1, "CB_RingNum", QStringLiteral("Ring Timing "), kRingItems, ringOffset)
+            .OnWire(general, 12, Digit);
     ring.Restore = ringRestore;
     return {
         IntParam<T>("MonTime", &T::FMonTime, 30)
-            .Spin(kGeneral, 0, 0, "Edit_MonTime", QStringLiteral("Monitor Timing "), 6, 600),
+            .Spin(kGeneral, 0, 0, "Edit_MonTime", QStringLiteral("Monitor Timing "), 6, 600)
+            .OnWire(general, 1, Bcd, 2),
         IntParam<T>("WaitTime", &T::FWaitTime, 30)
-            .Spin(kGeneral, 1, 0, "Edit_WaitTime", QStringLiteral("Wait Timing "), 10, 600),
+            .Spin(kGeneral, 1, 0, "Edit_WaitTime", QStringLiteral("Wait Timing "), 10, 600)
+            .OnWire(general, 3, Bcd, 2),
         IntParam<T>("UnLockTime", &T::FUnLockTime, 1)
-            .Spin(kGeneral, 3, 0, "Edit_UnlockTime", QStringLiteral("Unlock Timing"), 1, 99),
+            .Spin(kGeneral, 3, 0, "Edit_UnlockTime", QStringLiteral("Unlock Timing"), 1, 99)
+            .OnWire(general, 7, Bcd, 1),
         IntParam<T>("TalkTime", &T::FTalkTime, 90)
-            .Spin(kGeneral, 2, 0, "Edit_TalkTime", QStringLiteral("Talk Timing "), 10, 600),
+            .Spin(kGeneral, 2, 0, "Edit_TalkTime", QStringLiteral("Talk Timing "), 10, 600)
+            .OnWire(general, 5, Bcd, 2),
         IntParam<T>("MonSpeak", &T::FMonSpeak, 1)
-            .Combo(kGeneral, 0, 1, "CB_MonSpeak", QStringLiteral("Mon Speak"), kDisabledEnabled),
+            .Combo(kGeneral, 0, 1, "CB_MonSpeak", QStringLiteral("Mon Speak"), kDisabledEnabled)
+            .OnWire(general, 8, Digit),
         IntParam<T>("MonUnLock", &T::FMonUnLock, 1)
-            .Combo(kGeneral, 1, 1, "CB_MonUnlock", QStringLiteral("Mon Unlock"), kMonUnlockItems),
+            .Combo(kGeneral, 1, 1, "CB_MonUnlock", QStringLiteral("Mon Unlock"), kMonUnlockItems)
+            .OnWire(general, 9, Digit),
         IntParam<T>("UnLockMode", &T::FUnLockMode, 0)
-            .Combo(kGeneral, 2, 1, "CB_UnlockRelay", QStringLiteral("Unlock Relay"), kRelayItems),
+            .Combo(kGeneral, 2, 1, "CB_UnlockRelay", QStringLiteral("Unlock Relay"), kRelayItems)
+            .OnWire(general, 10, Digit),
         ring,
         IntParam<T>("MonNum", &T::FMonNum, 2)
-            .Spin(kGeneral, 4, 0, "Edit_MonCount", QStringLiteral("Mon Count"), 1, 9),
+            .Spin(kGeneral, 4, 0, "Edit_MonCount", QStringLiteral("Mon Count"), 1, 9)
+            .OnWire(general, 11, Digit),
     };
 }
 
@@ -101,17 +114,21 @@ void TDevice_Dor::WriteDevice(pugi::xml_node device) const {
 }
 
 namespace {
-// The first three rows of the Vexa's and the Pirn's advanced page (the members are the model's own).
+// The first three rows of the Vexa's and the Pirn's advanced page (the members are the model's own)
+// and where their advanced block carries them.
 template <class T>
-TParamFields AdvanceFields(int T::*addrExtend, int T::*callMode, int T::*cameraPower) {
+TParamFields AdvanceFields(int T::*addrExtend, int T::*callMode, int T::*cameraPower,
+                           const TParamBlock& block) {
     return {
         IntParam<T>("AddrExtend", addrExtend, 0)
-            .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"),
-                   kAddressExtendItems),
+            .Combo(kAdvanced, 0, 0, "CB_AddressExtend", QStringLiteral("Address Extend"), kAddressExtendItems)
+            .OnWire(block, 2, TWireCoding::Digit),
         IntParam<T>("CallMode", callMode, 0)
-            .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems),
+            .Combo(kAdvanced, 1, 0, "CB_CallMode", QStringLiteral("Call Mode"), kCallModeItems)
+            .OnWire(block, 3, TWireCoding::Digit),
         IntParam<T>("CameraPower", cameraPower, 0)
-            .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"), kCameraPowerItems),
+            .Combo(kAdvanced, 2, 0, "CB_CameraPower", QStringLiteral("Camera Power"), kCameraPowerItems)
+            .OnWire(block, 1, TWireCoding::Digit),
     };
 }
 } // namespace
@@ -121,14 +138,16 @@ TParamFields AdvanceFields(int T::*addrExtend, int T::*callMode, int T::*cameraP
 const TParamFields& TDevice_Vexa::ParamFields() const {
     using T = TDevice_Vexa;
     static const TParamFields fields = [] {
-        TParamFields f = DorFields(1, std::nullopt);
+        TParamFields f = DorFields(1, std::nullopt, &ParamBlock::VexaGeneral);
         // Kept in the file only: no control, and no command carries it.
         f.push_back(IntParam<T>("ChannelExtend", &T::FChannelExtend, 0));
-        Append(f, AdvanceFields<T>(&T::FAddrExtend, &T::FCallMode, &T::FCameraPower));
+        Append(f,
+               AdvanceFields<T>(&T::FAddrExtend, &T::FCallMode, &T::FCameraPower, ParamBlock::VexaAdvance));
         Append(f, TParamFields{
                       IntParam<T>("InterCom", &T::FInterCom, 0)
                           .Combo(kAdvanced, 3, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
-                                 kDisabledEnabled),
+                                 kDisabledEnabled)
+                          .OnWire(ParamBlock::VexaAdvance, 4, TWireCoding::Digit),
                   });
         return f;
     }();
@@ -210,7 +229,7 @@ const TParamFields& TDevice_Tolu::ParamFields() const {
     static const TParamFields fields = [] {
         // The Tolu keeps the ring pattern's list position; a new project shows "Ring Twice"
         // (model default 1) while "Restore To Default" puts "Ring Once".
-        TParamFields f = DorFields(0, 0);
+        TParamFields f = DorFields(0, 0, nullptr);
         // Several lists open with an item that reads as a heading; it is an ordinary item.
         Append(f, TParamFields{
                       IntParam<T>("ChannelExtend", &T::FChannelExtend, 0)
@@ -241,7 +260,7 @@ const TParamFields& TDevice_Tolu::ParamFields() const {
                           .Combo(kAdvanced, 7, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
                                  {QStringLiteral("Enabled"), QStringLiteral("Disabled")}),
                   });
-        Append(f, PasswordFields<T>(true));
+        Append(f, PasswordFields<T>(true, nullptr));
         Append(f,
                TParamFields{
                    IntParam<T>("Passwordmode", &T::FPasswordmode, 0)
@@ -260,23 +279,27 @@ const TParamFields& TDevice_Tolu::ParamFields() const {
 const TParamFields& TDevice_Pirn::ParamFields() const {
     using T = TDevice_Pirn;
     static const TParamFields fields = [] {
-        TParamFields f = DorFields(1, std::nullopt);
-        Append(f, AdvanceFields<T>(&T::FAddrExtend, &T::FCallMode, &T::FCameraPower));
+        TParamFields f = DorFields(1, std::nullopt, &ParamBlock::PirnGeneral);
+        Append(f,
+               AdvanceFields<T>(&T::FAddrExtend, &T::FCallMode, &T::FCameraPower, ParamBlock::PirnAdvance));
         Append(f, TParamFields{
                       // The station's own address.
                       IntParam<T>("SDorAddr", &T::FSDorAddr, 0)
                           .Combo(kAdvanced, 3, 0, "CB_SDorAddr", QStringLiteral("Address"),
                                  {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                   QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-                                  QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}),
+                                  QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")})
+                          .OnWire(ParamBlock::PirnAdvance, 4, TWireCoding::Digit),
                       IntParam<T>("InterCom", &T::FInterCom, 0)
                           .Combo(kAdvanced, 4, 0, "CB_InterCom", QStringLiteral("Internal Comm"),
-                                 kDisabledEnabled),
+                                 kDisabledEnabled)
+                          .OnWire(ParamBlock::PirnAdvance, 5, TWireCoding::Digit),
                   });
-        Append(f, PasswordFields<T>(false));
+        Append(f, PasswordFields<T>(false, &ParamBlock::PirnPasswords));
         f.push_back(IntParam<T>("DoorInput", &T::FDoorInput, 1)
                         .Combo(kAdvanced, 5, 0, "CB_DoorInput", QStringLiteral("RoomNo. Input"),
-                               MessageItems(Msg::DoorInputStandard, 3)));
+                               MessageItems(Msg::DoorInputStandard, 3))
+                        .OnWire(ParamBlock::PirnDoorInput, 1, TWireCoding::Digit));
         return f;
     }();
     return fields;

@@ -55,8 +55,9 @@ protected:
     // The run of attributes every door station starts with (MonTime .. MonNum) on the
     // "General Parameter" page. ringOffset is the model value of "Ring Once" (the station's own
     // numbering 1..4 on the Vexa and Pirn, the list position on the Tolu); ringRestore the value
-    // "Restore To Default" puts on the page where it is not the model default.
-    static TParamFields DorFields(int ringOffset, std::optional<int> ringRestore);
+    // "Restore To Default" puts on the page where it is not the model default; general the block
+    // that carries them (none on the Tolu).
+    static TParamFields DorFields(int ringOffset, std::optional<int> ringRestore, const TParamBlock* general);
     static constexpr std::size_t kDorFieldCount = 9;
 
     // The model's whole parameter block: the door run, the two voltages (written for the
@@ -94,25 +95,31 @@ public:
     void SetUnlockPassword2(const QString& value) { FUnlockPassword2 = value; }
 
 protected:
-    // The four attributes in file order, on the first rows of the "Passwrod" page. The Tolu
-    // only shows the station's system password.
+    // The four attributes in file order, on the first rows of the "Passwrod" page, carried by the
+    // block (none on the Tolu) at their fixed lengths. The Tolu only shows the station's system
+    // password.
     template <class TModel>
-    static TParamFields PasswordFields(bool systemShownOnly) {
+    static TParamFields PasswordFields(bool systemShownOnly, const TParamBlock* block) {
+        constexpr TWireCoding text = TWireCoding::Text;
         TParamField system = TextParam<TModel>("SystemPassword", &TDoorPasswords::FSystemPassword)
                                  .Edit(ParamPage::Password, 0, 0, "Edit_SystemPassword",
-                                       QStringLiteral("System Password"), kSystemPasswordLen);
+                                       QStringLiteral("System Password"), kSystemPasswordLen)
+                                 .OnWire(block, 1, text, kSystemPasswordLen);
         if (systemShownOnly)
             system.ReadOnlyOnPage();
         return {system,
                 TextParam<TModel>("ManagePassword", &TDoorPasswords::FManagePassword)
                     .Edit(ParamPage::Password, 1, 0, "Edit_ManagePassword", QStringLiteral("Manage Password"),
-                          kManagePasswordLen),
+                          kManagePasswordLen)
+                    .OnWire(block, 9, text, kManagePasswordLen),
                 TextParam<TModel>("UnlockPassword1", &TDoorPasswords::FUnlockPassword1)
                     .Edit(ParamPage::Password, 2, 0, "Edit_UnlockPassword1",
-                          QStringLiteral("Unlock Password 1"), kUnlockPasswordLen),
+                          QStringLiteral("Unlock Password 1"), kUnlockPasswordLen)
+                    .OnWire(block, 17, text, kUnlockPasswordLen),
                 TextParam<TModel>("UnlockPassword2", &TDoorPasswords::FUnlockPassword2)
                     .Edit(ParamPage::Password, 3, 0, "Edit_UnLockPassword2",
-                          QStringLiteral("Unlock Password 2"), kUnlockPasswordLen)};
+                          QStringLiteral("Unlock Password 2"), kUnlockPasswordLen)
+                    .OnWire(block, 21, text, kUnlockPasswordLen)};
     }
 
     QString FSystemPassword;

@@ -1,6 +1,7 @@
 #include "lift_devices.h"
 
 #include "project_file.h"
+#include "protocol/lift_commands.h"
 
 using namespace ProjectFile;
 
@@ -24,11 +25,14 @@ const TParamFields& TDevice_LiftBase::TimerFields() {
         const TParamPage& page = TimerPage();
         return TParamFields{
             IntParam<T>("F1Timer", &T::FF1Timer, 2)
-                .Spin(page, 0, 0, "Edit_F1Timer", QStringLiteral("F1 Timer"), 1, 99),
+                .Spin(page, 0, 0, "Edit_F1Timer", QStringLiteral("F1 Timer"), 1, 99)
+                .OnWire(ParamBlock::LiftTimers, 1, TWireCoding::Digit),
             IntParam<T>("FnTimer", &T::FFnTimer, 2)
-                .Spin(page, 1, 0, "Edit_FnTimer", QStringLiteral("Fn Timer"), 1, 99),
+                .Spin(page, 1, 0, "Edit_FnTimer", QStringLiteral("Fn Timer"), 1, 99)
+                .OnWire(ParamBlock::LiftTimers, 2, TWireCoding::Digit),
             IntParam<T>("F1nTimer", &T::FF1nTimer, 0)
-                .Spin(page, 2, 0, "Edit_F1nTimer", QStringLiteral("F1n Timer"), 0, 99),
+                .Spin(page, 2, 0, "Edit_F1nTimer", QStringLiteral("F1n Timer"), 0, 99)
+                .OnWire(ParamBlock::LiftTimers, 3, TWireCoding::Digit),
         };
     }();
     return fields;

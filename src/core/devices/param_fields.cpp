@@ -3,6 +3,9 @@
 #include "base_device.h"
 #include "i18n/messages.h"
 #include "project_file.h"
+#include "util/errors.h"
+
+#include <algorithm>
 
 namespace ParamPage {
 const TParamPage General{"Page_General", "General Parameter"};
@@ -71,6 +74,15 @@ TParamField& TParamField::WithItemValues(std::vector<int> values) {
 TParamField& TParamField::ReadOnlyOnPage() {
     ShownOnly = true;
     return *this;
+}
+
+TParamField& TParamField::OnWire(const TParamBlock& block, int pos, TWireCoding coding, int width) {
+    Wire = {&block, pos, coding, width};
+    return *this;
+}
+
+TParamField& TParamField::OnWire(const TParamBlock* block, int pos, TWireCoding coding, int width) {
+    return block ? OnWire(*block, pos, coding, width) : *this;
 }
 
 QStringList TParamField::ItemTexts() const {
@@ -174,4 +186,75 @@ QString ParamValueText(const TBaseDevice& device, const TParamField& field) {
         break;
     }
     return field.GetText(device);
+}
+
+namespace {
+// The block's rows in payload order.
+std::vector<const TParamField*> BlockRows(std::span<const TParamField> fields, const TParamBlock& block) {
+    std::vector<const TParamField*> rows;
+    for (const TParamField& f : fields)
+        if (f.Wire.OnWire() && f.Wire.Block == &block)
+            rows.push_back(&f);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TParamField* a, const TParamField* b) { return a->Wire.Pos < b->Wire.Pos; });
+    return rows;
+}
+
+// A row's value as it came off the wire.
+struct TWireValue {
+    int Int = 0;
+    QString Text;
+};
+
+TWireValue DecodeRow(const TParamField& f, const QByteArray& payload) {
+    if (f.Type == TParamType::Text)
+        return {0, WireText(f.Wire, payload)};
+    return {WireInt(f.Wire, payload), QString()};
+}
+} // namespace
+
+QByteArray ParamBlockPayload(const TBaseDevice& device, std::span<const TParamField> fields,
+                             const TParamBlock& block, char version) {
+    QByteArray payload(1, version);
+    for (const TParamField* f : BlockRows(fields, block)) {
+        const QByteArray bytes = f->Type == TParamType::Text ? WireBytes(f->Wire, f->GetText(device), f->Attr)
+                                                             : WireBytes(f->Wire, f->GetInt(device), f->Attr);
+        if (f->Wire.Pos < payload.size())
+            throw EConvertError(QStringLiteral("%1 of the %2 overlaps another field at %3")
+                                    .arg(QLatin1String(f->Attr), QLatin1String(block.Name))
+                                    .arg(f->Wire.Pos));
+        if (payload.size() < f->Wire.End())
+            payload.append(QByteArray(f->Wire.End() - payload.size(), kFiller));
+        payload.replace(f->Wire.Pos, bytes.size(), bytes);
+    }
+    return payload;
+}
+
+void TakeParamBlock(TBaseDevice& device, std::span<const TParamField> fields, const TParamBlock& block,
+                    const QByteArray& payload) {
+    // Every row is decoded before the first goes into the model: a reply that fails is not taken
+    // in part.
+    const std::vector<const TParamField*> rows = BlockRows(fields, block);
+    std::vector<TWireValue> values(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        try {
+            values[i] = DecodeRow(*rows[i], payload);
+        } catch (const EConvertError&) {
+            if (!block.ZeroFromFailure)
+                throw;
+            break; // this row and the rest stay 0
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i]->Type == TParamType::Text)
+            rows[i]->SetText(device, values[i].Text);
+        else
+            rows[i]->SetInt(device, values[i].Int);
+    }
+}
+
+TParamWriteCmd::TPacker ParamBlockPacker(const TBaseDevice& device, const TParamBlock& block) {
+    return [&device, &block](char version) {
+        return ParamBlockPayload(device, device.ParamFields(), block, version);
+    };
 }

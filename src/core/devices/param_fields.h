@@ -7,7 +7,14 @@
 // and writes the attributes, and lets the pages show, read and restore the values, so each fact
 // about a parameter is written once.
 //
+// A row also says how the parameter travels (TParamWire: the block, its offset in the payload, the
+// encoding), so one routine builds a block's write payload from the model and one reads a block's
+// reply into it, for every type alike.
+//
 // Values are integers or texts; Booleans travel as integers 0/1 and are written "true"/"false".
+
+#include "protocol/cmd_common.h"
+#include "protocol/param_wire.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,6 +88,9 @@ struct TParamField {
     // Edit: shown disabled and read-only.
     bool ShownOnly = false;
 
+    // ---- On the wire (none: not exchanged as part of a parameter block)
+    TParamWire Wire;
+
     // ---- Building a table row
     TParamField& Spin(const TParamPage& page, int row, int column, const char* name, const QString& caption,
                       int min, int max);
@@ -94,6 +104,10 @@ struct TParamField {
     TParamField& Explained(const QString& text);
     TParamField& WithItemValues(std::vector<int> values);
     TParamField& ReadOnlyOnPage();
+    // Carried by the block at the payload offset pos, width bytes wide.
+    TParamField& OnWire(const TParamBlock& block, int pos, TWireCoding coding, int width = 1);
+    // The same where a shared row is exchanged by some types only: no block, not on the wire.
+    TParamField& OnWire(const TParamBlock* block, int pos, TWireCoding coding, int width = 1);
 
     // ---- Values
     int RestoreValue() const { return Restore.value_or(DefaultInt); }
@@ -157,3 +171,18 @@ void WriteParamFields(const TBaseDevice& device, pugi::xml_node node, std::span<
 
 // The model's value of a field as the project file writes it ("700", "true", the text).
 QString ParamValueText(const TBaseDevice& device, const TParamField& field);
+
+// ---- Parameter blocks on the wire
+
+// The payload of a block's write command: the version, then every row the block carries at its
+// offset; a byte no row covers is filler (FF). Throws EConvertError naming the field for a value
+// the wire cannot carry.
+QByteArray ParamBlockPayload(const TBaseDevice& device, std::span<const TParamField> fields,
+                             const TParamBlock& block, char version);
+// The rows the block carries, from the payload of its query's reply into the model. A field that
+// is missing or does not decode throws EConvertError before any row is taken; with the block's
+// ZeroFromFailure it and every field after it (by offset) are set to 0 (texts to empty) instead.
+void TakeParamBlock(TBaseDevice& device, std::span<const TParamField> fields, const TParamBlock& block,
+                    const QByteArray& payload);
+// The packer of a block's write command over the model's own rows (the model must outlive it).
+TParamWriteCmd::TPacker ParamBlockPacker(const TBaseDevice& device, const TParamBlock& block);

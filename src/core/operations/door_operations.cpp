@@ -14,34 +14,6 @@
 
 namespace {
 
-// The nine general parameters travel in the same 13 bytes in 0x30/0x50 and come back at the
-// same offsets of 0x31/0x51.
-template <class TCmd>
-void PutGeneralParams(const TDevice_Dor& device, TCmd& cmd) {
-    cmd.SetMonTime(device.MonTime());
-    cmd.SetWaitTime(device.WaitTime());
-    cmd.SetRingNum(device.RingNum());
-    cmd.SetMonNum(device.MonNum());
-    cmd.SetTalkTime(device.TalkTime());
-    cmd.SetUnlockTime(device.UnLockTime());
-    cmd.SetMonSpeak(device.MonSpeak());
-    cmd.SetMonUnLock(device.MonUnLock());
-    cmd.SetUnlockMode(device.UnLockMode());
-}
-
-template <class TReply>
-void TakeGeneralParams(const TReply& reply, TDevice_Dor& device) {
-    device.SetMonTime(reply.MonTime());
-    device.SetWaitTime(reply.WaitTime());
-    device.SetRingNum(reply.RingNum());
-    device.SetMonNum(reply.MonNum());
-    device.SetTalkTime(reply.TalkTime());
-    device.SetUnLockTime(reply.UnlockTime());
-    device.SetMonSpeak(reply.MonSpeak());
-    device.SetMonUnLock(reply.MonUnLock());
-    device.SetUnLockMode(reply.UnlockMode());
-}
-
 template <class TReply>
 void TakeDoorIdentity(const TReply& reply, TDevice_Dor& device) {
     TakeIdentity(reply, device);
@@ -100,7 +72,7 @@ struct TPasswordSlot {
 void UploadDeviceParams(TDevice_Vexa& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(bus, Msg::UploadDeviceParamsFail);
-    TakeGeneralParams(*reply, device);
+    TakeParams(*reply, ParamBlock::VexaGeneral, device, Msg::UploadDeviceParamsFail);
     TakeDoorIdentity(*reply, device);
     device.SetDataChanged(true);
 }
@@ -114,24 +86,18 @@ void UploadAdvanceParams(TDevice_Vexa& device, TBus& bus) {
     TDeviceCmd_55_S cmd;
     const std::unique_ptr<TDeviceCmd_55_R> reply =
         ExecuteForReply<TDeviceCmd_55_R>(bus, cmd, Msg::UploadAdvanceParamsFail);
-    device.SetCallMode(reply->CallMode());
-    device.SetCameraPower(reply->CameraPower());
-    device.SetAddrExtend(reply->AddrExtend());
-    device.SetInterCom(reply->InterCom());
+    TakeParams(*reply, ParamBlock::VexaAdvance, device, Msg::UploadAdvanceParamsFail);
 }
 
 void DownloadDeviceParams(const TDevice_Vexa& device, TBus& bus) {
     TDeviceCmd_50_S cmd;
-    PutGeneralParams(device, cmd);
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::VexaGeneral));
     ExecuteOrAbort(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 
 void DownloadAdvanceParams(const TDevice_Vexa& device, TBus& bus) {
     TDeviceCmd_54_S cmd;
-    cmd.SetCameraPower(device.CameraPower());
-    cmd.SetAddrExtend(device.AddrExtend());
-    cmd.SetCallMode(device.CallMode());
-    cmd.SetInterCom(device.InterCom());
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::VexaAdvance));
     ExecuteForSuccess(bus, cmd, Msg::DownloadAdvanceParamsFail);
 }
 
@@ -140,7 +106,7 @@ void DownloadAdvanceParams(const TDevice_Vexa& device, TBus& bus) {
 void UploadDeviceParams(TDevice_Pirn& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_31_R> reply = ReadPirnParams(bus, Msg::UploadDeviceParamsFail);
-    TakeGeneralParams(*reply, device);
+    TakeParams(*reply, ParamBlock::PirnGeneral, device, Msg::UploadDeviceParamsFail);
     TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
     device.SetDataChanged(true);
@@ -156,58 +122,44 @@ void UploadPasswords(TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_39_S cmd;
     const std::unique_ptr<TDeviceCmd_39_R> reply =
         ExecuteForReply<TDeviceCmd_39_R>(bus, cmd, Msg::UploadPasswordFail);
-    device.SetSystemPassword(reply->SystemPass());
-    device.SetManagePassword(reply->Managepass());
-    device.SetUnlockPassword1(reply->UnLockPass1());
-    device.SetUnlockPassword2(reply->UnLockPass2());
+    TakeParams(*reply, ParamBlock::PirnPasswords, device, Msg::UploadPasswordFail);
 }
 
 void UploadAdvanceParams(TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3B_S cmd;
     const std::unique_ptr<TDeviceCmd_3B_R> reply =
         ExecuteForReply<TDeviceCmd_3B_R>(bus, cmd, Msg::UploadAdvanceParamsFail);
-    device.SetCameraPower(reply->CameraPower());
-    device.SetAddrExtend(reply->AddrExtend());
-    device.SetCallMode(reply->CallMode());
-    device.SetSDorAddr(reply->SDorAddr());
-    device.SetInterCom(reply->InterCom());
+    TakeParams(*reply, ParamBlock::PirnAdvance, device, Msg::UploadAdvanceParamsFail);
 }
 
 void UploadUserInterface(TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3D_S cmd;
     const std::unique_ptr<TDeviceCmd_3D_R> reply =
         ExecuteForReply<TDeviceCmd_3D_R>(bus, cmd, Msg::UploadUserInterfaceFail);
-    device.SetDoorInput(reply->DoorInput());
+    TakeParams(*reply, ParamBlock::PirnDoorInput, device, Msg::UploadUserInterfaceFail);
 }
 
 void DownloadDeviceParams(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_30_S cmd;
-    PutGeneralParams(device, cmd);
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::PirnGeneral));
     ExecuteOrAbort(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 
 void DownloadPasswords(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_38_S cmd;
-    cmd.SetSystemPass(device.SystemPassword());
-    cmd.SetManagepass(device.ManagePassword());
-    cmd.SetUnLockPass1(device.UnlockPassword1());
-    cmd.SetUnLockPass2(device.UnlockPassword2());
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::PirnPasswords));
     ExecuteForSuccess(bus, cmd, Msg::DownloadPasswordFail);
 }
 
 void DownloadAdvanceParams(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3A_S cmd;
-    cmd.SetCameraPower(device.CameraPower());
-    cmd.SetAddrExtend(device.AddrExtend());
-    cmd.SetCallMode(device.CallMode());
-    cmd.SetSDorAddr(device.SDorAddr());
-    cmd.SetInterCom(device.InterCom());
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::PirnAdvance));
     ExecuteForSuccess(bus, cmd, Msg::DownloadAdvanceParamsFail);
 }
 
 void DownloadUserInterface(const TDevice_Pirn& device, TBus& bus) {
     TDeviceCmd_3C_S cmd;
-    cmd.SetDoorInput(device.DoorInput());
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::PirnDoorInput));
     ExecuteForSuccess(bus, cmd, Msg::DownloadDeviceParamsFail);
 }
 

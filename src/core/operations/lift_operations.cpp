@@ -21,9 +21,7 @@ std::unique_ptr<TDeviceCmd_61_R> ReadLiftParams(TBus& bus, int failMsg) {
 
 TDeviceCmd_60_S TimersCmd(const TDevice_LiftBase& device) {
     TDeviceCmd_60_S cmd;
-    cmd.SetF1_Timer(device.F1Timer());
-    cmd.SetFn_Timer(device.FnTimer());
-    cmd.SetF1n_Timer(device.F1nTimer());
+    cmd.SetPacker(ParamBlockPacker(device, ParamBlock::LiftTimers));
     return cmd;
 }
 
@@ -91,9 +89,7 @@ TDeviceSequence LiftSequence() {
 void UploadDeviceParams(TDevice_LiftBase& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_61_R> reply = ReadLiftParams(bus, Msg::UploadDeviceParamsFail);
-    device.SetF1Timer(reply->F1_Timer());
-    device.SetFnTimer(reply->Fn_Timer());
-    device.SetF1nTimer(reply->F1n_Timer());
+    TakeParams(*reply, ParamBlock::LiftTimers, device, Msg::UploadDeviceParamsFail);
     TakeIdentity(*reply, device);
     device.SetDataChanged(true);
 }

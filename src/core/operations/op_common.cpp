@@ -1,5 +1,7 @@
 #include "op_common.h"
 
+#include "devices/base_device.h"
+#include "devices/param_fields.h"
 #include "i18n/messages.h"
 #include "util/errors.h"
 
@@ -157,6 +159,14 @@ std::unique_ptr<TBaseDeviceCmd> OpDetail::ExecuteWanted(TBus& bus, TBaseDeviceCm
     if (!result.ExecuteSucc || !result.ReturnCmd)
         Fail(failMsg);
     return std::move(result.ReturnCmd);
+}
+
+void TakeParams(const TBaseDeviceCmd& reply, const TParamBlock& block, TBaseDevice& device, int failMsg) {
+    try {
+        TakeParamBlock(device, device.ParamFields(), block, reply.CmdData());
+    } catch (const EConvertError&) {
+        OpDetail::Fail(failMsg);
+    }
 }
 
 void ExecuteForSuccess(TBus& bus, TBaseDeviceCmd& cmd, int failMsg) {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+class TBaseDevice;
+struct TParamBlock;
+
 // How a bus sequence reports its progress: the GUI drives its progress bar and tip label, the
 // command-line tool its progress line.
 class IProgress {
@@ -146,6 +149,10 @@ std::unique_ptr<TReply> ExecuteForReply(TBus& bus, TBaseDeviceCmd& cmd, int fail
 
 // For commands answered with a success code: the reply must be a TDeviceCmd_Ret with code '1'.
 void ExecuteForSuccess(TBus& bus, TBaseDeviceCmd& cmd, int failMsg);
+
+// A parameter block's rows (param_fields.h) from the payload of its query's reply into the model;
+// a field that does not decode shows the step's message and ends the action.
+void TakeParams(const TBaseDeviceCmd& reply, const TParamBlock& block, TBaseDevice& device, int failMsg);
 
 // The identity every parameter reply carries (model text, hardware and software versions, serial
 // number) into the model.

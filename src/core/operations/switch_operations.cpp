@@ -116,11 +116,7 @@ void CheckIPMaps(const TDevice_KLA& device) {
 void UploadDeviceParams(TDevice_KLA& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     const std::unique_ptr<TDeviceCmd_71_R> reply = ReadBasicParams(bus, Msg::UploadDeviceParamsFail);
-    device.SetMonTime(reply->MonTime());
-    device.SetWaitTime(reply->WaitTime());
-    device.SetTalkTime(reply->TalkTime());
-    device.SetMonNum(reply->MonNum());
-    device.SetRingNum(reply->RingNum());
+    TakeParams(*reply, ParamBlock::SwitchTiming, device, Msg::UploadDeviceParamsFail);
     TakeIdentity(*reply, device);
     device.SetDataChanged(true);
 }
@@ -133,49 +129,14 @@ void UploadAdvanceParams(TDevice_KLA& device, TBus& bus) {
     TDeviceCmd_73_S cmd;
     const std::unique_ptr<TDeviceCmd_73_R> reply =
         ExecuteForReply<TDeviceCmd_73_R>(bus, cmd, Msg::UploadAdvanceParamsFail);
-    device.SetAddrExtend(reply->AddrExpand());
-    device.SetStartRoom(reply->StartRoom());
-    device.SetEndRoom(reply->EndRoom());
-    device.SetUseIPList(reply->UseIPList());
-    device.SetIP_PW_TIMER(reply->IP_PW_TIMER());
-    device.SetGL_QV(reply->GL_QV());
-    device.SetGL_Dor(reply->GL_Dor());
-    device.SetDM_QV(reply->DM_QV());
-    device.SetDor_QV(reply->Dor_QV());
-    device.SetDor_GL(reply->Dor_GL());
-    device.SetQV_GL(reply->QV_GL());
-    device.SetGL_MN(reply->GL_MN());
-    device.SetOU_IP(reply->OU_IP());
-    device.SetIN_IP(reply->IN_IP());
-    for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
-        device.SetGLIP(i, reply->GLIP(i));
+    TakeParams(*reply, ParamBlock::SwitchRouting, device, Msg::UploadAdvanceParamsFail);
 }
 
 void DownloadSwitchParams(const TDevice_KLA& device, TBus& bus, IProgress&) {
     TDeviceCmd_70_S basic;
-    basic.SetMonTime(device.MonTime());
-    basic.SetWaitTime(device.WaitTime());
-    basic.SetTalkTime(device.TalkTime());
-    basic.SetMonNum(device.MonNum());
-    basic.SetRingNum(device.RingNum());
-
+    basic.SetPacker(ParamBlockPacker(device, ParamBlock::SwitchTiming));
     TDeviceCmd_72_S routing;
-    routing.SetAddrExpand(device.AddrExtend());
-    routing.SetStartRoom(device.StartRoom());
-    routing.SetEndRoom(device.EndRoom());
-    routing.SetUseIPList(device.UseIPList());
-    routing.SetIP_PW_TIMER(device.IP_PW_TIMER());
-    routing.SetGL_QV(device.GL_QV());
-    routing.SetGL_Dor(device.GL_Dor());
-    routing.SetDM_QV(device.DM_QV());
-    routing.SetDor_QV(device.Dor_QV());
-    routing.SetDor_GL(device.Dor_GL());
-    routing.SetQV_GL(device.QV_GL());
-    routing.SetGL_MN(device.GL_MN());
-    routing.SetOU_IP(device.OU_IP());
-    routing.SetIN_IP(device.IN_IP());
-    for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
-        routing.SetGLIP(i, device.GLIP(i));
+    routing.SetPacker(ParamBlockPacker(device, ParamBlock::SwitchRouting));
 
     // A room text the code page cannot carry must not leave the timing written and the routing not.
     PackOrAbort(basic, Msg::DownloadDeviceParamsFail);

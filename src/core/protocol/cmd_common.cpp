@@ -109,19 +109,8 @@ QByteArray TrimBusBytes(const QByteArray& bytes) {
     return bytes.mid(first, last - first);
 }
 
-void TDoorAdvanceCmd::PackDigits() {
-    QByteArray data(1, FParamVer);
-    for (const TDigit& digit : Digits())
-        data += DigitField(*digit.Field, digit.Name);
-    FCmdData = data;
-}
-
-void TDoorAdvanceCmd::ParseDigits() {
-    const QList<TDigit> digits = Digits();
-    RequirePayload(1 + digits.size());
-    ParseParamVer();
-    for (qsizetype i = 0; i < digits.size(); ++i)
-        *digits.at(i).Field = DigitAt(1 + i);
+void TParamWriteCmd::DoPacking() {
+    FCmdData = FPacker ? FPacker(FParamVer) : QByteArray(1, FParamVer);
 }
 
 void TQueryCmd::DoPacking() {

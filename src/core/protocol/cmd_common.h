@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 // Declares the field F<Name> of a command class with its property Name() / SetName(). The field
@@ -81,24 +82,32 @@ protected:
     double VoltageAt(qsizetype pos) const;
 };
 
-// The advanced parameters of a door station (0x3A/0x3B on the Pirn, 0x54/0x55 on the Vexa): after
-// the version, one digit field each in the payload order Digits() gives.
-class TDoorAdvanceCmd : public TPayloadCmd {
-protected:
-    struct TDigit {
-        int* Field;
-        const char* Name;
-    };
-    // The fields in payload order, as pointers into this object.
-    virtual QList<TDigit> Digits() = 0;
-    // The payload of the write: the version, then the digits.
-    void PackDigits();
-    // The reply: the version and every digit, or EConvertError when one is missing.
-    void ParseDigits();
+// A parameter block's write command (param_wire.h): the payload is built by the packer the caller
+// gives, from the model's field rows; the packer is called with the version and throws
+// EConvertError for a value that cannot travel. Without a packer the payload is the version alone.
+class TParamWriteCmd : public TBaseDeviceCmd {
+public:
+    using TPacker = std::function<QByteArray(char version)>;
+    void SetPacker(TPacker packer) { FPacker = std::move(packer); }
+    void DoPacking() override;
 
-    VZ_PROPERTY(int, CallMode, 0);
-    VZ_PROPERTY(int, CameraPower, 0);
-    VZ_PROPERTY(int, AddrExtend, 0);
+private:
+    TPacker FPacker;
+};
+
+// The reply of a parameter block's query: the version, then the block as the device sent it, for
+// the model's field rows to read (the traffic view shows it as Block). A reply shorter than MinLen
+// bytes is refused.
+template <int MinLen>
+class TParamReplyCmd : public TPayloadCmd {
+public:
+    static constexpr int kMinLen = MinLen;
+    void DoParse() override {
+        RequirePayload(MinLen);
+        ParseParamVer();
+        FBlock = BytesFrom(1);
+    }
+    VZ_PROPERTY(QByteArray, Block, QByteArray());
 };
 
 // The floor-map frames: a start frame 0 (version and frame number only), then frames of up to 15

@@ -7,21 +7,13 @@ TLiftBusPos LiftBusPos(int addrIndex, int rowsPerLift) {
     return {addrIndex / rowsPerLift, addrIndex % rowsPerLift};
 }
 
-void TDeviceCmd_60_S::DoPacking() {
-    QByteArray data;
-    data += FParamVer;
-    data += DigitField(FF1_Timer, "F1_Timer");
-    data += DigitField(FFn_Timer, "Fn_Timer");
-    data += DigitField(FF1n_Timer, "F1n_Timer");
-    FCmdData = data;
-}
+namespace ParamBlock {
+const TParamBlock LiftTimers{"timers", TDeviceCmd_60_S::kCode, TDeviceCmd_61_S::kCode};
+} // namespace ParamBlock
 
 void TDeviceCmd_61_R::DoParse() {
     RequirePayload(kMinLen);
     ParseParamVer();
-    FF1_Timer = DigitAt(1);
-    FFn_Timer = DigitAt(2);
-    FF1n_Timer = DigitAt(3);
     FHDVersion = TextAt(4, 15);
     FSoftVersion = TextAt(19, 8);
     FModal = TextAt(27, 10);

@@ -4,6 +4,7 @@
 // entries, lift action, lift address and the lift trace.
 
 #include "cmd_common.h"
+#include "param_wire.h"
 
 #include <array>
 
@@ -20,14 +21,13 @@ struct TLiftBusPos {
 };
 TLiftBusPos LiftBusPos(int addrIndex, int rowsPerLift);
 
-// 0x60, lift timers, write. Payload order: F1_Timer, Fn_Timer, F1n_Timer.
-class TDeviceCmd_60_S : public TDeviceCmdT<0x60> {
-public:
-    void DoPacking() override;
-    VZ_PROPERTY(int, F1_Timer, 0);
-    VZ_PROPERTY(int, F1n_Timer, 0);
-    VZ_PROPERTY(int, Fn_Timer, 0);
-};
+// The lift interfaces' timer block; the model's field rows place the timers in it.
+namespace ParamBlock {
+extern const TParamBlock LiftTimers; // 0x60 / 0x61
+} // namespace ParamBlock
+
+// 0x60, lift timers, write.
+class TDeviceCmd_60_S : public TDeviceCmdT<0x60, TParamWriteCmd> {};
 
 class TDeviceCmd_60_R : public TDeviceCmdT<0x60, TDeviceCmd_Ret> {};
 
@@ -37,16 +37,14 @@ class TDeviceCmd_61_S : public TDeviceCmdT<0x61, TQueryCmd> {};
 class TDeviceCmd_61_R : public TDeviceCmdT<0x61, TPayloadCmd> {
 public:
     static constexpr int kMinLen = 45;
-    // Rejects a reply shorter than 45 bytes; the serial is emptied unless it is all digits.
+    // Rejects a reply shorter than 45 bytes; the timers (offsets 1..3) are read through the field
+    // rows; the serial is emptied unless it is all digits.
     void DoParse() override;
 
     VZ_PROPERTY(QString, SoftVersion, QString());
     VZ_PROPERTY(QString, Modal, QString());
     VZ_PROPERTY(QString, Serial, QString());
     VZ_PROPERTY(QString, HDVersion, QString());
-    VZ_PROPERTY(int, F1_Timer, 0);
-    VZ_PROPERTY(int, F1n_Timer, 0);
-    VZ_PROPERTY(int, Fn_Timer, 0);
 };
 
 // One lift map entry (0x62 write, 0x63 reply): version, lift address and index as digit bytes,

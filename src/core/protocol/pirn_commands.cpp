@@ -6,40 +6,12 @@
 
 #include <algorithm>
 
-// Shared field sets.
-
-QByteArray TDoorParamsCmd::PackDoorParams() const {
-    QByteArray data;
-    data += FParamVer;
-    data += BcdField(FMonTime, 2, "MonTime");
-    data += BcdField(FWaitTime, 2, "WaitTime");
-    data += BcdField(FTalkTime, 2, "TalkTime");
-    data += BcdField(FUnlockTime, 1, "UnlockTime");
-    data += DigitField(FMonSpeak, "MonSpeak");
-    data += DigitField(FMonUnLock, "MonUnLock");
-    data += DigitField(FUnlockMode, "UnlockMode");
-    data += DigitField(FMonNum, "MonNum");
-    data += DigitField(FRingNum, "RingNum");
-    return data;
-}
-
-void TDoorParamsCmd::ParseDoorParamsGuarded() {
-    FMonTime = FWaitTime = FTalkTime = FUnlockTime = 0;
-    FMonSpeak = FMonUnLock = FUnlockMode = FMonNum = FRingNum = 0;
-    try {
-        FMonTime = static_cast<int>(BcdAt(1, 2));
-        FWaitTime = static_cast<int>(BcdAt(3, 2));
-        FTalkTime = static_cast<int>(BcdAt(5, 2));
-        FUnlockTime = static_cast<int>(BcdAt(7, 1));
-        FMonSpeak = DigitAt(8);
-        FMonUnLock = DigitAt(9);
-        FUnlockMode = DigitAt(10);
-        FMonNum = DigitAt(11);
-        FRingNum = DigitAt(12);
-    } catch (const EConvertError&) {
-        // the fields decoded so far keep their values, the rest stay 0
-    }
-}
+namespace ParamBlock {
+const TParamBlock PirnGeneral{"general parameters", TDeviceCmd_30_S::kCode, TDeviceCmd_31_S::kCode, true};
+const TParamBlock PirnPasswords{"passwords", TDeviceCmd_38_S::kCode, TDeviceCmd_39_S::kCode};
+const TParamBlock PirnAdvance{"advanced parameters", TDeviceCmd_3A_S::kCode, TDeviceCmd_3B_S::kCode};
+const TParamBlock PirnDoorInput{"room-number input mode", TDeviceCmd_3C_S::kCode, TDeviceCmd_3D_S::kCode};
+} // namespace ParamBlock
 
 void TTextBlockWriteCmd::DoPacking() {
     QByteArray text;
@@ -90,14 +62,9 @@ void TTextBlockReplyCmd::DoParse() {
 
 // Commands.
 
-void TDeviceCmd_30_S::DoPacking() {
-    FCmdData = PackDoorParams();
-}
-
-void TDoorIdentityReplyCmd::ParseParamsAndIdentity(qsizetype minLen) {
+void TDoorIdentityReplyCmd::ParseIdentity(qsizetype minLen) {
     RequirePayload(minLen);
     ParseParamVer();
-    ParseDoorParamsGuarded();
     FHDVersion = TextAt(13, 15);
     FSoftVersion = TextAt(28, 8);
     FModal = TextAt(36, 10);
@@ -105,7 +72,7 @@ void TDoorIdentityReplyCmd::ParseParamsAndIdentity(qsizetype minLen) {
 }
 
 void TDeviceCmd_31_R::DoParse() {
-    ParseParamsAndIdentity(kMinLen);
+    ParseIdentity(kMinLen);
     FStandbyVoltage = VoltageAt(54);
     FWorkVoltage = VoltageAt(56);
     // The work voltage under load can only be below the standby voltage.
@@ -130,35 +97,6 @@ void TDeviceCmd_32_S::DoPacking() {
 
 void TDeviceCmd_36_S::DoPacking() {
     FCmdData = QByteArray(1, FParamVer) + FFrameType + static_cast<char>(0xA1);
-}
-
-void TDeviceCmd_38_S::DoPacking() {
-    QByteArray data;
-    data += FParamVer;
-    data += FixedBusText(FSystemPass, 8, "system password");
-    data += FixedBusText(FManagepass, 8, "manage password");
-    data += FixedBusText(FUnLockPass1, 4, "unlock password 1");
-    data += FixedBusText(FUnLockPass2, 4, "unlock password 2");
-    FCmdData = data;
-}
-
-void TDeviceCmd_39_R::DoParse() {
-    RequirePayload(25);
-    ParseParamVer();
-    FSystemPass = TextAt(1, 8);
-    FManagepass = TextAt(9, 8);
-    FUnLockPass1 = TextAt(17, 4);
-    FUnLockPass2 = TextAt(21, 4);
-}
-
-void TDeviceCmd_3C_S::DoPacking() {
-    FCmdData = QByteArray(1, FParamVer) + DigitField(FDoorInput, "DoorInput");
-}
-
-void TDeviceCmd_3D_R::DoParse() {
-    RequirePayload(2);
-    ParseParamVer();
-    FDoorInput = DigitAt(1);
 }
 
 void TDeviceCmd_40_S::DoPacking() {

@@ -5,35 +5,24 @@
 
 #include "cmd_common.h"
 #include "model_query_commands.h"
+#include "param_wire.h"
 
-// The nine basic door-station parameters shared by the Pirn (0x30/0x31) and Vexa (0x50/0x51).
-class TDoorParamsCmd : public TPayloadCmd {
+// The Pirn's parameter blocks; the models' field rows place their parameters in them.
+namespace ParamBlock {
+extern const TParamBlock PirnGeneral;   // 0x30 / 0x31
+extern const TParamBlock PirnPasswords; // 0x38 / 0x39
+extern const TParamBlock PirnAdvance;   // 0x3A / 0x3B
+extern const TParamBlock PirnDoorInput; // 0x3C / 0x3D
+} // namespace ParamBlock
+
+// The reply of a door station's parameter read (0x31 Pirn, 0x51 Vexa): the nine general
+// parameters (offsets 1..12, read through the field rows), then the identity at the same offsets
+// (hardware version at 13, software version at 28, model text at 36, serial number at 46); what
+// follows differs.
+class TDoorIdentityReplyCmd : public TPayloadCmd {
 protected:
-    // Version, MonTime, WaitTime, TalkTime (2 BCD bytes each), UnlockTime (1 BCD byte), then the
-    // digit bytes MonSpeak, MonUnLock, UnlockMode, MonNum, RingNum: 13 bytes.
-    QByteArray PackDoorParams() const;
-    // Decodes offsets 1..12 in payload order; a field that fails to decode leaves it and all after
-    // it at 0, and the parse goes on.
-    void ParseDoorParamsGuarded();
-
-    VZ_PROPERTY(int, UnlockTime, 0);
-    VZ_PROPERTY(int, MonTime, 0);
-    VZ_PROPERTY(int, WaitTime, 0);
-    VZ_PROPERTY(int, TalkTime, 0);
-    VZ_PROPERTY(int, MonSpeak, 0);
-    VZ_PROPERTY(int, MonUnLock, 0);
-    VZ_PROPERTY(int, RingNum, 0);
-    VZ_PROPERTY(int, MonNum, 0);
-    VZ_PROPERTY(int, UnlockMode, 0);
-};
-
-// The reply of a door station's parameter read (0x31 Pirn, 0x51 Vexa): the parameters, then the
-// identity at the same offsets (hardware version at 13, software version at 28, model text at 36,
-// serial number at 46); what follows differs.
-class TDoorIdentityReplyCmd : public TDoorParamsCmd {
-protected:
-    // Rejects a reply shorter than minLen bytes, then decodes the parameters and the identity.
-    void ParseParamsAndIdentity(qsizetype minLen);
+    // Rejects a reply shorter than minLen bytes, then decodes the identity.
+    void ParseIdentity(qsizetype minLen);
 
     VZ_PROPERTY(QString, SoftVersion, QString());
     VZ_PROPERTY(QString, Modal, QString());
@@ -79,11 +68,8 @@ protected:
 inline constexpr int kMapTypeLen = 20;
 inline constexpr int kMapPageLen = 70;
 
-// 0x30, Pirn basic parameters, write (no reply class).
-class TDeviceCmd_30_S : public TDeviceCmdT<0x30, TDoorParamsCmd> {
-public:
-    void DoPacking() override;
-};
+// 0x30, Pirn general parameters, write (no reply class).
+class TDeviceCmd_30_S : public TDeviceCmdT<0x30, TParamWriteCmd> {};
 
 // 0x31, Pirn basic parameters and identity, read.
 class TDeviceCmd_31_S : public TDeviceCmdT<0x31, TQueryCmd> {};
@@ -120,78 +106,32 @@ public:
 
 class TDeviceCmd_36_R : public TDeviceCmdT<0x36, TTextBlockReplyCmd> {};
 
-// 0x38, passwords, write; 0x39 reads them back.
-class TPasswordsCmd : public TPayloadCmd {
-protected:
-    VZ_PROPERTY(QString, SystemPass, QString());
-    VZ_PROPERTY(QString, Managepass, QString());
-    VZ_PROPERTY(QString, UnLockPass1, QString());
-    VZ_PROPERTY(QString, UnLockPass2, QString());
-};
-
-class TDeviceCmd_38_S : public TDeviceCmdT<0x38, TPasswordsCmd> {
-public:
-    // The four passwords must be 8, 8, 4 and 4 bytes: the device finds them by position.
-    void DoPacking() override;
-};
+// 0x38, passwords, write; 0x39 reads them back (25 bytes).
+class TDeviceCmd_38_S : public TDeviceCmdT<0x38, TParamWriteCmd> {};
 
 class TDeviceCmd_38_R : public TDeviceCmdT<0x38, TDeviceCmd_Ret> {};
 
 class TDeviceCmd_39_S : public TDeviceCmdT<0x39, TQueryCmd> {};
 
-class TDeviceCmd_39_R : public TDeviceCmdT<0x39, TPasswordsCmd> {
-public:
-    // Rejects a reply shorter than 25 bytes.
-    void DoParse() override;
-};
+class TDeviceCmd_39_R : public TDeviceCmdT<0x39, TParamReplyCmd<25>> {};
 
-// 0x3A, advanced parameters, write; 0x3B reads them back. Payload order: CameraPower, AddrExtend,
-// CallMode, SDorAddr, InterCom.
-class TPirnAdvanceCmd : public TDoorAdvanceCmd {
-protected:
-    QList<TDigit> Digits() override {
-        return {{&FCameraPower, "CameraPower"},
-                {&FAddrExtend, "AddrExtend"},
-                {&FCallMode, "CallMode"},
-                {&FSDorAddr, "SDorAddr"},
-                {&FInterCom, "InterCom"}};
-    }
-    VZ_PROPERTY(int, SDorAddr, 0);
-    VZ_PROPERTY(int, InterCom, 0);
-};
-
-class TDeviceCmd_3A_S : public TDeviceCmdT<0x3A, TPirnAdvanceCmd> {
-public:
-    void DoPacking() override { PackDigits(); }
-};
+// 0x3A, advanced parameters, write; 0x3B reads them back (6 bytes).
+class TDeviceCmd_3A_S : public TDeviceCmdT<0x3A, TParamWriteCmd> {};
 
 class TDeviceCmd_3A_R : public TDeviceCmdT<0x3A, TDeviceCmd_Ret> {};
 
 class TDeviceCmd_3B_S : public TDeviceCmdT<0x3B, TQueryCmd> {};
 
-class TDeviceCmd_3B_R : public TDeviceCmdT<0x3B, TPirnAdvanceCmd> {
-public:
-    // Rejects a reply shorter than 6 bytes.
-    void DoParse() override { ParseDigits(); }
-};
+class TDeviceCmd_3B_R : public TDeviceCmdT<0x3B, TParamReplyCmd<6>> {};
 
-// 0x3C, room-number input mode, write; 0x3D reads it back.
-class TDeviceCmd_3C_S : public TDeviceCmdT<0x3C> {
-public:
-    void DoPacking() override;
-    VZ_PROPERTY(int, DoorInput, 0);
-};
+// 0x3C, room-number input mode, write; 0x3D reads it back (2 bytes).
+class TDeviceCmd_3C_S : public TDeviceCmdT<0x3C, TParamWriteCmd> {};
 
 class TDeviceCmd_3C_R : public TDeviceCmdT<0x3C, TDeviceCmd_Ret> {};
 
 class TDeviceCmd_3D_S : public TDeviceCmdT<0x3D, TQueryCmd> {};
 
-class TDeviceCmd_3D_R : public TDeviceCmdT<0x3D, TPayloadCmd> {
-public:
-    // Rejects a reply shorter than 2 bytes.
-    void DoParse() override;
-    VZ_PROPERTY(int, DoorInput, 0);
-};
+class TDeviceCmd_3D_R : public TDeviceCmdT<0x3D, TParamReplyCmd<2>> {};
 
 // 0x3E, floor map, write one frame (addresses as BCD fields); 0x3F reads one frame.
 class TDeviceCmd_3E_S : public TDeviceCmdT<0x3E, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};

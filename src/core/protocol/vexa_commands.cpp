@@ -30,12 +30,13 @@ QByteArray RoomNoToButtonSlot(const QString& roomNo) {
     return BcdField(DecimalTextValue(roomNo, 4, "room number"), 2, "room number");
 }
 
-void TDeviceCmd_50_S::DoPacking() {
-    FCmdData = PackDoorParams();
-}
+namespace ParamBlock {
+const TParamBlock VexaGeneral{"general parameters", TDeviceCmd_50_S::kCode, TDeviceCmd_51_S::kCode, true};
+const TParamBlock VexaAdvance{"advanced parameters", TDeviceCmd_54_S::kCode, TDeviceCmd_55_S::kCode};
+} // namespace ParamBlock
 
 void TDeviceCmd_51_R::DoParse() {
-    ParseParamsAndIdentity(kMinLen);
+    ParseIdentity(kMinLen);
     RegionLocationAt(54, FRegionNo, FLocationNo);
 }
 

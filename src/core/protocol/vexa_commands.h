@@ -17,11 +17,14 @@ QString ButtonSlotToRoomNo(const QByteArray& slot);
 // The slot of a room: empty gives FF FF, "FEFE" gives FE FE, four digits the BCD field.
 QByteArray RoomNoToButtonSlot(const QString& roomNo);
 
-// 0x50, Vexa basic parameters, write (no reply class): the 13-byte layout of 0x30.
-class TDeviceCmd_50_S : public TDeviceCmdT<0x50, TDoorParamsCmd> {
-public:
-    void DoPacking() override;
-};
+// The Vexa's parameter blocks; the models' field rows place their parameters in them.
+namespace ParamBlock {
+extern const TParamBlock VexaGeneral; // 0x50 / 0x51, the layout of 0x30 / 0x31
+extern const TParamBlock VexaAdvance; // 0x54 / 0x55
+} // namespace ParamBlock
+
+// 0x50, Vexa general parameters, write (no reply class).
+class TDeviceCmd_50_S : public TDeviceCmdT<0x50, TParamWriteCmd> {};
 
 // 0x51, Vexa basic parameters and identity, read.
 class TDeviceCmd_51_S : public TDeviceCmdT<0x51, TQueryCmd> {};
@@ -54,33 +57,14 @@ protected:
     QByteArray MapTypeFromBus(const QByteArray& bytes) const override;
 };
 
-// 0x54, Vexa advanced parameters, write; 0x55 reads them back. Payload order: CameraPower,
-// AddrExtend, CallMode, InterCom.
-class TVexaAdvanceCmd : public TDoorAdvanceCmd {
-protected:
-    QList<TDigit> Digits() override {
-        return {{&FCameraPower, "CameraPower"},
-                {&FAddrExtend, "AddrExtend"},
-                {&FCallMode, "CallMode"},
-                {&FInterCom, "InterCom"}};
-    }
-    VZ_PROPERTY(int, InterCom, 0);
-};
-
-class TDeviceCmd_54_S : public TDeviceCmdT<0x54, TVexaAdvanceCmd> {
-public:
-    void DoPacking() override { PackDigits(); }
-};
+// 0x54, Vexa advanced parameters, write; 0x55 reads them back (5 bytes).
+class TDeviceCmd_54_S : public TDeviceCmdT<0x54, TParamWriteCmd> {};
 
 class TDeviceCmd_54_R : public TDeviceCmdT<0x54, TDeviceCmd_Ret> {};
 
 class TDeviceCmd_55_S : public TDeviceCmdT<0x55, TQueryCmd> {};
 
-class TDeviceCmd_55_R : public TDeviceCmdT<0x55, TVexaAdvanceCmd> {
-public:
-    // Rejects a reply shorter than 5 bytes.
-    void DoParse() override { ParseDigits(); }
-};
+class TDeviceCmd_55_R : public TDeviceCmdT<0x55, TParamReplyCmd<5>> {};
 
 // 0x56, Vexa floor map, write one frame; 0x57 reads one frame (both as 0x3E/0x3F).
 class TDeviceCmd_56_S : public TDeviceCmdT<0x56, TFDMapFrameWriteCmd<TFDAddrCoding::Bcd>> {};

@@ -2,6 +2,7 @@
 
 // Small helpers shared by the command-family tests.
 
+#include "devices/param_fields.h"
 #include "protocol/base_cmd.h"
 #include "protocol/cmd_manager.h"
 #include "transport/frame_codec.h"
@@ -41,4 +42,20 @@ inline QByteArray Layout(int length, char fill = ' ') {
 
 inline void Put(QByteArray& data, int pos, const QByteArray& bytes) {
     data.replace(pos, bytes.size(), bytes);
+}
+
+// A fresh model with the rows a parameter block carries read from a reply.
+template <class TModel>
+std::unique_ptr<TModel> TakenFrom(const TBaseDeviceCmd& reply, const TParamBlock& block) {
+    auto model = std::make_unique<TModel>();
+    TakeParamBlock(*model, model->ParamFields(), block, reply.CmdData());
+    return model;
+}
+
+// A parameter block's write command packed from a model's rows.
+template <class TCmd, class TModel>
+QByteArray PackedFrom(const TModel& model, const TParamBlock& block) {
+    TCmd cmd;
+    cmd.SetPacker(ParamBlockPacker(model, block));
+    return Packed(cmd);
 }

@@ -1,4 +1,5 @@
 #include "cmd_test_util.h"
+#include "devices/lift_devices.h"
 #include "protocol/lift_commands.h"
 #include "util/errors.h"
 
@@ -29,11 +30,12 @@ private slots:
         QTest::addColumn<QByteArray>("packed");
         QTest::addColumn<QByteArray>("expected");
 
-        TDeviceCmd_60_S c60;
-        c60.SetF1_Timer(2);
-        c60.SetF1n_Timer(0);
-        c60.SetFn_Timer(3);
-        QTest::newRow("0x60 F1, Fn, F1n") << Packed(c60) << QByteArray("0230");
+        TDevice_DALIFT c60;
+        c60.SetF1Timer(2);
+        c60.SetF1nTimer(0);
+        c60.SetFnTimer(3);
+        QTest::newRow("0x60 F1, Fn, F1n")
+            << PackedFrom<TDeviceCmd_60_S>(c60, ParamBlock::LiftTimers) << QByteArray("0230");
 
         TDeviceCmd_63_S c63;
         c63.SetLIFTAddr(7);
@@ -173,9 +175,10 @@ private slots:
         QFETCH(QByteArray, serialText);
         auto r = ParseReply<TDeviceCmd_61_R>(0x61, Reply61(serialText));
         QVERIFY(r);
-        QCOMPARE(r->F1_Timer(), 2);
-        QCOMPARE(r->Fn_Timer(), 3);
-        QCOMPARE(r->F1n_Timer(), 0);
+        const auto lift = TakenFrom<TDevice_DALIFT2>(*r, ParamBlock::LiftTimers);
+        QCOMPARE(lift->F1Timer(), 2);
+        QCOMPARE(lift->FnTimer(), 3);
+        QCOMPARE(lift->F1nTimer(), 0);
         QCOMPARE(r->HDVersion(), QStringLiteral("LIFT-HW-2      "));
         QCOMPARE(r->SoftVersion(), QStringLiteral("LIFT-1.2"));
         QCOMPARE(r->Modal(), QStringLiteral("DA-LIFT_V2"));

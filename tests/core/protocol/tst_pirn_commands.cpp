@@ -1,4 +1,5 @@
 #include "cmd_test_util.h"
+#include "devices/door_devices.h"
 #include "protocol/encodings.h"
 #include "protocol/pirn_commands.h"
 #include "util/errors.h"
@@ -46,18 +47,18 @@ private slots:
         QTest::addColumn<QByteArray>("packed");
         QTest::addColumn<QByteArray>("expected");
 
-        TDeviceCmd_30_S c30;
+        TDevice_Pirn c30;
         c30.SetMonTime(30);
         c30.SetWaitTime(30);
         c30.SetTalkTime(90);
-        c30.SetUnlockTime(1);
+        c30.SetUnLockTime(1);
         c30.SetMonSpeak(1);
         c30.SetMonUnLock(1);
-        c30.SetUnlockMode(0);
+        c30.SetUnLockMode(0);
         c30.SetMonNum(2);
         c30.SetRingNum(1);
-        QTest::newRow("0x30 basic parameters")
-            << Packed(c30) << Hex("30 30 60 30 60 30 C0 31 31 31 30 32 31");
+        QTest::newRow("0x30 basic parameters") << PackedFrom<TDeviceCmd_30_S>(c30, ParamBlock::PirnGeneral)
+                                               << Hex("30 30 60 30 60 30 C0 31 31 31 30 32 31");
 
         TDeviceCmd_31_S c31;
         QTest::newRow("0x31 version only") << Packed(c31) << QByteArray("0");
@@ -70,24 +71,27 @@ private slots:
         c36.SetFrameType('1');
         QTest::newRow("0x36 trailing A1") << Packed(c36) << Hex("30 31 A1");
 
-        TDeviceCmd_38_S c38;
-        c38.SetSystemPass(QStringLiteral("12345678"));
-        c38.SetManagepass(QStringLiteral("87654321"));
-        c38.SetUnLockPass1(QStringLiteral("1111"));
-        c38.SetUnLockPass2(QStringLiteral("2222"));
-        QTest::newRow("0x38 passwords") << Packed(c38) << QByteArray("0123456788765432111112222");
+        TDevice_Pirn c38;
+        c38.SetSystemPassword(QStringLiteral("12345678"));
+        c38.SetManagePassword(QStringLiteral("87654321"));
+        c38.SetUnlockPassword1(QStringLiteral("1111"));
+        c38.SetUnlockPassword2(QStringLiteral("2222"));
+        QTest::newRow("0x38 passwords") << PackedFrom<TDeviceCmd_38_S>(c38, ParamBlock::PirnPasswords)
+                                        << QByteArray("0123456788765432111112222");
 
-        TDeviceCmd_3A_S c3a;
+        TDevice_Pirn c3a;
         c3a.SetCameraPower(1);
         c3a.SetAddrExtend(2);
         c3a.SetCallMode(3);
         c3a.SetSDorAddr(8);
         c3a.SetInterCom(1);
-        QTest::newRow("0x3A camera, extend, call, address, intercom") << Packed(c3a) << QByteArray("012381");
+        QTest::newRow("0x3A camera, extend, call, address, intercom")
+            << PackedFrom<TDeviceCmd_3A_S>(c3a, ParamBlock::PirnAdvance) << QByteArray("012381");
 
-        TDeviceCmd_3C_S c3c;
+        TDevice_Pirn c3c;
         c3c.SetDoorInput(1);
-        QTest::newRow("0x3C door input") << Packed(c3c) << QByteArray("01");
+        QTest::newRow("0x3C door input")
+            << PackedFrom<TDeviceCmd_3C_S>(c3c, ParamBlock::PirnDoorInput) << QByteArray("01");
 
         TDeviceCmd_3F_S c3f;
         c3f.SetFrameNum(2);
@@ -137,21 +141,24 @@ private slots:
     void packingRefusesUnencodable() {
         QFETCH(int, kind);
         std::unique_ptr<TBaseDeviceCmd> cmd;
+        // The parameter blocks are packed from a model's rows.
+        TDevice_Pirn model;
+        const auto fromModel = [&model](std::unique_ptr<TParamWriteCmd> c, const TParamBlock& block) {
+            c->SetPacker(ParamBlockPacker(model, block));
+            return c;
+        };
         if (kind == 0) {
-            auto c = std::make_unique<TDeviceCmd_30_S>();
-            c->SetTalkTime(10000);
-            cmd = std::move(c);
+            model.SetTalkTime(10000);
+            cmd = fromModel(std::make_unique<TDeviceCmd_30_S>(), ParamBlock::PirnGeneral);
         } else if (kind == 1) {
-            auto c = std::make_unique<TDeviceCmd_3C_S>();
-            c->SetDoorInput(-1);
-            cmd = std::move(c);
+            model.SetDoorInput(-1);
+            cmd = fromModel(std::make_unique<TDeviceCmd_3C_S>(), ParamBlock::PirnDoorInput);
         } else if (kind == 2) {
-            auto c = std::make_unique<TDeviceCmd_38_S>();
-            c->SetSystemPass(QStringLiteral("1234567"));
-            c->SetManagepass(QStringLiteral("87654321"));
-            c->SetUnLockPass1(QStringLiteral("1111"));
-            c->SetUnLockPass2(QStringLiteral("2222"));
-            cmd = std::move(c);
+            model.SetSystemPassword(QStringLiteral("1234567"));
+            model.SetManagePassword(QStringLiteral("87654321"));
+            model.SetUnlockPassword1(QStringLiteral("1111"));
+            model.SetUnlockPassword2(QStringLiteral("2222"));
+            cmd = fromModel(std::make_unique<TDeviceCmd_38_S>(), ParamBlock::PirnPasswords);
         } else if (kind == 3) {
             auto c = std::make_unique<TDeviceCmd_33_S>();
             c->SetFrameType('0');
@@ -162,9 +169,8 @@ private slots:
             c->SetSerial(QStringLiteral("12A4567890"));
             cmd = std::move(c);
         } else {
-            auto c = std::make_unique<TDeviceCmd_30_S>();
-            c->SetUnlockTime(100);
-            cmd = std::move(c);
+            model.SetUnLockTime(100);
+            cmd = fromModel(std::make_unique<TDeviceCmd_30_S>(), ParamBlock::PirnGeneral);
         }
         QVERIFY_THROWS_EXCEPTION(EConvertError, cmd->DoPacking());
     }
@@ -172,15 +178,16 @@ private slots:
     void identityReplyDecodes() {
         auto r = ParseReply<TDeviceCmd_31_R>(0x31, Reply31());
         QVERIFY(r);
-        QCOMPARE(r->MonTime(), 30);
-        QCOMPARE(r->WaitTime(), 30);
-        QCOMPARE(r->TalkTime(), 90);
-        QCOMPARE(r->UnlockTime(), 1);
-        QCOMPARE(r->MonSpeak(), 1);
-        QCOMPARE(r->MonUnLock(), 1);
-        QCOMPARE(r->UnlockMode(), 0);
-        QCOMPARE(r->MonNum(), 2);
-        QCOMPARE(r->RingNum(), 1);
+        const auto p = TakenFrom<TDevice_Pirn>(*r, ParamBlock::PirnGeneral);
+        QCOMPARE(p->MonTime(), 30);
+        QCOMPARE(p->WaitTime(), 30);
+        QCOMPARE(p->TalkTime(), 90);
+        QCOMPARE(p->UnLockTime(), 1);
+        QCOMPARE(p->MonSpeak(), 1);
+        QCOMPARE(p->MonUnLock(), 1);
+        QCOMPARE(p->UnLockMode(), 0);
+        QCOMPARE(p->MonNum(), 2);
+        QCOMPARE(p->RingNum(), 1);
         QCOMPARE(r->HDVersion(), QStringLiteral("HW-V1.0        "));
         QCOMPARE(r->SoftVersion(), QStringLiteral("SW-2.01 "));
         QCOMPARE(r->Modal(), QStringLiteral("Pirn      "));
@@ -197,7 +204,7 @@ private slots:
         auto r = ParseReply<TDeviceCmd_31_R>(0x31, d);
         QVERIFY(r);
         QCOMPARE(r->Serial(), QString());
-        QCOMPARE(r->TalkTime(), 90);
+        QCOMPARE(TakenFrom<TDevice_Pirn>(*r, ParamBlock::PirnGeneral)->TalkTime(), 90);
         QCOMPARE(r->Modal(), QStringLiteral("Pirn      "));
         QCOMPARE(r->RegionNo(), QStringLiteral("1000"));
     }
@@ -241,9 +248,10 @@ private slots:
         Put(d, pos, bytes);
         auto r = ParseReply<TDeviceCmd_31_R>(0x31, d);
         QVERIFY(r);
-        QTEST(r->MonTime(), "monTime");
-        QTEST(r->WaitTime(), "waitTime");
-        QTEST(r->RingNum(), "ringNum");
+        const auto p = TakenFrom<TDevice_Pirn>(*r, ParamBlock::PirnGeneral);
+        QTEST(p->MonTime(), "monTime");
+        QTEST(p->WaitTime(), "waitTime");
+        QTEST(p->RingNum(), "ringNum");
         QTEST(r->Serial(), "serial");
         QTEST(r->RegionNo(), "regionNo");
         QTEST(r->LocationNo(), "locationNo");
@@ -322,37 +330,42 @@ private slots:
 
     // Requests and replies that share a layout read back what was packed.
     void roundTrips() {
-        TDeviceCmd_38_S c38;
-        c38.SetSystemPass(QStringLiteral("12345678"));
-        c38.SetManagepass(QStringLiteral("87654321"));
-        c38.SetUnLockPass1(QStringLiteral("1111"));
-        c38.SetUnLockPass2(QStringLiteral("2222"));
-        auto r39 = ParseReply<TDeviceCmd_39_R>(0x39, Packed(c38));
-        QVERIFY(r39);
-        QCOMPARE(r39->SystemPass(), c38.SystemPass());
-        QCOMPARE(r39->Managepass(), c38.Managepass());
-        QCOMPARE(r39->UnLockPass1(), c38.UnLockPass1());
-        QCOMPARE(r39->UnLockPass2(), c38.UnLockPass2());
+        TDevice_Pirn c38;
+        c38.SetSystemPassword(QStringLiteral("12345678"));
+        c38.SetManagePassword(QStringLiteral("87654321"));
+        c38.SetUnlockPassword1(QStringLiteral("1111"));
+        c38.SetUnlockPassword2(QStringLiteral("2222"));
+        auto reply39 =
+            ParseReply<TDeviceCmd_39_R>(0x39, PackedFrom<TDeviceCmd_38_S>(c38, ParamBlock::PirnPasswords));
+        QVERIFY(reply39);
+        const auto r39 = TakenFrom<TDevice_Pirn>(*reply39, ParamBlock::PirnPasswords);
+        QCOMPARE(r39->SystemPassword(), c38.SystemPassword());
+        QCOMPARE(r39->ManagePassword(), c38.ManagePassword());
+        QCOMPARE(r39->UnlockPassword1(), c38.UnlockPassword1());
+        QCOMPARE(r39->UnlockPassword2(), c38.UnlockPassword2());
 
-        TDeviceCmd_3A_S c3a;
+        TDevice_Pirn c3a;
         c3a.SetCameraPower(1);
         c3a.SetAddrExtend(0);
         c3a.SetCallMode(2);
         c3a.SetSDorAddr(7);
         c3a.SetInterCom(1);
-        auto r3b = ParseReply<TDeviceCmd_3B_R>(0x3B, Packed(c3a));
-        QVERIFY(r3b);
+        auto reply3b =
+            ParseReply<TDeviceCmd_3B_R>(0x3B, PackedFrom<TDeviceCmd_3A_S>(c3a, ParamBlock::PirnAdvance));
+        QVERIFY(reply3b);
+        const auto r3b = TakenFrom<TDevice_Pirn>(*reply3b, ParamBlock::PirnAdvance);
         QCOMPARE(r3b->CameraPower(), 1);
         QCOMPARE(r3b->AddrExtend(), 0);
         QCOMPARE(r3b->CallMode(), 2);
         QCOMPARE(r3b->SDorAddr(), 7);
         QCOMPARE(r3b->InterCom(), 1);
 
-        TDeviceCmd_3C_S c3c;
+        TDevice_Pirn c3c;
         c3c.SetDoorInput(1);
-        auto r3d = ParseReply<TDeviceCmd_3D_R>(0x3D, Packed(c3c));
-        QVERIFY(r3d);
-        QCOMPARE(r3d->DoorInput(), 1);
+        auto reply3d =
+            ParseReply<TDeviceCmd_3D_R>(0x3D, PackedFrom<TDeviceCmd_3C_S>(c3c, ParamBlock::PirnDoorInput));
+        QVERIFY(reply3d);
+        QCOMPARE(TakenFrom<TDevice_Pirn>(*reply3d, ParamBlock::PirnDoorInput)->DoorInput(), 1);
     }
 
     void floorMapStartFrame() {

@@ -1,4 +1,5 @@
 #include "cmd_test_util.h"
+#include "devices/switch_device.h"
 #include "protocol/switch_commands.h"
 #include "util/errors.h"
 
@@ -20,8 +21,8 @@ QByteArray Reply71(const QByteArray& serialText = "KLA001") {
 }
 
 // The routing parameters of a new switch project.
-void SetDefaultRouting(TSwitchRoutingCmd& cmd) {
-    cmd.SetAddrExpand(0);
+void SetDefaultRouting(TDevice_KLA& cmd) {
+    cmd.SetAddrExtend(0);
     cmd.SetStartRoom(QStringLiteral("0101"));
     cmd.SetEndRoom(QStringLiteral("0801"));
     cmd.SetUseIPList(false);
@@ -36,7 +37,7 @@ void SetDefaultRouting(TSwitchRoutingCmd& cmd) {
     cmd.SetOU_IP(1);
     cmd.SetGL_MN(1);
     cmd.SetGLIP0(254);
-    for (int k = 1; k < TSwitchRoutingCmd::kGuardLodges; ++k)
+    for (int k = 1; k < TDevice_KLA::kGLIPCount; ++k)
         cmd.SetGLIP(k, 255);
 }
 
@@ -48,13 +49,14 @@ private slots:
     void initTestCase() { RegisterAllCommands(); }
 
     void basicParameters() {
-        TDeviceCmd_70_S cmd;
-        cmd.SetMonTime(30);
-        cmd.SetWaitTime(30);
-        cmd.SetTalkTime(90);
-        cmd.SetMonNum(2);
-        cmd.SetRingNum(4);
-        QCOMPARE(Packed(cmd), Hex("30 30 60 30 60 30 C0 32 34"));
+        TDevice_KLA kla;
+        kla.SetMonTime(30);
+        kla.SetWaitTime(30);
+        kla.SetTalkTime(90);
+        kla.SetMonNum(2);
+        kla.SetRingNum(4);
+        QCOMPARE(PackedFrom<TDeviceCmd_70_S>(kla, ParamBlock::SwitchTiming),
+                 Hex("30 30 60 30 60 30 C0 32 34"));
     }
 
     // Unlike the door stations and lifts, the switch keeps a serial with letters.
@@ -75,9 +77,10 @@ private slots:
         QFETCH(QByteArray, payload);
         auto r = ParseReply<TDeviceCmd_71_R>(0x71, payload);
         QVERIFY(r);
-        QCOMPARE(r->MonTime(), 30);
-        QTEST(r->TalkTime(), "talkTime");
-        QTEST(r->RingNum(), "ringNum");
+        const auto kla = TakenFrom<TDevice_KLA>(*r, ParamBlock::SwitchTiming);
+        QCOMPARE(kla->MonTime(), 30);
+        QTEST(kla->TalkTime(), "talkTime");
+        QTEST(kla->RingNum(), "ringNum");
         QTEST(r->Serial(), "serial");
         QCOMPARE(r->HDVersion(), QStringLiteral("KLA-HW-1       "));
         QCOMPARE(r->SoftVersion(), QStringLiteral("KLA-2.10"));
@@ -85,20 +88,23 @@ private slots:
     }
 
     void routingOfTheDefaultModel() {
-        TDeviceCmd_72_S cmd;
+        TDevice_KLA cmd;
         SetDefaultRouting(cmd);
-        QCOMPARE(Packed(cmd), QByteArray("000101080105423321111") + Hex("FE FF FF FF FF FF FF FF"));
+        QCOMPARE(PackedFrom<TDeviceCmd_72_S>(cmd, ParamBlock::SwitchRouting),
+                 QByteArray("000101080105423321111") + Hex("FE FF FF FF FF FF FF FF"));
     }
 
     void routingRoundTrip() {
-        TDeviceCmd_72_S cmd;
+        TDevice_KLA cmd;
         SetDefaultRouting(cmd);
         cmd.SetUseIPList(true);
-        cmd.SetAddrExpand(1);
+        cmd.SetAddrExtend(1);
         cmd.SetGLIP(3, 250);
-        auto r = ParseReply<TDeviceCmd_73_R>(0x73, Packed(cmd));
-        QVERIFY(r);
-        QCOMPARE(r->AddrExpand(), 1);
+        auto reply =
+            ParseReply<TDeviceCmd_73_R>(0x73, PackedFrom<TDeviceCmd_72_S>(cmd, ParamBlock::SwitchRouting));
+        QVERIFY(reply);
+        const auto r = TakenFrom<TDevice_KLA>(*reply, ParamBlock::SwitchRouting);
+        QCOMPARE(r->AddrExtend(), 1);
         QCOMPARE(r->StartRoom(), QStringLiteral("0101"));
         QCOMPARE(r->EndRoom(), QStringLiteral("0801"));
         QVERIFY(r->UseIPList());
@@ -127,10 +133,12 @@ private slots:
     void routingRefusesUnencodable() {
         QFETCH(QString, startRoom);
         QFETCH(int, glip);
+        TDevice_KLA kla;
+        SetDefaultRouting(kla);
+        kla.SetStartRoom(startRoom);
+        kla.SetGLIP(2, glip);
         TDeviceCmd_72_S cmd;
-        SetDefaultRouting(cmd);
-        cmd.SetStartRoom(startRoom);
-        cmd.SetGLIP(2, glip);
+        cmd.SetPacker(ParamBlockPacker(kla, ParamBlock::SwitchRouting));
         QVERIFY_THROWS_EXCEPTION(EConvertError, cmd.DoPacking());
     }
 

@@ -1,4 +1,5 @@
 #include "cmd_test_util.h"
+#include "devices/door_devices.h"
 #include "protocol/vexa_commands.h"
 #include "util/errors.h"
 
@@ -29,24 +30,26 @@ private slots:
     void initTestCase() { RegisterAllCommands(); }
 
     void basicParametersHaveThePirnLayout() {
-        TDeviceCmd_50_S cmd;
+        TDevice_Vexa cmd;
         cmd.SetMonTime(30);
         cmd.SetWaitTime(30);
         cmd.SetTalkTime(90);
-        cmd.SetUnlockTime(1);
+        cmd.SetUnLockTime(1);
         cmd.SetMonSpeak(1);
         cmd.SetMonUnLock(1);
-        cmd.SetUnlockMode(0);
+        cmd.SetUnLockMode(0);
         cmd.SetMonNum(2);
         cmd.SetRingNum(1);
-        QCOMPARE(Packed(cmd), Hex("30 30 60 30 60 30 C0 31 31 31 30 32 31"));
+        QCOMPARE(PackedFrom<TDeviceCmd_50_S>(cmd, ParamBlock::VexaGeneral),
+                 Hex("30 30 60 30 60 30 C0 31 31 31 30 32 31"));
     }
 
     void identityReplyOf58Bytes() {
         auto r = ParseReply<TDeviceCmd_51_R>(0x51, Reply51());
         QVERIFY(r);
-        QCOMPARE(r->TalkTime(), 90);
-        QCOMPARE(r->MonNum(), 2);
+        const auto vexa = TakenFrom<TDevice_Vexa>(*r, ParamBlock::VexaGeneral);
+        QCOMPARE(vexa->TalkTime(), 90);
+        QCOMPARE(vexa->MonNum(), 2);
         QCOMPARE(r->HDVersion(), QStringLiteral("VX-HW-3        "));
         QCOMPARE(r->SoftVersion(), QStringLiteral("VX-SW-1 "));
         QCOMPARE(r->Modal(), QStringLiteral("Vexa      "));
@@ -75,11 +78,12 @@ private slots:
         Put(d, pos, bytes);
         auto r = ParseReply<TDeviceCmd_51_R>(0x51, d);
         QVERIFY(r);
-        QTEST(r->TalkTime(), "talkTime");
+        const auto vexa = TakenFrom<TDevice_Vexa>(*r, ParamBlock::VexaGeneral);
+        QTEST(vexa->TalkTime(), "talkTime");
         QTEST(r->Serial(), "serial");
         QTEST(r->RegionNo(), "regionNo");
         QCOMPARE(r->LocationNo().isEmpty(), r->RegionNo().isEmpty());
-        QCOMPARE(r->MonTime(), 30);
+        QCOMPARE(vexa->MonTime(), 30);
     }
 
     void textBlockWrite_data() {
@@ -161,14 +165,17 @@ private slots:
     }
 
     void advancedParametersRoundTrip() {
+        TDevice_Vexa model;
+        model.SetCameraPower(1);
+        model.SetAddrExtend(2);
+        model.SetCallMode(0);
+        model.SetInterCom(1);
         TDeviceCmd_54_S cmd;
-        cmd.SetCameraPower(1);
-        cmd.SetAddrExtend(2);
-        cmd.SetCallMode(0);
-        cmd.SetInterCom(1);
+        cmd.SetPacker(ParamBlockPacker(model, ParamBlock::VexaAdvance));
         QCOMPARE(Packed(cmd), QByteArray("01201"));
-        auto r = ParseReply<TDeviceCmd_55_R>(0x55, cmd.CmdData());
-        QVERIFY(r);
+        auto reply = ParseReply<TDeviceCmd_55_R>(0x55, cmd.CmdData());
+        QVERIFY(reply);
+        const auto r = TakenFrom<TDevice_Vexa>(*reply, ParamBlock::VexaAdvance);
         QCOMPARE(r->CameraPower(), 1);
         QCOMPARE(r->AddrExtend(), 2);
         QCOMPARE(r->CallMode(), 0);

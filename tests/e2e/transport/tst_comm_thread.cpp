@@ -1,6 +1,7 @@
 // The communication thread end to end: the real thread and serial port on a pty against the
 // simulated device.
 #include "bus_fixture.h"
+#include "devices/door_devices.h"
 #include "protocol/lift_commands.h"
 #include "protocol/pirn_commands.h"
 #include "protocol/protocol_consts.h"
@@ -95,8 +96,10 @@ private slots:
         QVERIFY(result.ExecuteSucc);
         QVERIFY(dynamic_cast<TDeviceCmd_31_R*>(result.ReturnCmd.get()));
 
+        TDevice_Pirn pirn;
+        pirn.SetMonTime(45);
         TDeviceCmd_30_S write; // acknowledged only
-        write.SetMonTime(45);
+        write.SetPacker(ParamBlockPacker(pirn, ParamBlock::PirnGeneral));
         result = bus.Execute(write);
         QVERIFY(result.ExecuteSucc);
         QVERIFY(!result.ReturnCmd);
@@ -170,8 +173,10 @@ private slots:
         const int monTimeBefore = bus.Sim().Device().State<TSimPirnState>().MonTime;
         bus.Sim().ClearReceived();
         bus.Sim().Device().EditFaults([refusals](TSimFaults& f) { f.RefuseAcks = refusals; });
+        TDevice_Pirn pirn;
+        pirn.SetMonTime(monTimeBefore + 15);
         TDeviceCmd_30_S write; // acknowledged only
-        write.SetMonTime(monTimeBefore + 15);
+        write.SetPacker(ParamBlockPacker(pirn, ParamBlock::PirnGeneral));
         const TCmdExecuteResult result = bus.Execute(write);
         QCOMPARE(result.ExecuteSucc, delivered);
         QCOMPARE(result.ExecuteSucc, delivered);
