@@ -48,13 +48,11 @@ void WriteTextBlocks(const TBaseDevice& device) {
 void UploadProjectName(TBaseDevice& device, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingProjectName));
     device.SetProjectName(ReadTextBlock(commands, kProjectNameFrame, Msg::UploadProjectNameFail).first);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceName(TBaseDevice& device, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceName));
     device.SetDeviceName(ReadTextBlock(commands, kDeviceNameFrame, Msg::UploadBlockNameFail).second);
-    device.SetDataChanged(true);
 }
 
 bool HasAccessModule(const TBaseDevice& device) {

@@ -102,7 +102,6 @@ void UploadDeviceParams(TDevice_Vexa& device, IProgress& progress) {
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(Msg::UploadDeviceParamsFail);
     TakeGeneralParams(*reply, device);
     TakeDoorIdentity(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Vexa& device) {
@@ -143,7 +142,6 @@ void UploadDeviceParams(TDevice_Pirn& device, IProgress& progress) {
     TakeGeneralParams(*reply, device);
     TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Pirn& device) {

@@ -173,7 +173,6 @@ void CheckGarvNameList(const TDevice_Garv& device) {
 void UploadDeviceParams(TDevice_Garv& device, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     TakeIdentity(*ReadIdentity(Msg::UploadDeviceParamsFail), device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Garv& device) {

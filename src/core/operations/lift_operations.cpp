@@ -92,7 +92,6 @@ void UploadDeviceParams(TDevice_LiftBase& device, IProgress& progress) {
     device.SetFnTimer(reply->Fn_Timer());
     device.SetF1nTimer(reply->F1n_Timer());
     TakeIdentity(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_LiftBase& device) {
@@ -131,7 +130,6 @@ void UploadMapTable(TDevice_LiftBase& device, IProgress& progress) {
         }
     }
     device.SetMapList(std::move(read));
-    device.SetDataChanged(true);
 }
 
 void DownloadDeviceParams(const TDevice_LiftBase& device) {

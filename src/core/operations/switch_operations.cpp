@@ -122,7 +122,6 @@ void UploadDeviceParams(TDevice_KLA& device, IProgress& progress) {
     device.SetMonNum(reply->MonNum());
     device.SetRingNum(reply->RingNum());
     TakeIdentity(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_KLA& device) {

@@ -64,7 +64,7 @@ void TstCancelInputBus::cancelInputAtTheWindowEndsTheUpload() {
     QVERIFY(bus.WaitForNewDevice());
     TTestHost host;
     host.Linked = [&bus] { return bus.Thread().DeviceLinked(); };
-    std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host);
+    std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host, &host);
     QVERIFY(frame);
     frame->New();
     host.resize(900, 600);

@@ -1,6 +1,6 @@
 #include "lift_trace_frame.h"
 
-#include "app/user_action.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/lift_operations.h"
@@ -20,13 +20,6 @@ namespace {
 const QString kNo = QStringLiteral("No");
 const QString kTime = QStringLiteral("Time");
 const QString kCmdData = QStringLiteral("CmdData");
-
-IWorkFrameHost* HostOf(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* host = dynamic_cast<IWorkFrameHost*>(w))
-            return host;
-    return nullptr;
-}
 } // namespace
 
 TDALIFTTraceFrame::TDALIFTTraceFrame(TBaseDeviceWorkFrame* owner, QWidget* parent)
@@ -84,8 +77,7 @@ bool TDALIFTTraceFrame::Tracing() const {
 }
 
 void TDALIFTTraceFrame::SetCollecting(bool on) {
-    if (IWorkFrameHost* host = HostOf(this))
-        host->SetTracing(on);
+    FOwner->SetTracing(on);
 }
 
 void TDALIFTTraceFrame::Btn_StartTraceClick() {

@@ -3,10 +3,10 @@
 // Helpers of the lift editor tests: a stand-in for the main window and an editor made by the
 // program's factory on it.
 
-#include "app/base_work_frame.h"
 #include "app/work_frame_factory.h"
 #include "editors/lift_switch/lift_editor.h"
 #include "editors/lift_switch/lift_trace_frame.h"
+#include "framework/base_work_frame.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,7 +17,7 @@
 class TLiftTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked; }
-    void SetProjectTitle(const QString& text) override { Title = text; }
+    void SetProjectTitle(const QString& text) { Title = text; }
     void SetTracing(bool on) override {
         Tracing = on;
         if (OnTracing)
@@ -36,7 +36,7 @@ struct TLiftEditor {
     TLiftWorkFrame* Frame = nullptr;
 
     explicit TLiftEditor(const QString& type) {
-        Owner = CreateWorkFrame(type, &Host);
+        Owner = CreateWorkFrame(type, &Host, &Host);
         Frame = dynamic_cast<TLiftWorkFrame*>(Owner.get());
         if (Frame)
             Frame->New();
