@@ -213,7 +213,6 @@ protected:
         static_assert(std::is_base_of_v<TBaseDevice, TModel>);
         return static_cast<TModel&>(*FDevice);
     }
-    IWorkFrameHost* Host() const { return FHost; }
     // Appends a page after the existing ones; returns its index.
     int AddPage(QWidget* page, const QString& caption);
     void SetVoltageRowsVisible(bool visible);
