@@ -28,6 +28,12 @@ struct TSimType {
     std::function<void(TSets&)> AddSets;
 };
 
+// A lift interface of the model's generation: its map size is the model's.
+template <class TModel>
+void AddLiftSets(TSets& sets) {
+    sets.push_back(std::make_unique<TSimLiftCmds>(TModel().Dims()));
+}
+
 // One row per device type. The door stations (Vexa, Tolu, Pirn) carry the access-card module;
 // Tolu shares the Pirn floor map but sends no parameter commands of its own; the Vexa has the
 // same floor map on its own codes 0x56/0x57.
@@ -51,8 +57,8 @@ const std::vector<TSimType>& Types() {
              s.push_back(std::make_unique<TSimAccessCmds>());
          }},
         {typeid(TDevice_Garv), [](TSets& s) { s.push_back(std::make_unique<TSimGarvCmds>()); }},
-        {typeid(TDevice_DALIFT), [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(4, 9)); }},
-        {typeid(TDevice_DALIFT2), [](TSets& s) { s.push_back(std::make_unique<TSimLiftCmds>(8, 16)); }},
+        {typeid(TDevice_DALIFT), &AddLiftSets<TDevice_DALIFT>},
+        {typeid(TDevice_DALIFT2), &AddLiftSets<TDevice_DALIFT2>},
         {typeid(TDevice_KLA),
          [](TSets& s) {
              s.push_back(std::make_unique<TSimKLACmds>());

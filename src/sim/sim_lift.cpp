@@ -8,15 +8,15 @@
 
 namespace {
 constexpr uint8_t kTraceReportCode = 0x65;
-constexpr int kEntryLen = 20; // version, lift, index, code, eight two-byte rooms
-constexpr int kRooms = 8;
+constexpr int kRooms = TDALIFTItem::kRoomCount;
+constexpr int kEntryLen = 4 + 2 * kRooms; // version, lift, index, code, the two-byte rooms
 constexpr int kMaxDigit = 99;
 } // namespace
 
-TSimLiftCmds::TSimLiftCmds(int lifts, int rowsPerLift) : FLifts(lifts), FRowsPerLift(rowsPerLift) {
-    FState.Map.resize(lifts * rowsPerLift);
+TSimLiftCmds::TSimLiftCmds(const TLiftDims& dims) : FLifts(dims.Lifts), FRowsPerLift(dims.RowsPerLift) {
+    FState.Map.resize(dims.Rows());
     // As a new interface: position 0 is the ground position.
-    FState.Map[0].Rooms.fill(QStringLiteral("9999"));
+    FState.Map[0].Rooms.fill(TDevice_LiftBase::kGroundRoomNo);
 }
 
 int TSimLiftCmds::Position(int lift, int index) const {

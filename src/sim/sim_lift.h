@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/lift_devices.h"
 #include "sim_device.h"
 
 #include <QStringList>
@@ -12,7 +13,7 @@
 
 struct TSimLiftEntry {
     uint8_t IntCode = 0xD5;
-    std::array<QString, 8> Rooms; // four digits or empty
+    std::array<QString, TDALIFTItem::kRoomCount> Rooms; // four digits or empty
     bool operator==(const TSimLiftEntry&) const = default;
 };
 
@@ -38,7 +39,8 @@ struct TSimLiftState {
 
 class TSimLiftCmds : public TSimStateSet<TSimLiftState> {
 public:
-    TSimLiftCmds(int lifts, int rowsPerLift);
+    // The generation's map size is the lift model's (TDevice_LiftBase::Dims).
+    explicit TSimLiftCmds(const TLiftDims& dims);
     QString Name() const override { return QStringLiteral("Lift"); }
     void Register(TSimDevice& device) override;
     QJsonObject SaveState() const override;

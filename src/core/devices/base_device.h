@@ -58,8 +58,6 @@ public:
     // project is a model of the same type; most types keep everything on the device.
     virtual void KeepProjectOnlyParts(const TBaseDevice& project) { (void)project; }
 
-    bool DataChanged() const { return FDataChanged; }
-    void SetDataChanged(bool value) { FDataChanged = value; }
     const QString& SoftVersion() const { return FSoftVersion; }
     void SetSoftVersion(const QString& value) { FSoftVersion = value; }
     const QString& ProjectName() const { return FProjectName; }
@@ -108,7 +106,6 @@ protected:
         self = std::move(staged);
     }
 
-    bool FDataChanged = false;
     QString FSoftVersion;
     QString FProjectName;
     QString FModel;

@@ -6,6 +6,7 @@
 #include "switch_device.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 using enum TDownloadAreaId;
@@ -15,10 +16,24 @@ constexpr std::pair<TDownloadAreaId, const char*> kAreaNames[] = {
     {Map, "map"},       {Names, "names"}, {IPTable, "iptable"},
 };
 
+// A door station's model as the access-card summary it holds.
+template <class T>
+TDevice_Dor* DoorModelOf(TBaseDevice& model) {
+    return static_cast<T*>(&model);
+}
+
 template <class T>
 TDeviceTypeInfo Row(const char* type, const char* fileType, const char* extension, const char* filterTitle,
                     const char* menuCaption, const char* menuName, bool offered, int menuRank,
                     int openFilterRank, int prefixRank, TDeviceCapabilities capabilities) {
+    TDevice_Dor* (*accessSummaryOf)(TBaseDevice&) = nullptr;
+    if constexpr (std::is_base_of_v<TDevice_Dor, T>) {
+        if (capabilities.AccessCards)
+            accessSummaryOf = &DoorModelOf<T>;
+    } else {
+        // Only a door station's model keeps the access-card summary.
+        Q_ASSERT(!capabilities.AccessCards);
+    }
     return {std::move(capabilities),
             QString::fromLatin1(type),
             QString::fromLatin1(fileType),
@@ -31,7 +46,8 @@ TDeviceTypeInfo Row(const char* type, const char* fileType, const char* extensio
             openFilterRank,
             prefixRank,
             std::type_index(typeid(T)),
-            []() -> std::unique_ptr<TBaseDevice> { return std::make_unique<T>(); }};
+            []() -> std::unique_ptr<TBaseDevice> { return std::make_unique<T>(); },
+            accessSummaryOf};
 }
 
 TListInfo List(const char* name, const char* element, TDownloadAreaId area) {
@@ -108,6 +124,17 @@ const TDeviceTypeInfo* FindDeviceType(std::type_index modelType) {
         if (row.ModelType == modelType)
             return &row;
     return nullptr;
+}
+
+TDevice_Dor* AccessCardModel(TBaseDevice& model) {
+    const TDeviceTypeInfo* type = FindDeviceType(model);
+    if (!type || !type->AccessSummaryOf)
+        return nullptr;
+    return type->AccessSummaryOf(model);
+}
+
+const TDevice_Dor* AccessCardModel(const TBaseDevice& model) {
+    return AccessCardModel(const_cast<TBaseDevice&>(model));
 }
 
 QString AreaName(TDownloadAreaId area) {

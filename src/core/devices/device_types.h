@@ -9,6 +9,8 @@
 #include <optional>
 #include <typeindex>
 
+class TDevice_Dor;
+
 // One part of a project that a download button of the type's editor sends. The command line names
 // it with AreaName ("params", "tags", "mapping", "buttons", "map", "names", "iptable").
 enum class TDownloadAreaId { Params, Tags, Mapping, Buttons, Map, Names, IPTable };
@@ -72,6 +74,9 @@ struct TDeviceTypeInfo : TDeviceCapabilities {
     int PrefixRank = 0;
     std::type_index ModelType;
     std::unique_ptr<TBaseDevice> (*CreateModel)();
+    // The model's access-card summary, for a type with AccessCards (a door station's model);
+    // null for the others. Set from AccessCards by the row itself.
+    TDevice_Dor* (*AccessSummaryOf)(TBaseDevice& model) = nullptr;
 };
 
 // The seven rows: Vexa, Tolu, Pirn, Garv, DA-LIFT, DA-LIFT_V2, QV-KLA.
@@ -83,6 +88,11 @@ QList<const TDeviceTypeInfo*> DeviceTypesBy(int TDeviceTypeInfo::*rank);
 const TDeviceTypeInfo* FindDeviceType(const QString& deviceType);
 const TDeviceTypeInfo* FindDeviceType(const TBaseDevice& device);
 const TDeviceTypeInfo* FindDeviceType(std::type_index modelType);
+
+// The access-card summary of a model whose type carries the module (AccessCards); nullptr for
+// a model of another type.
+TDevice_Dor* AccessCardModel(TBaseDevice& model);
+const TDevice_Dor* AccessCardModel(const TBaseDevice& model);
 
 // The seven type texts in table order.
 QStringList DeviceTypeTexts();

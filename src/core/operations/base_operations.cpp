@@ -49,13 +49,11 @@ void WriteTextBlocks(TBus& bus, const TBaseDevice& device) {
 void UploadProjectName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingProjectName));
     device.SetProjectName(ReadTextBlock(bus, commands, kProjectNameFrame, Msg::UploadProjectNameFail).first);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceName));
     device.SetDeviceName(ReadTextBlock(bus, commands, kDeviceNameFrame, Msg::UploadBlockNameFail).second);
-    device.SetDataChanged(true);
 }
 
 bool HasAccessModule(const TBaseDevice& device) {

@@ -12,11 +12,9 @@ class TBaseDevice;
 // carries them in 0x53 / 0x52.
 enum class TTagCommands { Common, Vexa };
 
-// Reads frame type "0": the project name into the model; raises the model's DataChanged. Tip
-// "Uploading project name".
+// Reads frame type "0": the project name into the model. Tip "Uploading project name".
 void UploadProjectName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands);
-// Reads frame type "1": the block (device) name into the model; raises the model's DataChanged.
-// Tip "Uploading device name".
+// Reads frame type "1": the block (device) name into the model. Tip "Uploading device name".
 void UploadDeviceName(TBaseDevice& device, TBus& bus, IProgress& progress, TTagCommands commands);
 
 // True for the types with an access-card module (a column of the type table).

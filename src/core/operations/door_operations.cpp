@@ -74,7 +74,6 @@ void UploadDeviceParams(TDevice_Vexa& device, TBus& bus, IProgress& progress) {
     const std::unique_ptr<TDeviceCmd_51_R> reply = ReadVexaParams(bus, Msg::UploadDeviceParamsFail);
     TakeParams(*reply, ParamBlock::VexaGeneral, device, Msg::UploadDeviceParamsFail);
     TakeDoorIdentity(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Vexa& device, TBus& bus) {
@@ -109,7 +108,6 @@ void UploadDeviceParams(TDevice_Pirn& device, TBus& bus, IProgress& progress) {
     TakeParams(*reply, ParamBlock::PirnGeneral, device, Msg::UploadDeviceParamsFail);
     TakeDoorIdentity(*reply, device);
     TakeVoltages(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Pirn& device, TBus& bus) {
@@ -177,7 +175,7 @@ void DownloadDoorParams(const TDevice_Pirn& device, TBus& bus, IProgress&) {
     DownloadUserInterface(device, bus);
 }
 
-void DownloadDoorParams(const TDevice_Tolu&, TBus& bus, IProgress&) {}
+void DownloadDoorParams(const TDevice_Tolu&, TBus&, IProgress&) {}
 
 QString DoorParamsDownloadedText(const TDevice_Vexa&) {
     return GetMsg(Msg::DownloadSuccess);

@@ -25,7 +25,7 @@ class TDoorPasswords;
 
 // 0x51: the nine general parameters and the identity (model, versions, serial, region and
 // location) into the model; the voltages stay as they are (the reply has none). Tip "Uploading
-// device property....", raises the model's DataChanged.
+// device property....".
 void UploadDeviceParams(TDevice_Vexa& device, TBus& bus, IProgress& progress);
 // 0x51: the identity only.
 void UploadDeviceInfo(TDevice_Vexa& device, TBus& bus);
@@ -39,7 +39,7 @@ void DownloadAdvanceParams(const TDevice_Vexa& device, TBus& bus);
 // ---- Pirn (0x30, 0x31, 0x38..0x3D)
 
 // 0x31: the nine general parameters, the identity and both voltages into the model. Tip
-// "Uploading device property....", raises the model's DataChanged.
+// "Uploading device property....".
 void UploadDeviceParams(TDevice_Pirn& device, TBus& bus, IProgress& progress);
 // 0x31: identity and voltages only.
 void UploadDeviceInfo(TDevice_Pirn& device, TBus& bus);

@@ -173,7 +173,6 @@ void CheckGarvNameList(const TDevice_Garv& device) {
 void UploadDeviceParams(TDevice_Garv& device, TBus& bus, IProgress& progress) {
     progress.SetTip(GetMsg(Msg::UploadingDeviceProperty));
     TakeIdentity(*ReadIdentity(bus, Msg::UploadDeviceParamsFail), device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_Garv& device, TBus& bus) {

@@ -57,7 +57,7 @@ void CheckGarvNameList(const TDevice_Garv& device);
 
 // ---- Bus steps
 
-// 0x81: model, versions and serial into the model; raises its DataChanged. Tip "Uploading
+// 0x81: model, versions and serial into the model. Tip "Uploading
 // device property....". Failure: "Upload device params failed,Please try again!".
 void UploadDeviceParams(TDevice_Garv& device, TBus& bus, IProgress& progress);
 // 0x81, the same fields. Failure: "Upload device information failed,Please try again!".

@@ -91,7 +91,6 @@ void UploadDeviceParams(TDevice_LiftBase& device, TBus& bus, IProgress& progress
     const std::unique_ptr<TDeviceCmd_61_R> reply = ReadLiftParams(bus, Msg::UploadDeviceParamsFail);
     TakeParams(*reply, ParamBlock::LiftTimers, device, Msg::UploadDeviceParamsFail);
     TakeIdentity(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_LiftBase& device, TBus& bus) {
@@ -130,7 +129,6 @@ void UploadMapTable(TDevice_LiftBase& device, TBus& bus, IProgress& progress) {
         }
     }
     device.SetMapList(std::move(read));
-    device.SetDataChanged(true);
 }
 
 void DownloadDeviceParams(const TDevice_LiftBase& device, TBus& bus) {

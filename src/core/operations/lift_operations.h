@@ -12,14 +12,14 @@ class TDevice_LiftBase;
 struct TLiftDims;
 
 // 0x61: the three timers and the identity (model, versions, serial) into the model. Tip
-// "Uploading device property....", raises the model's DataChanged.
+// "Uploading device property....".
 void UploadDeviceParams(TDevice_LiftBase& device, TBus& bus, IProgress& progress);
 // 0x61 for the identity only, then UploadLiftAddress.
 void UploadDeviceInfo(TDevice_LiftBase& device, TBus& bus);
 // 0x68: the interface's own lift address into the model (and LIFTAddrKnown).
 void UploadLiftAddress(TDevice_LiftBase& device, TBus& bus);
 // 0x63 for every position, lift by lift, one progress step each. Only when every row has been
-// read does the model's map change (it is replaced whole and DataChanged raised); a failure
+// read does the model's map change (it is replaced whole); a failure
 // leaves the earlier map as it was.
 void UploadMapTable(TDevice_LiftBase& device, TBus& bus, IProgress& progress);
 // 0x60 with the three timers; the interface must answer success.

@@ -118,7 +118,6 @@ void UploadDeviceParams(TDevice_KLA& device, TBus& bus, IProgress& progress) {
     const std::unique_ptr<TDeviceCmd_71_R> reply = ReadBasicParams(bus, Msg::UploadDeviceParamsFail);
     TakeParams(*reply, ParamBlock::SwitchTiming, device, Msg::UploadDeviceParamsFail);
     TakeIdentity(*reply, device);
-    device.SetDataChanged(true);
 }
 
 void UploadDeviceInfo(TDevice_KLA& device, TBus& bus) {

@@ -57,7 +57,7 @@ void CheckIPMaps(const TDevice_KLA& device);
 // ---- Parameters
 
 // 0x71: call timing and the identity (model, versions, serial) into the model. Tip "Uploading
-// device property....", raises the model's DataChanged.
+// device property....".
 void UploadDeviceParams(TDevice_KLA& device, TBus& bus, IProgress& progress);
 // 0x71: the identity only.
 void UploadDeviceInfo(TDevice_KLA& device, TBus& bus);

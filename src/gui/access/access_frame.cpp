@@ -1,8 +1,8 @@
 #include "access_frame.h"
 
-#include "app/user_action.h"
-#include "app/user_dialogs.h"
 #include "card_dialogs.h"
+#include "framework/user_action.h"
+#include "framework/user_dialogs.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/access_operations.h"

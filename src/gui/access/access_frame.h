@@ -17,7 +17,7 @@
 //   FAccessFrame->SetOwnerFrame(this);        // the link and the progress routine
 //   AddPage(FAccessFrame, "Access");
 
-#include "app/base_work_frame.h"
+#include "framework/base_work_frame.h"
 #include "operations/access_operations.h"
 #include "tables/access_card_table.h"
 

@@ -1,6 +1,6 @@
 #include "card_dialogs.h"
 
-#include "app/user_action.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/access_operations.h"

@@ -1,14 +1,14 @@
 #include "main_form.h"
 
-#include "app_pictures.h"
 #include "devices/device_types.h"
+#include "framework/app_pictures.h"
+#include "framework/user_action.h"
+#include "framework/user_dialogs.h"
 #include "i18n/language_file.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "protocol/pirn_commands.h"
 #include "transport/comm_thread.h"
-#include "user_action.h"
-#include "user_dialogs.h"
 #include "util/app_path.h"
 #include "util/help_file.h"
 #include "util/text_codec.h"
@@ -319,6 +319,8 @@ void TMainForm::StopCommThread() {
 
 void TMainForm::PlaceWorkFrame(std::unique_ptr<TBaseDeviceWorkFrame> frame) {
     FDeviceWorkFrame = std::move(frame);
+    connect(FDeviceWorkFrame.get(), &TBaseDeviceWorkFrame::ProjectTitleChanged, this,
+            &TMainForm::SetProjectTitle);
     FBKPanel->layout()->addWidget(FDeviceWorkFrame.get());
     FDeviceWorkFrame->show();
     if (DeviceLinked())
@@ -359,7 +361,7 @@ bool TMainForm::CheckNewDeviceOfEditor(const QString& model, TBaseDeviceWorkFram
     } drop{FPendingNewDevice};
     // The model query's answer is shown before the question; editors that read the identity
     // replace it with the whole of it.
-    FDeviceWorkFrame->Label_Model()->setText(TextOrUnknown(model));
+    FDeviceWorkFrame->ShowLinkedModel(model);
     return FDeviceWorkFrame->CheckNewDevice(offer);
 }
 
@@ -385,7 +387,7 @@ void TMainForm::NewProject(const QString& typeText) {
             TMainForm& Form;
             ~TUpdateMenu() { Form.UpdateFileMenu(); }
         } updateMenu{*this};
-        PlaceWorkFrame(FWorkFrameFactory(typeText, FBKPanel));
+        PlaceWorkFrame(FWorkFrameFactory(typeText, this, FBKPanel));
         FDeviceWorkFrame->New();
         SetProjectTitle(GetMsg(Msg::UnNamed));
         if (DeviceLinked())
@@ -425,7 +427,7 @@ void TMainForm::OpenProjectFileNow(const QString& fileName) {
         TMainForm& Form;
         ~TUpdateMenu() { Form.UpdateFileMenu(); }
     } updateMenu{*this};
-    PlaceWorkFrame(FWorkFrameFactory(type, FBKPanel));
+    PlaceWorkFrame(FWorkFrameFactory(type, this, FBKPanel));
     try {
         FDeviceWorkFrame->OpenFile(fileName);
     } catch (...) {

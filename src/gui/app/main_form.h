@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base_work_frame.h"
 #include "com_setting_form.h"
+#include "framework/base_work_frame.h"
 #include "util/app_config.h"
 
 #include <QHash>
@@ -65,7 +65,8 @@ public:
     // False without a thread; the thread's link without an editor; with one, the link to a
     // device whose model text begins with the editor's device type.
     bool DeviceLinked() const override;
-    void SetProjectTitle(const QString& text) override;
+    // The application title and the window caption: "VE-Vuzura - " followed by the text.
+    void SetProjectTitle(const QString& text);
     // The communication thread (or the bus given to UseBus); nullptr while it does not run.
     TBus* Bus() override;
     // Runs the editors on bus (not owned; nullptr: the communication thread again).
@@ -82,7 +83,8 @@ public:
     TComSettings EffectiveSettings() const;
     void SetPortKind(TComSettingForm::TPortKind kind) { FPortKind = kind; }
     // How editors are made (CreateWorkFrame unless replaced, e.g. by tests).
-    using TWorkFrameFactory = std::function<std::unique_ptr<TBaseDeviceWorkFrame>(const QString&, QWidget*)>;
+    using TWorkFrameFactory =
+        std::function<std::unique_ptr<TBaseDeviceWorkFrame>(const QString&, IWorkFrameHost*, QWidget*)>;
     void SetWorkFrameFactory(TWorkFrameFactory factory) { FWorkFrameFactory = std::move(factory); }
     // Hidden when the window is shown.
     void SetSplash(QWidget* splash) { FSplash = splash; }

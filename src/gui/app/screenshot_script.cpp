@@ -1,9 +1,9 @@
 #include "screenshot_script.h"
 
-#include "base_work_frame.h"
+#include "framework/base_work_frame.h"
+#include "framework/user_action.h"
 #include "main_form.h"
 #include "transport/comm_thread.h"
-#include "user_action.h"
 
 #include <QApplication>
 #include <QDialog>

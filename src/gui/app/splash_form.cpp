@@ -1,6 +1,6 @@
 #include "splash_form.h"
 
-#include "app_pictures.h"
+#include "framework/app_pictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

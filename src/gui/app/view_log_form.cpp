@@ -1,12 +1,12 @@
 #include "view_log_form.h"
 
+#include "framework/user_action.h"
+#include "framework/user_dialogs.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "protocol/command_table.h"
 #include "traffic_log_model.h"
 #include "transport/bus_clock.h"
-#include "user_action.h"
-#include "user_dialogs.h"
 #include "util/xml_file.h"
 
 #include <QCheckBox>

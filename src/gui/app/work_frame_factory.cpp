@@ -1,39 +1,29 @@
 #include "work_frame_factory.h"
 
-#include "base_work_frame.h"
 #include "devices/base_device.h"
 #include "devices/device_types.h"
 #include "editors/door/door_editors.h"
 #include "editors/door/garv_editor.h"
 #include "editors/lift_switch/lift_editor.h"
 #include "editors/lift_switch/switch_editor.h"
+#include "framework/base_work_frame.h"
 
 #include "devices/door_devices.h"
 #include "devices/garv_device.h"
 #include "devices/lift_devices.h"
 #include "devices/switch_device.h"
 
-#include <QLineEdit>
 #include <typeindex>
 
 namespace {
-// The base frame on a type's model, for types whose editor does not exist yet: it shows and
-// reads back the installer tags, which every project has.
+// The base frame on a type's model, for types whose editor does not exist yet: the base shows
+// and reads back the installer tags, which every project has.
 class TGenericWorkFrame : public TBaseDeviceWorkFrame {
 public:
     using TBaseDeviceWorkFrame::TBaseDeviceWorkFrame;
 
 protected:
     void CreateDevice() override { SetDevice(CreateDeviceModel(DeviceType())); }
-    void ShowDeviceParams() override {
-        Edit_ProjectName()->setText(Device()->ProjectName());
-        Edit_DeviceName()->setText(Device()->DeviceName());
-    }
-    void ReadDeviceParams() override {
-        Device()->SetProjectName(Edit_ProjectName()->text());
-        Device()->SetDeviceName(Edit_DeviceName()->text());
-    }
-    void ReadEdits() override { ReadDeviceParams(); }
 };
 
 template <class T>
@@ -67,8 +57,9 @@ const TEditorRow* EditorRow(const TDeviceTypeInfo& type) {
 }
 
 std::unique_ptr<TBaseDeviceWorkFrame> Initialized(std::unique_ptr<TBaseDeviceWorkFrame> frame,
-                                                  const TDeviceTypeInfo& type, const QString& typeText) {
-    frame->Initialize(typeText);
+                                                  const TDeviceTypeInfo& type, const QString& typeText,
+                                                  IWorkFrameHost* host) {
+    frame->Initialize(typeText, host);
     if (const TEditorRow* row = EditorRow(type))
         frame->SetDevicePicture(row->Picture);
     return frame;
@@ -79,18 +70,20 @@ bool HasOwnEditor(const TDeviceTypeInfo& type) {
     return EditorRow(type) != nullptr;
 }
 
-std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, QWidget* parent) {
+std::unique_ptr<TBaseDeviceWorkFrame> CreateWorkFrame(const QString& typeText, IWorkFrameHost* host,
+                                                      QWidget* parent) {
     const TDeviceTypeInfo* type = FindDeviceType(typeText);
     if (!type)
         return nullptr;
     if (const TEditorRow* row = EditorRow(*type))
-        return Initialized(row->Create(parent), *type, typeText);
-    return CreateBaseWorkFrame(typeText, parent);
+        return Initialized(row->Create(parent), *type, typeText, host);
+    return CreateBaseWorkFrame(typeText, host, parent);
 }
 
-std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, QWidget* parent) {
+std::unique_ptr<TBaseDeviceWorkFrame> CreateBaseWorkFrame(const QString& typeText, IWorkFrameHost* host,
+                                                          QWidget* parent) {
     const TDeviceTypeInfo* type = FindDeviceType(typeText);
     if (!type)
         return nullptr;
-    return Initialized(std::make_unique<TGenericWorkFrame>(parent), *type, typeText);
+    return Initialized(std::make_unique<TGenericWorkFrame>(parent), *type, typeText, host);
 }

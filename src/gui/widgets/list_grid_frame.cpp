@@ -1,8 +1,8 @@
 #include "list_grid_frame.h"
 
-#include "app/user_action.h"
-#include "app/user_dialogs.h"
 #include "devices/base_device.h"
+#include "framework/user_action.h"
+#include "framework/user_dialogs.h"
 #include "grid_widgets.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"

@@ -6,7 +6,7 @@
 // own rules (the door stations' passwords, the switch's room range); the editor decides when
 // values move and talks to the bus.
 
-#include "app/base_work_frame.h"
+#include "framework/base_frame.h"
 #include "widgets/param_pages.h"
 
 class QComboBox;

@@ -83,7 +83,6 @@ private slots:
         const auto model = CreateDeviceModel(type);
         QCOMPARE(model->WorkVoltage(), -1.0);
         QCOMPARE(model->StandbyVoltage(), -1.0);
-        QVERIFY(!model->DataChanged());
         QVERIFY(model->DeviceFile().isEmpty());
     }
 
@@ -125,14 +124,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, kla.SetIPMap(-1, 0));
     }
 
-    // Init sets the defaults of a new project: it leaves the lists, the model text, the file
-    // name and the changed flag alone; door stations also forget the region codes.
+    // Init sets the defaults of a new project: it leaves the lists, the model text and the file
+    // name alone; door stations also forget the region codes.
     void initResetsParametersOnly() {
         TDevice_Pirn pirn;
         pirn.AddMap(TFDMapItem(QStringLiteral("0101")));
         pirn.SetModel(QStringLiteral("Pirn-X"));
         pirn.SetDeviceFile(QStringLiteral("/p/a.pirn"));
-        pirn.SetDataChanged(true);
         pirn.SetRegionNo(QStringLiteral("1234"));
         pirn.SetSerial(QStringLiteral("0123456789"));
         pirn.SetWorkVoltage(12.5);
@@ -142,7 +140,6 @@ private slots:
         QCOMPARE(pirn.FDMapCount(), 1);
         QCOMPARE(pirn.Model(), QStringLiteral("Pirn-X"));
         QCOMPARE(pirn.DeviceFile(), QStringLiteral("/p/a.pirn"));
-        QVERIFY(pirn.DataChanged());
         QVERIFY(pirn.RegionNo().isEmpty());
         QVERIFY(pirn.Serial().isEmpty());
         QCOMPARE(pirn.WorkVoltage(), -1.0);

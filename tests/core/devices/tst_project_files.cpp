@@ -384,7 +384,6 @@ private slots:
         model->SetRegionNo(QStringLiteral("1234"));
         model->SetLocationNo(QStringLiteral("5678"));
         model->SetWorkVoltage(11.5);
-        model->SetDataChanged(true);
         if (auto* dor = dynamic_cast<TDevice_Dor*>(model.get())) {
             dor->SetCardCount(17);
             dor->SetHaveAccess(true);
@@ -408,7 +407,6 @@ private slots:
         QCOMPARE(model->LocationNo(), QStringLiteral("5678"));
         QCOMPARE(model->WorkVoltage(), 11.5);
         QCOMPARE(model->StandbyVoltage(), -1.0);
-        QVERIFY(model->DataChanged());
         if (auto* dor = dynamic_cast<TDevice_Dor*>(model.get())) {
             QCOMPARE(dor->CardCount(), 17);
             QVERIFY(dor->HaveAccess());

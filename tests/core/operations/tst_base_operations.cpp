@@ -41,7 +41,6 @@ private slots:
         QCOMPARE(FramePayload(bus.SentFrames().at(1)), Hex("30 31 A1"));
         QCOMPARE(pirn.ProjectName(), QStringLiteral("Harbour View"));
         QCOMPARE(pirn.DeviceName(), QStringLiteral("Block C"));
-        QVERIFY(pirn.DataChanged());
         QCOMPARE(progress.Tips, QStringList({"Uploading project name", "Uploading device name"}));
         QCOMPARE(ui.Count(), 0);
     }
@@ -94,7 +93,6 @@ private slots:
         QCOMPARE(pirn.ProjectName(), QStringLiteral("kept"));
         QCOMPARE(pirn.DeviceName(), QStringLiteral("kept too"));
         QCOMPARE(pirn.CardCount(), 0);
-        QVERIFY(!pirn.DataChanged());
     }
 
     void uploadsTheAccessSummaryOfADoorStation() {

@@ -74,7 +74,6 @@ void CheckUntouched(const TDevice_Dor& d) {
     QVERIFY(d.ProjectName().isEmpty());
     QVERIFY(d.DeviceName().isEmpty());
     QCOMPARE(d.StandbyVoltage(), -1.0);
-    QVERIFY(!d.DataChanged());
 }
 
 // A Pirn whose pages hold non-default values and valid passwords.
@@ -114,7 +113,7 @@ TDoorPasswordTexts Texts(const QString& system, const QString& manage, const QSt
 } // namespace
 
 // The door-station editors' bus steps against scripted replies: what each sends, what it stores,
-// its tip and changed flag, its failure message; and the password rules.
+// its tip, its failure message; and the password rules.
 class TstDoorOperations : public QObject {
     Q_OBJECT
 private slots:
@@ -132,8 +131,6 @@ private slots:
         bus.QueueReply(0x3D, QByteArray("0") + "2");
 
         UploadDeviceParams(pirn, bus, progress);
-        QVERIFY(pirn.DataChanged());
-        pirn.SetDataChanged(false);
         UploadPasswords(pirn, bus);
         UploadAdvanceParams(pirn, bus);
         UploadUserInterface(pirn, bus);
@@ -156,8 +153,7 @@ private slots:
         QCOMPARE(pirn.SDorAddr(), 3);
         QCOMPARE(pirn.InterCom(), 1);
         QCOMPARE(pirn.DoorInput(), 2);
-        // Only the parameter step raises the changed flag and sets a tip.
-        QVERIFY(!pirn.DataChanged());
+        // Only the parameter step sets a tip.
         QCOMPARE(progress.Tips, QStringList{"Uploading device property...."});
         QCOMPARE(ui.Count(), 0);
     }
@@ -183,7 +179,6 @@ private slots:
              {static_cast<const TDevice_Dor*>(&pirn), static_cast<const TDevice_Dor*>(&vexa)}) {
             QCOMPARE(d->MonTime(), 30);
             QCOMPARE(d->RingNum(), 1);
-            QVERIFY(!d->DataChanged());
         }
         QCOMPARE(ui.Count(), 0);
     }
@@ -218,7 +213,6 @@ private slots:
         QCOMPARE(vexa.InterCom(), 1);
         QCOMPARE(vexa.ProjectName(), QStringLiteral("Harbour View"));
         QCOMPARE(vexa.DeviceName(), QStringLiteral("Block C"));
-        QVERIFY(vexa.DataChanged());
         QCOMPARE(progress.Tips, QStringList({"Uploading device property....", "Uploading project name",
                                              "Uploading device name"}));
         QCOMPARE(ui.Count(), 0);

@@ -528,7 +528,6 @@ private slots:
         QCOMPARE(device.HDVersion().trimmed(), QStringLiteral("HW-1"));
         QCOMPARE(device.SoftVersion().trimmed(), QStringLiteral("SW-2"));
         QCOMPARE(device.Serial(), QStringLiteral("230115004X")); // kept although not all digits
-        QVERIFY(device.DataChanged());
         QCOMPARE(device.MapCount(), 8);
         QCOMPARE(device.NameListCount(), 1);
         QCOMPARE(progress.Tips.first(), QStringLiteral("Uploading device property...."));

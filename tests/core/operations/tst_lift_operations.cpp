@@ -112,7 +112,6 @@ private slots:
         QCOMPARE(lift->Serial(), QStringLiteral("2301150042"));
         QCOMPARE(lift->LIFTAddr(), 2);
         QVERIFY(lift->LIFTAddrKnown());
-        QVERIFY(lift->DataChanged());
 
         const QList<QByteArray> reads = FramesOf(bus.SentFrames(), 0x63);
         QCOMPARE(reads.size(), lifts * rowsPerLift);

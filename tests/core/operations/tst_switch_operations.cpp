@@ -64,7 +64,6 @@ private slots:
         bus.QueueReply(0x73, RoutingReply());
 
         UploadDeviceParams(kla, bus, progress);
-        QVERIFY(kla.DataChanged());
         UploadAdvanceParams(kla, bus);
 
         QCOMPARE(Codes(bus.SentFrames()), QList<uint8_t>({0x71, 0x73}));
@@ -103,7 +102,6 @@ private slots:
         QCOMPARE(kla.Serial(), QStringLiteral("2301150042"));
         QCOMPARE(kla.MonTime(), 30);
         QCOMPARE(kla.RingNum(), 4);
-        QVERIFY(!kla.DataChanged());
     }
 
     void eachUploadStepFailsWithItsOwnMessage_data() {

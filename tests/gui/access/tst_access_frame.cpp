@@ -1,7 +1,7 @@
 // The access frame and its dialogs against scripted replies: the file commands with the save
 // question, quick scan input, the device operations' checks, and the dialogs' modes and checks.
 #include "access_test_util.h"
-#include "app/user_action.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"

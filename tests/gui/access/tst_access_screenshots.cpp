@@ -3,7 +3,7 @@
 // folder, so that the run still proves everything renders.
 #include "access_test_util.h"
 #include "app/main_form.h"
-#include "app/user_action.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"

@@ -3,10 +3,10 @@
 // Helpers of the application-shell tests: file dialogs and modal dialogs answered from a
 // script, a temporary program folder, a stand-in for the main window.
 
-#include "app/base_work_frame.h"
 #include "app/main_form.h"
-#include "app/user_dialogs.h"
 #include "app/work_frame_factory.h"
+#include "framework/base_work_frame.h"
+#include "framework/user_dialogs.h"
 #include "recording_message_ui.h"
 #include "util/app_path.h"
 
@@ -117,7 +117,12 @@ private:
 class TTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked ? Linked() : false; }
-    void SetProjectTitle(const QString& text) override { Title = text; }
+    void SetProjectTitle(const QString& text) { Title = text; }
+    // Takes the titles the editor announces, as the main window does.
+    void Follow(TBaseDeviceWorkFrame* frame) {
+        QObject::connect(frame, &TBaseDeviceWorkFrame::ProjectTitleChanged, this,
+                         [this](const QString& text) { SetProjectTitle(text); });
+    }
     TBus* Bus() override { return BusInUse; }
     TBus* BusInUse = nullptr;
 

@@ -1,8 +1,8 @@
-#include "app/base_work_frame.h"
-#include "app/user_action.h"
 #include "app/work_frame_factory.h"
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
+#include "framework/base_work_frame.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "operations/base_operations.h"
 #include "operations/device_sequences.h"
@@ -122,7 +122,8 @@ struct TFrameFixture {
     TFrameFixture(const QString& type = QStringLiteral("Pirn")) {
         Host.Linked = [this] { return Linked; };
         Frame = new TStepFrame(&Host, type);
-        Frame->Initialize(type);
+        Frame->Initialize(type, &Host);
+        Host.Follow(Frame);
         Frame->New();
     }
 };
@@ -542,7 +543,7 @@ private slots:
             pirn.SetProjectName(longName);
             pirn.SaveToFile(file);
         }
-        std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host);
+        std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host, &host);
         QVERIFY(RunUserAction([&] { frame->OpenFile(file); }));
         QCOMPARE(frame->Edit_ProjectName()->text(), longName);
         QVERIFY(RunUserAction([&] { frame->Save(); }));

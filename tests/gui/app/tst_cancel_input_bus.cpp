@@ -65,7 +65,7 @@ void TstCancelInputBus::cancelInputAtTheWindowEndsTheUpload() {
     TTestHost host;
     host.Linked = [&bus] { return bus.Thread().DeviceLinked(); };
     host.BusInUse = &bus.Thread();
-    std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host);
+    std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host, &host);
     QVERIFY(frame);
     frame->New();
     host.resize(900, 600);

@@ -1,11 +1,11 @@
 // "Compare With Device" and the Cancel button of an editor, against a simulated Pirn on a pty
 // through the real communication thread. With VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh)
 // the dialog and the button during a transfer are pictured there for the README.
-#include "app/compare_dialog.h"
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "bus_fixture.h"
 #include "editors/door/door_test_util.h"
+#include "framework/compare_dialog.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "recording_message_ui.h"
 #include "sim/sim_pirn.h"

@@ -1,13 +1,13 @@
-#include "app/app_pictures.h"
 #include "app/com_setting_form.h"
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "app/view_log_form.h"
 #include "app/work_frame_factory.h"
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
 #include "devices/lift_devices.h"
 #include "devices/switch_device.h"
+#include "framework/app_pictures.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "operations/list_grids.h"
 #include "protocol/cmd_manager.h"
@@ -295,7 +295,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(TDevicePictureKind, kind);
         QWidget host;
-        const std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, &host);
+        const std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateWorkFrame(type, nullptr, &host);
         const QPixmap shown = frame->Image_Device()->pixmap();
         QCOMPARE(shown.toImage(), DevicePicture(shown.size(), kind).toImage());
         QVERIFY(shown.toImage() != DevicePicture(shown.size(), TDevicePictureKind::DoorStation).toImage() ||

@@ -1,9 +1,9 @@
-#include "app/app_pictures.h"
-#include "app/user_action.h"
 #include "app/view_log_form.h"
 #include "app/work_frame_factory.h"
 #include "bus_fixture.h"
 #include "devices/base_device.h"
+#include "framework/app_pictures.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "shell_test_util.h"
@@ -182,7 +182,7 @@ private slots:
         TTestHost host;
         host.Linked = [&] { return fixture.Thread().DeviceLinked(); };
         host.BusInUse = &fixture.Thread();
-        std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host);
+        std::unique_ptr<TBaseDeviceWorkFrame> frame = CreateBaseWorkFrame("Pirn", &host, &host);
         frame->New();
 
         frame->Btn_UploadClick();

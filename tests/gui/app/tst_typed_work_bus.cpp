@@ -3,10 +3,10 @@
 // key, Compare from the menu, Upload by a click, a station that goes and comes back); the
 // question after a reconnect keeps the project on Enter, and is not asked for the station the
 // project already shows; File -> Close leaves no project and asks nothing.
-#include "app/compare_dialog.h"
 #include "devices/door_devices.h"
 #include "editors/door/door_editors.h"
 #include "editors/door/vexa_name_list_frame.h"
+#include "framework/compare_dialog.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "shell_test_util.h"

@@ -2,8 +2,8 @@
 // the model are shown whole and raise no change; a typed cell obeys its column's rule, with the
 // rule's message; the buttons do what their description says (a new row at the end, a delete
 // only after a Yes, the download area handed to the owner).
-#include "app/user_dialogs.h"
 #include "devices/garv_device.h"
+#include "framework/user_dialogs.h"
 #include "i18n/messages.h"
 #include "operations/list_grids.h"
 #include "recording_message_ui.h"

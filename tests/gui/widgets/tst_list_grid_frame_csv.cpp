@@ -2,10 +2,10 @@
 // import replaces the list only after a Yes and only when every row passed; a refused file says
 // its line and column and leaves the list and the model as they were; a list imported by key
 // changes in the window exactly as vuzura-cli changes the project file with the same CSV file.
-#include "app/user_dialogs.h"
 #include "cli_process.h"
 #include "devices/garv_device.h"
 #include "editors/door/vexa_name_list_frame.h"
+#include "framework/user_dialogs.h"
 #include "i18n/messages.h"
 #include "operations/list_csv.h"
 #include "operations/list_grids.h"

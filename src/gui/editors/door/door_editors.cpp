@@ -1,17 +1,16 @@
 #include "door_editors.h"
 
 #include "access/access_frame.h"
-#include "app/user_action.h"
 #include "devices/door_devices.h"
 #include "door_param_frame.h"
 #include "editors/fd_mapping/fd_mapping_frame.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "operations/door_operations.h"
 #include "vexa_name_list_frame.h"
 #include "widgets/record_table_model.h"
 
 #include <QLayout>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -22,11 +21,6 @@ TAccessFrame* NewAccessFrame(TBaseDeviceWorkFrame& owner) {
     frame->SetTipLabel(owner.TipLabel());
     frame->SetOwnerFrame(&owner);
     return frame;
-}
-
-template <class TModel>
-TModel& ModelOf(TBaseDevice* device) {
-    return dynamic_cast<TModel&>(*device);
 }
 } // namespace
 
@@ -55,7 +49,7 @@ TVexaWorkFrame::TVexaWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
 }
 
 TDevice_Vexa& TVexaWorkFrame::Vexa() const {
-    return ModelOf<TDevice_Vexa>(Device());
+    return DeviceAs<TDevice_Vexa>();
 }
 
 void TVexaWorkFrame::CreateDevice() {
@@ -75,8 +69,6 @@ void TVexaWorkFrame::ReadButtons() {
 void TVexaWorkFrame::ShowDeviceParams() {
     const auto filling = InternalEdit();
     FParamFrame->ShowGeneralParams(Vexa());
-    Edit_ProjectName()->setText(Vexa().ProjectName());
-    Edit_DeviceName()->setText(Vexa().DeviceName());
 }
 
 void TVexaWorkFrame::ShowAdvanceParams() {
@@ -86,8 +78,6 @@ void TVexaWorkFrame::ShowAdvanceParams() {
 
 void TVexaWorkFrame::ReadDeviceParams() {
     FParamFrame->ReadGeneralParams(Vexa());
-    Vexa().SetProjectName(Edit_ProjectName()->text());
-    Vexa().SetDeviceName(Edit_DeviceName()->text());
 }
 
 void TVexaWorkFrame::ReadAdvanceParams() {
@@ -145,14 +135,12 @@ void TFDMapDoorWorkFrame::SetMappedDevice(std::unique_ptr<TDevice_Dor> device) {
 }
 
 TDevice_Dor& TFDMapDoorWorkFrame::Door() const {
-    return ModelOf<TDevice_Dor>(Device());
+    return DeviceAs<TDevice_Dor>();
 }
 
 void TFDMapDoorWorkFrame::ShowDeviceParams() {
     const auto filling = InternalEdit();
     FBaseParamFrame->ShowGeneralParams(Door());
-    Edit_ProjectName()->setText(Door().ProjectName());
-    Edit_DeviceName()->setText(Door().DeviceName());
 }
 
 void TFDMapDoorWorkFrame::ShowPasswords() {
@@ -170,8 +158,6 @@ void TFDMapDoorWorkFrame::ShowMapping() {
 
 void TFDMapDoorWorkFrame::ReadDeviceParams() {
     FBaseParamFrame->ReadGeneralParams(Door());
-    Door().SetProjectName(Edit_ProjectName()->text());
-    Door().SetDeviceName(Edit_DeviceName()->text());
 }
 
 void TFDMapDoorWorkFrame::ReadParamPages() {
@@ -216,7 +202,7 @@ TToluWorkFrame::TToluWorkFrame(QWidget* parent) : TFDMapDoorWorkFrame(parent) {
 }
 
 TDevice_Tolu& TToluWorkFrame::Tolu() const {
-    return ModelOf<TDevice_Tolu>(Device());
+    return DeviceAs<TDevice_Tolu>();
 }
 
 void TToluWorkFrame::CreateDevice() {
@@ -240,7 +226,7 @@ TPirnWorkFrame::TPirnWorkFrame(QWidget* parent) : TFDMapDoorWorkFrame(parent) {
 }
 
 TDevice_Pirn& TPirnWorkFrame::Pirn() const {
-    return ModelOf<TDevice_Pirn>(Device());
+    return DeviceAs<TDevice_Pirn>();
 }
 
 void TPirnWorkFrame::CreateDevice() {

@@ -10,7 +10,7 @@
 // The Vexa has no voltages in its identity reply and hides the two voltage rows. The Tolu and
 // Pirn editors share TFDMapDoorWorkFrame, which holds their common pages and steps.
 
-#include "app/base_work_frame.h"
+#include "framework/base_work_frame.h"
 
 #include <memory>
 

@@ -1,14 +1,13 @@
 #include "garv_editor.h"
 
-#include "app/user_action.h"
 #include "devices/garv_device.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/garv_operations.h"
 #include "operations/list_grids.h"
 #include "util/errors.h"
 
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -68,7 +67,7 @@ TListGridFrame* TGarvWorkFrame::NewList(const TListGrid& grid, QWidget* page) {
 }
 
 TDevice_Garv& TGarvWorkFrame::Garv() const {
-    return static_cast<TDevice_Garv&>(*Device());
+    return DeviceAs<TDevice_Garv>();
 }
 
 void TGarvWorkFrame::CreateDevice() {
@@ -82,16 +81,7 @@ void TGarvWorkFrame::CreateDevice() {
 
 void TGarvWorkFrame::ShowDevice() {
     const auto filling = InternalEdit();
-    ShowDeviceInfo();
-    ShowDeviceParams();
-    LoadInputTable();
-    LoadNameTable();
-}
-
-void TGarvWorkFrame::ShowDeviceParams() {
-    const auto filling = InternalEdit();
-    Edit_ProjectName()->setText(Device()->ProjectName());
-    Edit_DeviceName()->setText(Device()->DeviceName());
+    TBaseDeviceWorkFrame::ShowDevice();
 }
 
 void TGarvWorkFrame::ShowPart(TModelPart part) {
@@ -100,13 +90,7 @@ void TGarvWorkFrame::ShowPart(TModelPart part) {
         SetSavedSerial(Device()->Serial());
 }
 
-void TGarvWorkFrame::ReadDeviceParams() {
-    Device()->SetProjectName(Edit_ProjectName()->text());
-    Device()->SetDeviceName(Edit_DeviceName()->text());
-}
-
 void TGarvWorkFrame::ReadEdits() {
-    ReadDeviceParams();
     SaveInputTable();
     SaveNameTable();
 }

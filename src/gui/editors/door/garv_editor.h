@@ -10,7 +10,7 @@
 // Upload replace them from the model. The cells' and rows' rules judge what is typed; rows filled
 // from the model are judged by the download areas' checks instead.
 
-#include "app/base_work_frame.h"
+#include "framework/base_work_frame.h"
 #include "tables/record_table.h"
 #include "widgets/list_grid_frame.h"
 
@@ -63,12 +63,10 @@ protected:
     void CreateDevice() override;
     // Identity, tags, then both tables from the model.
     void ShowDevice() override;
-    void ShowDeviceParams() override;
     void ShowMapping() override { LoadInputTable(); }
     void ShowLists() override { LoadNameTable(); }
     // After the name list, the last step of the Upload, the device's serial is remembered.
     void ShowPart(TModelPart part) override;
-    void ReadDeviceParams() override;
     void ReadEdits() override;
 
 private:

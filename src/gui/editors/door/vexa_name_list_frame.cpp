@@ -1,9 +1,9 @@
 #include "vexa_name_list_frame.h"
 
-#include "app/user_action.h"
-#include "app/user_dialogs.h"
 #include "devices/door_devices.h"
 #include "devices/name_list_text.h"
+#include "framework/user_action.h"
+#include "framework/user_dialogs.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/list_grids.h"

@@ -13,7 +13,7 @@
 // The rows stay apart from the model until SaveButtons copies them in; LoadButtons replaces them
 // from the model. Choosing panels moves no typed text: row i belongs to button i.
 
-#include "app/base_work_frame.h"
+#include "framework/base_work_frame.h"
 #include "operations/vexa_name_list_operations.h"
 #include "tables/record_table.h"
 #include "widgets/list_grid_frame.h"

@@ -1,8 +1,8 @@
 #include "fd_mapping_frame.h"
 
-#include "app/user_action.h"
-#include "app/user_dialogs.h"
 #include "fd_mapping_form.h"
+#include "framework/user_action.h"
+#include "framework/user_dialogs.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 

@@ -20,9 +20,9 @@
 // The grid's rows stay apart from the model until ReadMapping (or "Download Mapping") copies them
 // in; ShowMapping replaces them from the model.
 
-#include "app/base_work_frame.h"
 #include "devices/door_devices.h"
 #include "devices/switch_device.h"
+#include "framework/base_work_frame.h"
 #include "operations/fd_mapping_operations.h"
 #include "operations/list_grids.h"
 #include "tables/record_table.h"

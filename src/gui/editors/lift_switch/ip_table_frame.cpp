@@ -1,7 +1,7 @@
 #include "ip_table_frame.h"
 
-#include "app/user_action.h"
 #include "devices/switch_device.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/switch_operations.h"

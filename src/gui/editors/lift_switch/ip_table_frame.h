@@ -9,7 +9,7 @@
 // The editor lends the model (SetDevice) and says how "Download Mapping" reaches the device
 // (SetDownloader: its "iptable" download area, which checks the link and the table first).
 
-#include "app/base_work_frame.h"
+#include "framework/base_work_frame.h"
 #include "operations/list_grids.h"
 #include "tables/record_table.h"
 #include "widgets/list_grid_frame.h"

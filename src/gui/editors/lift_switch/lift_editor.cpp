@@ -1,7 +1,7 @@
 #include "lift_editor.h"
 
-#include "app/user_action.h"
 #include "devices/device_types.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "lift_trace_frame.h"
@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,10 +24,6 @@ const QString kLIFTAddr = QStringLiteral("LIFTAddr");
 const QString kCtrlAddr = QStringLiteral("CtrlAddr");
 const QString kCtrlType = QStringLiteral("CtrlType");
 constexpr int kTwoDigits = 2;
-
-QString RoomField(int n) {
-    return QStringLiteral("RoomNo%1").arg(n);
-}
 
 QString ZeroPad(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -84,9 +79,14 @@ void TLiftWorkFrame::BuildMapTable() {
     TRecordTable& t = FMapList->Table();
     t.AfterScroll = [this](TRecordTable&) { Query_MapTableAfterScroll(); };
     t.BeforePost = [this](TRecordTable&) { Query_MapTableBeforePost(); };
-    // The room numbers of a ground row cannot be edited.
+    // The room columns are the map's typed columns besides the type (the position columns are
+    // read-only in the map's description).
+    for (const TListColumn& column : FMapList->Grid().Columns)
+        if (!column.ReadOnly && column.Field != kCtrlType)
+            FRoomFields << column.Field;
+    // A ground row holds no room numbers: its type is the only cell it lets the user type in.
     MapModel()->SetCellEditable([this](int row, const TRecordField& field) {
-        if (!field.Name().startsWith(QLatin1String("RoomNo")))
+        if (!FRoomFields.contains(field.Name()))
             return true;
         const TRecordTable& table = FMapList->Table();
         return table.Value(row, table.FieldByName(kCtrlType).Index()).toString() != kGround;
@@ -107,7 +107,7 @@ void TLiftWorkFrame::BuildMapTable() {
 }
 
 TDevice_LiftBase& TLiftWorkFrame::Lift() const {
-    return dynamic_cast<TDevice_LiftBase&>(*Device());
+    return DeviceAs<TDevice_LiftBase>();
 }
 
 QWidget* TLiftWorkFrame::Page_Trace() const {
@@ -122,10 +122,10 @@ QString TLiftWorkFrame::LiftAddrText() const {
 
 void TLiftWorkFrame::CreateDevice() {
     std::unique_ptr<TBaseDevice> model = CreateDeviceModel(DeviceType());
-    // The editor's dimensions and its type's model must agree.
-    Q_ASSERT(dynamic_cast<TDevice_LiftBase&>(*model).Dims().Rows() == FDims.Rows());
     FMapList->SetDevice(model.get());
     SetDevice(std::move(model));
+    // The editor's dimensions and its type's model must agree.
+    Q_ASSERT(Lift().Dims().Rows() == FDims.Rows());
     ShowDevice();
 }
 
@@ -138,14 +138,10 @@ void TLiftWorkFrame::ShowDeviceInfo() {
 void TLiftWorkFrame::ShowDeviceParams() {
     const auto filling = InternalEdit();
     FTimerFrame->Show(Lift(), kAllFields);
-    Edit_ProjectName()->setText(Lift().ProjectName());
-    Edit_DeviceName()->setText(Lift().DeviceName());
 }
 
 void TLiftWorkFrame::ReadDeviceParams() {
     FTimerFrame->Read(Lift(), kAllFields);
-    Lift().SetProjectName(Edit_ProjectName()->text());
-    Lift().SetDeviceName(Edit_DeviceName()->text());
 }
 
 void TLiftWorkFrame::ReadEdits() {
@@ -186,19 +182,19 @@ void TLiftWorkFrame::Query_MapTableBeforePost() {
             t.SetFieldValue(kCtrlType, kRoom);
             ShowErrorAndAbort(GetMsg(Msg::OneGroundRow));
         }
-        for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
-            t.SetFieldValue(RoomField(n), QString());
+        for (const QString& field : FRoomFields)
+            t.SetFieldValue(field, QString());
         return;
     }
     QStringList rooms;
-    for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
-        if (const QString room = t.AsString(RoomField(n)); !room.isEmpty())
+    for (const QString& field : FRoomFields)
+        if (const QString room = t.AsString(field); !room.isEmpty())
             rooms << room;
     // Cleared first: the values are moved, and each is valid where it was.
-    for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
-        t.SetFieldValue(RoomField(n), QString());
+    for (const QString& field : FRoomFields)
+        t.SetFieldValue(field, QString());
     for (int i = 0; i < rooms.size(); ++i)
-        t.SetFieldValue(RoomField(i + 1), rooms.at(i));
+        t.SetFieldValue(FRoomFields.at(i), rooms.at(i));
 }
 
 // ---- Handlers

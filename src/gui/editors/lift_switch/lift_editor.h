@@ -12,8 +12,8 @@
 // digits; a posted room row has its room numbers moved to the front; at most one row is "Ground",
 // which holds no room numbers and is kept in the model as "9999" eight times.
 
-#include "app/base_work_frame.h"
 #include "devices/lift_devices.h"
+#include "framework/base_work_frame.h"
 #include "operations/list_grids.h"
 #include "tables/record_table.h"
 #include "widgets/list_grid_frame.h"
@@ -91,6 +91,8 @@ private:
 
     const TLiftDims FDims;
     TListGridFrame* FMapList = nullptr;
+    // The map's room-number columns, in order.
+    QStringList FRoomFields;
     TParamFrame* FTimerFrame = nullptr;
     QMenu* FPopupMenu = nullptr;
     QAction* FBtnLIFEAction = nullptr;

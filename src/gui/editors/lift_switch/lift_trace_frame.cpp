@@ -1,6 +1,6 @@
 #include "lift_trace_frame.h"
 
-#include "app/user_action.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/lift_operations.h"
@@ -20,7 +20,6 @@ namespace {
 const QString kNo = QStringLiteral("No");
 const QString kTime = QStringLiteral("Time");
 const QString kCmdData = QStringLiteral("CmdData");
-
 } // namespace
 
 TDALIFTTraceFrame::TDALIFTTraceFrame(TBaseDeviceWorkFrame* owner, QWidget* parent)
@@ -75,10 +74,9 @@ bool TDALIFTTraceFrame::Tracing() const {
 }
 
 void TDALIFTTraceFrame::SetCollecting(bool on) {
-    if (IWorkFrameHost* host = FOwner->Host())
-        host->SetTracing(on, on ? IWorkFrameHost::TTraceSink(
-                                      [this](const TBaseDeviceCmd& report) { TraceReported(report); })
-                                : IWorkFrameHost::TTraceSink());
+    FOwner->SetTracing(
+        on, on ? IWorkFrameHost::TTraceSink([this](const TBaseDeviceCmd& report) { TraceReported(report); })
+               : IWorkFrameHost::TTraceSink());
 }
 
 void TDALIFTTraceFrame::Btn_StartTraceClick() {

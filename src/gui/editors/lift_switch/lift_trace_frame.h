@@ -7,7 +7,7 @@
 // A trace is running exactly while "Start" is disabled; the lift editor stops it before the page
 // is left and before the editor goes away (Btn_StopTraceClick, then Tracing()).
 
-#include "app/base_work_frame.h"
+#include "framework/base_work_frame.h"
 #include "tables/record_table.h"
 
 class QPushButton;

@@ -1,8 +1,8 @@
 #include "switch_editor.h"
 
-#include "app/user_action.h"
 #include "devices/switch_device.h"
 #include "editors/fd_mapping/fd_mapping_frame.h"
+#include "framework/user_action.h"
 #include "ip_table_frame.h"
 #include "operations/switch_operations.h"
 #include "widgets/grid_widgets.h"
@@ -137,7 +137,7 @@ TKLAWorkFrame::TKLAWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
 }
 
 TDevice_KLA& TKLAWorkFrame::KLA() const {
-    return dynamic_cast<TDevice_KLA&>(*Device());
+    return DeviceAs<TDevice_KLA>();
 }
 
 void TKLAWorkFrame::CreateDevice() {
@@ -156,8 +156,6 @@ void TKLAWorkFrame::ShowPart(TModelPart part) {
 void TKLAWorkFrame::ShowDeviceParams() {
     const auto filling = InternalEdit();
     FParamFrame->ShowDeviceParams(KLA());
-    Edit_ProjectName()->setText(KLA().ProjectName());
-    Edit_DeviceName()->setText(KLA().DeviceName());
 }
 
 void TKLAWorkFrame::ShowAdvanceParams() {
@@ -175,8 +173,6 @@ void TKLAWorkFrame::ShowLists() {
 
 void TKLAWorkFrame::ReadDeviceParams() {
     FParamFrame->ReadDeviceParams(KLA());
-    KLA().SetProjectName(Edit_ProjectName()->text());
-    KLA().SetDeviceName(Edit_DeviceName()->text());
 }
 
 void TKLAWorkFrame::ReadAdvanceParams() {

@@ -9,8 +9,8 @@
 // The switch has neither voltages, access cards nor region codes: the "Information" page hides
 // those rows and the region group.
 
-#include "app/base_work_frame.h"
 #include "devices/param_fields.h"
+#include "framework/base_work_frame.h"
 #include "widgets/param_frame.h"
 
 class TDevice_KLA;

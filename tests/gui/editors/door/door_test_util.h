@@ -3,12 +3,12 @@
 // Helpers of the door-station editor tests: a stand-in for the main window and file dialogs
 // answered from a script.
 
-#include "app/base_work_frame.h"
-#include "app/user_dialogs.h"
 #include "app/work_frame_factory.h"
 #include "devices/door_devices.h"
 #include "editors/door/door_editors.h"
 #include "editors/door/door_param_frame.h"
+#include "framework/base_work_frame.h"
+#include "framework/user_dialogs.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -21,7 +21,7 @@
 class TDoorTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked; }
-    void SetProjectTitle(const QString& text) override { Title = text; }
+    void SetProjectTitle(const QString& text) { Title = text; }
     TBus* Bus() override { return BusInUse; }
     bool Linked = true;
     TBus* BusInUse = nullptr;
@@ -69,7 +69,7 @@ struct TDoorEditor {
     TFrame* Frame = nullptr;
 
     explicit TDoorEditor(const QString& type) {
-        Owner = CreateWorkFrame(type, &Host);
+        Owner = CreateWorkFrame(type, &Host, &Host);
         Frame = dynamic_cast<TFrame*>(Owner.get());
         if (Frame)
             Frame->New();

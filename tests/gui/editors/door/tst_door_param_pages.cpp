@@ -1,9 +1,9 @@
 // The door-station editors without a bus: their pages, lists and ranges, the ring-pattern rule,
 // "Restore To Default", and the password rules that every save applies.
-#include "app/user_action.h"
 #include "devices/device_types.h"
 #include "door_test_util.h"
 #include "editors/fd_mapping/fd_mapping_frame.h"
+#include "framework/user_action.h"
 #include "i18n/language_file.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"

@@ -3,8 +3,8 @@
 // there for the README; otherwise into a temporary folder, so that the run still proves every
 // page renders.
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "door_test_util.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"

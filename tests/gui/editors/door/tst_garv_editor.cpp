@@ -2,10 +2,10 @@
 // limit, the buttons that stay off the bus, the project file round trip, and a picture of each
 // page (with VUZURA_SCREENSHOT_DIR set, written there for the README).
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "devices/garv_device.h"
 #include "door_test_util.h"
 #include "editors/door/garv_editor.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"

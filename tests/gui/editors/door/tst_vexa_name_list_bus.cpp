@@ -1,11 +1,11 @@
 // The Vexa "NameList" page against a simulated station on a pty, through the real communication
 // thread: "Download Buttons", then the editor's "Upload" into a new project, and the project file
 // that keeps what the station does not (names) and what it needs back (panels, extension rooms).
-#include "app/user_action.h"
 #include "bus_fixture.h"
 #include "devices/door_devices.h"
 #include "door_test_util.h"
 #include "editors/door/vexa_name_list_frame.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "recording_message_ui.h"
 #include "sim/sim_vexa.h"

@@ -2,10 +2,10 @@
 // buttons and pictures, the row rules on post, storing and showing the model, and the text export
 // and import. With VUZURA_SCREENSHOT_DIR set it also writes the page's picture for the README.
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "door_test_util.h"
 #include "editors/door/vexa_name_list_frame.h"
 #include "editors/door/vexa_panel_pictures.h"
+#include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"

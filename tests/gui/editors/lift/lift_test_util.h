@@ -3,10 +3,10 @@
 // Helpers of the lift editor tests: a stand-in for the main window and an editor made by the
 // program's factory on it.
 
-#include "app/base_work_frame.h"
 #include "app/work_frame_factory.h"
 #include "editors/lift_switch/lift_editor.h"
 #include "editors/lift_switch/lift_trace_frame.h"
+#include "framework/base_work_frame.h"
 #include "transport/comm_thread.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@
 class TLiftTestHost : public QWidget, public IWorkFrameHost {
 public:
     bool DeviceLinked() const override { return Linked; }
-    void SetProjectTitle(const QString& text) override { Title = text; }
+    void SetProjectTitle(const QString& text) { Title = text; }
     TBus* Bus() override { return BusInUse; }
     void SetTracing(bool on, TTraceSink onReport) override {
         Tracing = on;
@@ -53,7 +53,7 @@ struct TLiftEditor {
     TLiftWorkFrame* Frame = nullptr;
 
     explicit TLiftEditor(const QString& type) {
-        Owner = CreateWorkFrame(type, &Host);
+        Owner = CreateWorkFrame(type, &Host, &Host);
         Frame = dynamic_cast<TLiftWorkFrame*>(Owner.get());
         if (Frame)
             Frame->New();

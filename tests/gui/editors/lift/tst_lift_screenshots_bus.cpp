@@ -3,9 +3,9 @@
 // VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh) they are written there for the README;
 // otherwise into a temporary folder, so that the run still proves the pages render.
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "bus_fixture.h"
 #include "devices/device_types.h"
+#include "framework/user_action.h"
 #include "lift_test_util.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"

@@ -1,12 +1,12 @@
 // The switch editor on a scripted bus: its pages, lists and captions, "Restore To Default" and
 // "Download Parameter", the room and guard-lodge rules on the pages, the IP table page, and the
 // project file through the editor.
-#include "app/user_action.h"
 #include "devices/switch_device.h"
 #include "editors/door/door_test_util.h"
 #include "editors/fd_mapping/fd_mapping_frame.h"
 #include "editors/lift_switch/ip_table_frame.h"
 #include "editors/lift_switch/switch_editor.h"
+#include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"

@@ -2,11 +2,11 @@
 // from a file. With VUZURA_SCREENSHOT_DIR set (scripts/screenshots.sh) they are written there for
 // the README; otherwise into a temporary folder, so that the run still proves every page renders.
 #include "app/main_form.h"
-#include "app/user_action.h"
 #include "devices/switch_device.h"
 #include "editors/door/door_test_util.h"
 #include "editors/lift_switch/ip_table_frame.h"
 #include "editors/lift_switch/switch_editor.h"
+#include "framework/user_action.h"
 #include "protocol/cmd_manager.h"
 #include "recording_message_ui.h"
 

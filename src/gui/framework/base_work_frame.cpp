@@ -107,8 +107,9 @@ TBaseDeviceWorkFrame::TBaseDeviceWorkFrame(QWidget* parent) : TBaseFrame(parent)
 
 TBaseDeviceWorkFrame::~TBaseDeviceWorkFrame() = default;
 
-void TBaseDeviceWorkFrame::Initialize(const QString& deviceType) {
+void TBaseDeviceWorkFrame::Initialize(const QString& deviceType, IWorkFrameHost* host) {
     FDeviceType = deviceType;
+    FHost = host;
     FSaveFilter = ProjectFileFilter(deviceType);
     FSaveSuffix = ProjectFileExtension(deviceType).mid(1);
     FInternalEdit = false;
@@ -274,21 +275,17 @@ void TBaseDeviceWorkFrame::SetDevice(std::unique_ptr<TBaseDevice> device) {
     FDevice = std::move(device);
 }
 
-IWorkFrameHost* TBaseDeviceWorkFrame::Host() const {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* host = dynamic_cast<IWorkFrameHost*>(w))
-            return host;
-    return nullptr;
+bool TBaseDeviceWorkFrame::DeviceLinked() const {
+    return FHost && FHost->DeviceLinked();
 }
 
-bool TBaseDeviceWorkFrame::DeviceLinked() const {
-    const IWorkFrameHost* host = Host();
-    return host && host->DeviceLinked();
+void TBaseDeviceWorkFrame::SetTracing(bool on, IWorkFrameHost::TTraceSink onReport) {
+    if (FHost)
+        FHost->SetTracing(on, std::move(onReport));
 }
 
 TBus* TBaseDeviceWorkFrame::HostBus() const {
-    IWorkFrameHost* host = Host();
-    return host ? host->Bus() : nullptr;
+    return FHost ? FHost->Bus() : nullptr;
 }
 
 TBus& TBaseDeviceWorkFrame::Bus() const {
@@ -369,8 +366,22 @@ void TBaseDeviceWorkFrame::WatchModel(QAbstractItemModel* model) {
 // ---- Project lifecycle
 
 void TBaseDeviceWorkFrame::ShowProjectTitle(const QString& fileName) {
-    if (IWorkFrameHost* host = Host())
-        host->SetProjectTitle(fileName);
+    emit ProjectTitleChanged(fileName);
+}
+
+void TBaseDeviceWorkFrame::ShowTags() {
+    FEditProjectName->setText(FDevice->ProjectName());
+    FEditDeviceName->setText(FDevice->DeviceName());
+}
+
+void TBaseDeviceWorkFrame::ReadTags() {
+    FDevice->SetProjectName(FEditProjectName->text());
+    FDevice->SetDeviceName(FEditDeviceName->text());
+}
+
+void TBaseDeviceWorkFrame::ReadProject() {
+    ReadTags();
+    ReadEdits();
 }
 
 void TBaseDeviceWorkFrame::New() {
@@ -392,7 +403,7 @@ void TBaseDeviceWorkFrame::Save() {
         SaveAs();
         return;
     }
-    ReadEdits();
+    ReadProject();
     FDevice->SaveToFile(FDevice->DeviceFile());
     FDataChanged = false;
 }
@@ -403,7 +414,7 @@ void TBaseDeviceWorkFrame::SaveAs() {
                                           FDevice->DeviceFile(), {LoadLastFolder(), {}});
     if (fileName.isEmpty())
         throw EAbort();
-    ReadEdits();
+    ReadProject();
     FDevice->SaveToFile(fileName);
     // The folder is a comfort for the next dialog; a settings file that cannot be written is no
     // reason to bother the user after a successful save.
@@ -418,7 +429,7 @@ void TBaseDeviceWorkFrame::ExportReport() {
         ReportFileName(*FDevice), {LoadLastFolder(), {}});
     if (fileName.isEmpty())
         throw EAbort();
-    ReadEdits();
+    ReadProject();
     if (!WriteReportPdf(*FDevice, fileName))
         ShowErrorAndAbort(GetMsg(Msg::ReportWriteFail).arg(fileName));
 }
@@ -444,6 +455,10 @@ void TBaseDeviceWorkFrame::OnDeviceUnLink() {
 
 void TBaseDeviceWorkFrame::OnDeviceLink() {
     FConnectNote->hide();
+}
+
+void TBaseDeviceWorkFrame::ShowLinkedModel(const QString& model) {
+    FLabelModel->setText(TextOrUnknown(model));
 }
 
 void TBaseDeviceWorkFrame::SetDevicePicture(TDevicePictureKind kind) {
@@ -496,7 +511,7 @@ void TBaseDeviceWorkFrame::RequireLinkFor(TDownloadAreaId id) {
 void TBaseDeviceWorkFrame::CompareWithDevice() {
     if (!DeviceLinked())
         ShowErrorAndAbort(GetMsg(Msg::DeviceNotConnected));
-    ReadEdits();
+    ReadProject();
     TComparison comparison;
     {
         TDeviceOperationGuard guard(*this);
@@ -597,8 +612,7 @@ void TBaseDeviceWorkFrame::Btn_UploadClick() {
 
 void TBaseDeviceWorkFrame::Btn_DownloadTagsClick() {
     RunUserAction([this] {
-        FDevice->SetProjectName(FEditProjectName->text());
-        FDevice->SetDeviceName(FEditDeviceName->text());
+        ReadTags();
         DownloadArea(TDownloadAreaId::Tags);
     });
 }
@@ -629,6 +643,7 @@ void TBaseDeviceWorkFrame::Btn_WriteRegionCodeClick() {
 void TBaseDeviceWorkFrame::ShowDevice() {
     const QScopedValueRollback<int> showing(FShowing, FShowing + 1);
     ShowDeviceInfo();
+    ShowTags();
     ShowDeviceParams();
     ShowPasswords();
     ShowAdvanceParams();
@@ -643,6 +658,7 @@ void TBaseDeviceWorkFrame::ShowPart(TModelPart part) {
     switch (part) {
     case TModelPart::DeviceParams:
         ShowDeviceInfo();
+        ShowTags();
         ShowDeviceParams();
         break;
     case TModelPart::AccessInfo:
@@ -676,7 +692,7 @@ void TBaseDeviceWorkFrame::ShowPart(TModelPart part) {
 }
 
 void TBaseDeviceWorkFrame::ShowDeviceCardCount(int count) {
-    if (auto* door = dynamic_cast<TDevice_Dor*>(FDevice.get())) {
+    if (TDevice_Dor* door = AccessCardModel(*FDevice)) {
         door->SetHaveAccess(true); // only a station with an access module holds cards
         door->SetCardCount(count);
         ShowAccessInfo();
@@ -684,10 +700,9 @@ void TBaseDeviceWorkFrame::ShowDeviceCardCount(int count) {
 }
 
 void TBaseDeviceWorkFrame::ShowAccessInfo() {
-    if (!HasAccessModule(*FDevice))
+    const TDevice_Dor* door = AccessCardModel(*FDevice);
+    if (!door)
         return;
-    // The types with the module are the door stations, whose model keeps the summary.
-    const auto* door = &dynamic_cast<const TDevice_Dor&>(*FDevice);
     if (door->HaveAccess()) {
         FLabelAccessControl->setText(GetMsg(Msg::Support));
         FLabelAccessCardNumber->setText(QString::number(door->CardCount()));

@@ -24,7 +24,7 @@
 //       }
 //       void ShowDeviceParams() override {                             // also after an Upload step
 //           const auto filling = InternalEdit();                       // own change handlers keep still
-//           ...
+//           FParamFrame->ShowGeneralParams(DeviceAs<TDevice_Pirn>());  // the typed model
 //       }
 //       void ParamFrameBtn_ParameterDownloadClick() {
 //           RunUserAction([this] { ReadParamPages(); DownloadArea(TDownloadAreaId::Params); });
@@ -36,8 +36,9 @@
 //
 // Extension points, in short:
 // - Construction is two-step: the constructor builds the controls, then CreateWorkFrame calls
-//   Initialize(type), which runs the virtual CreateDevice(). A descendant's CreateDevice creates
-//   its model, hands it to its sub-frames and passes ownership with SetDevice().
+//   Initialize(type, host), which runs the virtual CreateDevice(). A descendant's CreateDevice
+//   creates its model, hands it to its sub-frames and passes ownership with SetDevice(); it
+//   reaches the model, typed, with DeviceAs<T>() (the class it created).
 // - Pages: Page_Param() is the (empty) "Parameter" page, with a vertical layout; AddPage()
 //   appends a page after it; WorkPage() is the page control. On the "Information" page,
 //   SetVoltageRowsVisible / SetAccessRowsVisible / GroupBox_RegionInfo() hide what a model does not
@@ -51,25 +52,32 @@
 //   tip label, Update is UpdateProgress); ProgressBar(), TipLabel() and UpdateProgress() serve
 //   sub-frames. A descendant's own button handlers run their body through RunUserAction and hold a
 //   TDeviceOperationGuard.
-// - The installer tags: Edit_ProjectName() / Edit_DeviceName() belong to the base; the
-//   descendant's ShowDeviceParams / ReadDeviceParams fill them and read them back.
-// - The link: DeviceLinked() (public, so sub-frames can ask their owner frame) asks the main
-//   window (IWorkFrameHost) whether a device of this editor's type is linked.
+// - The installer tags: Edit_ProjectName() / Edit_DeviceName() belong to the base, which shows
+//   them with the parameters and reads them back before the project is saved, compared or
+//   reported; the descendants leave them alone.
+// - The host: the main window (IWorkFrameHost) is given to Initialize and is the editor's only
+//   way to the window. DeviceLinked() (public, so sub-frames can ask their owner frame) asks it
+//   whether a device of this editor's type is linked; SetTracing() switches the trace collection.
+//   The editor tells the project's title by ProjectTitleChanged. The window in turn speaks to the
+//   editor only through its public methods.
 // - Unsaved changes: the user's edits raise DataChanged. Line edits, spin boxes, combo boxes,
 //   check boxes and item models registered with WatchEdits / WatchModel do it on their own
 //   (ignored while FInternalEdit is set or while ShowDevice runs); anything else calls
 //   MarkDataChanged(). An upload that changes the project raises it too.
 
 #include "app_pictures.h"
+#include "base_frame.h"
 #include "operations/device_sequences.h"
 #include "operations/op_common.h"
 #include "transport/bus.h"
+#include "work_frame_host.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QAbstractItemModel;
@@ -82,29 +90,6 @@ class QTabWidget;
 class QVBoxLayout;
 class TBaseDevice;
 
-// The program's common frame class; sub-frames of the editors derive from it too.
-class TBaseFrame : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
-
-// What an editor needs of the window that hosts it (the main window).
-class IWorkFrameHost {
-public:
-    virtual ~IWorkFrameHost() = default;
-    // A device of the open editor's type is linked.
-    virtual bool DeviceLinked() const = 0;
-    // The application title and the window caption: "VE-Vuzura - " followed by the text.
-    virtual void SetProjectTitle(const QString& text) = 0;
-    // The bus the editor's actions run on; nullptr while there is none.
-    virtual TBus* Bus() = 0;
-    // Switches the collection of trace reports (the lift trace): while on, each report is handed
-    // to onReport on the window's thread as it comes.
-    using TTraceSink = std::function<void(const TBaseDeviceCmd&)>;
-    virtual void SetTracing(bool /*on*/, TTraceSink /*onReport*/ = {}) {}
-};
-
 class TBaseDeviceWorkFrame : public TBaseFrame, private IProgress {
     Q_OBJECT
 public:
@@ -112,8 +97,8 @@ public:
     ~TBaseDeviceWorkFrame() override;
 
     // Second construction step (CreateDevice is virtual); run once by CreateWorkFrame with the
-    // editor's device type text.
-    void Initialize(const QString& deviceType);
+    // editor's device type text and the window that hosts the editor (none in some tests).
+    void Initialize(const QString& deviceType, IWorkFrameHost* host);
 
     // ---- Used by the main window. Each may end the current action (EAbort) after a box.
     void New();
@@ -141,6 +126,8 @@ public:
     virtual bool CheckNewDevice(TNewDeviceOffer offer = TNewDeviceOffer::OfferReading);
     // The station's card count after a card operation changed it, shown on the information page.
     void ShowDeviceCardCount(int count);
+    // The model text the linked device answered, shown before its identity is read.
+    void ShowLinkedModel(const QString& model);
 
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool value) { FDataChanged = value; }
@@ -153,8 +140,9 @@ public:
     // The main window's answer whether a device of this editor's type is linked; false without a
     // host. Sub-frames ask it through their owner frame.
     bool DeviceLinked() const;
-    // The window the editor is placed in; nullptr outside one.
-    IWorkFrameHost* Host() const;
+    // Switches the host's collection of trace reports (nothing without a host): while on, each
+    // report is handed to onReport on the window's thread.
+    void SetTracing(bool on, IWorkFrameHost::TTraceSink onReport = {});
     // The bus of the host; a missing one ends the action with an error.
     TBus& Bus() const;
     // The bus of the host, nullptr while there is none.
@@ -218,9 +206,21 @@ public:
     const QString& SaveDialogFilter() const { return FSaveFilter; }
     const QString& SaveDialogSuffix() const { return FSaveSuffix; }
 
+signals:
+    // The project's title changed: its file name, or "UnNamed" for a new project. The window
+    // shows it in its caption.
+    void ProjectTitleChanged(const QString& title);
+
 protected:
     // ---- For descendants
     void SetDevice(std::unique_ptr<TBaseDevice> device);
+    // The model as the class the descendant's CreateDevice made it (or one of its bases): the
+    // editor of a type works on that type's model only.
+    template <class TModel>
+    TModel& DeviceAs() const {
+        static_assert(std::is_base_of_v<TBaseDevice, TModel>);
+        return static_cast<TModel&>(*FDevice);
+    }
     // Appends a page after the existing ones; returns its index.
     int AddPage(QWidget* page, const QString& caption);
     void SetVoltageRowsVisible(bool visible);
@@ -256,9 +256,10 @@ protected:
     };
 
     // ---- The template steps. "Empty" ones do nothing here.
-    // Show the whole model: ShowDeviceInfo, ShowDeviceParams, ShowPasswords, ShowAdvanceParams,
-    // ShowUserInterface, ShowButtons, ShowMapping, ShowLists.
+    // Show the whole model: ShowDeviceInfo, the tags, ShowDeviceParams, ShowPasswords,
+    // ShowAdvanceParams, ShowUserInterface, ShowButtons, ShowMapping, ShowLists.
     virtual void ShowDevice();
+    // Reads every page of the descendant into the model (the base reads the tags itself).
     virtual void ReadEdits() {}
     // Shows what an Upload step has just read into the model.
     virtual void ShowPart(TModelPart part);
@@ -302,6 +303,11 @@ private:
     void BuildControls();
     QWidget* BuildInfoPage();
     void ShowProjectTitle(const QString& fileName);
+    // The installer tags: shown with the parameters, read back with the pages.
+    void ShowTags();
+    void ReadTags();
+    // The tags and the descendant's pages into the model.
+    void ReadProject();
     // The project as its file would hold it, without the file's header; compared around an
     // upload to tell whether it changed anything.
     QByteArray ProjectContent() const;
@@ -310,6 +316,7 @@ private:
 
     bool FDataChanged = false;
     bool FRegionCodesReported = true;
+    IWorkFrameHost* FHost = nullptr;
     std::unique_ptr<TBaseDevice> FDevice;
     QString FDeviceType;
     QString FSavedSerial;
