@@ -117,6 +117,18 @@ private slots:
         QTest::newRow("read without file") << QStringList{"read"} << 2 << QString();
         QTest::newRow("write of an unknown extension") << QStringList{"write", "x.txt"} << 2 << QString();
         QTest::newRow("unknown code page") << QStringList{"--codepage", "nope", "detect"} << 2 << QString();
+        // Number options: a missing value, a word, a value below the option's least.
+        QTest::newRow("baud without value")
+            << QStringList{"detect", "--baud"} << 2 << QStringLiteral("--baud needs a value");
+        QTest::newRow("baud zero") << QStringList{"--baud", "0", "detect"} << 2
+                                   << QStringLiteral("--baud needs a positive number");
+        QTest::newRow("wait as a word") << QStringList{"detect", "--wait", "ten"} << 2
+                                        << QStringLiteral("--wait needs a number of seconds");
+        QTest::newRow("negative seconds") << QStringList{"trace", "--seconds", "-1"} << 2
+                                          << QStringLiteral("--seconds needs a number of seconds");
+        QTest::newRow("count of stations as a word")
+            << QStringList{"provision", "F.garv", "--count", "x"} << 2
+            << QStringLiteral("--count needs a number of stations");
         // An area is refused before the file is read or the bus is opened, naming the type's areas.
         QTest::newRow("misspelt area")
             << QStringList{"write", "F.garv", "--only", "nmaes"} << 2
@@ -137,6 +149,24 @@ private slots:
         if (exitCode == 2)
             QVERIFY(!r.Err.isEmpty());
         QVERIFY2(r.Err.contains(errPart), qPrintable(r.Err));
+    }
+
+    // The commands' lines of --help, one command after another, each starting a line of its own.
+    void helpListsTheCommandsInOrder() {
+        const TCliResult r = RunCli({"--help"});
+        QCOMPARE(r.ExitCode, 0);
+        const QString commands =
+            r.Out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        QStringList names;
+        for (const QString& line : commands.split(QLatin1Char('\n'))) {
+            QVERIFY2(line.startsWith(QStringLiteral("  ")), qPrintable(line));
+            const QString name = line.section(QLatin1Char(' '), 2, 2);
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+        QCOMPARE(names, (QStringList{"ports", "detect", "read", "write", "cards", "trace", "diff",
+                                     "provision", "export", "import", "report", "simulate"}));
+        QVERIFY(r.Out.contains(QStringLiteral("\nOptions:\n  --port PORT")));
     }
 
     void detectWithoutDeviceExitsThree() {
