@@ -62,17 +62,17 @@ bool HasAccessModule(const TBaseDevice& device) {
 }
 
 void UploadAccessInfo(TBaseDevice& device, TBus& bus) {
-    if (!HasAccessModule(device))
+    // The type table says whose model keeps the access summary; the others have none to read.
+    TDevice_Dor* door = AccessCardModel(device);
+    if (!door)
         return;
-    // The types with the module are the door stations, whose model keeps the summary.
-    auto& door = dynamic_cast<TDevice_Dor&>(device);
     TDeviceCmd_C0_S cmd;
     const std::unique_ptr<TDeviceCmd_C0_R> reply =
         ExecuteForReply<TDeviceCmd_C0_R>(bus, cmd, Msg::CommFailure);
-    door.SetCardCount(reply->CardCount());
-    door.SetHaveAccess(reply->HavAccess());
-    door.SetMCard_Add(reply->MCard_Add());
-    door.SetMCard_Del(reply->MCard_Del());
+    door->SetCardCount(reply->CardCount());
+    door->SetHaveAccess(reply->HavAccess());
+    door->SetMCard_Add(reply->MCard_Add());
+    door->SetMCard_Del(reply->MCard_Del());
 }
 
 void CheckTags(const TBaseDevice& device) {
