@@ -293,6 +293,8 @@ constexpr TDefault kDefaults[] = {
     {Msg::StationBack, "%1 (serial %2) is back; the project stays as it is."},
     {Msg::AreaUnknown, "Unknown area \"%1\" for %2 (areas: %3)"},
     {Msg::AreaNotOfType, "A %2 project has no download area \"%1\""},
+    {Msg::NoBus, "No bus to run on"},
+    {Msg::CardPageWithoutEditor, "The card page has no editor"},
     {Msg::LogEcho, "echo \u2192 PC"},
     {Msg::LogShowEcho, "Show the converter's echo"},
     {Msg::SettingNotAllowed,

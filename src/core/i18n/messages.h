@@ -280,6 +280,9 @@ enum : int {
     // Download areas and type capabilities (410..419).
     AreaUnknown = 410,   // %1 the name given, %2 the device type, %3 the type's areas
     AreaNotOfType = 411, // %1 the area, %2 the device type
+    // The bus (310..319).
+    NoBus = 310,                 // a sequence started where no bus was given
+    CardPageWithoutEditor = 311, // the card page made without its editor
     // Serial converters (320..339).
     LogEcho = 320,           // the traffic view's direction of a line the converter echoed
     LogShowEcho = 321,       // the traffic view's switch for those lines

@@ -162,6 +162,15 @@ void TPayloadCmd::RegionLocationAt(qsizetype pos, QString& regionNo, QString& lo
     }
 }
 
+void TIdentityReply::DoParse() {
+    RequirePayload(kMinLen);
+    ParseParamVer();
+    FHDVersion = TextAt(9, 15);
+    FSoftVersion = TextAt(24, 8);
+    FModal = TextAt(32, 10);
+    FSerial = SerialAt(42, false);
+}
+
 double TPayloadCmd::VoltageAt(qsizetype pos) const {
     const int reading = ((PayloadByte(pos) & 0x07) << 7) | (PayloadByte(pos + 1) & 0x7F);
     return reading * 57.0 / 2048.0;

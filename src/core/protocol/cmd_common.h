@@ -82,6 +82,20 @@ protected:
     double VoltageAt(qsizetype pos) const;
 };
 
+// The identity reply of the Garv (0x81) and the switch (0x71), one layout: the hardware version
+// at 9, the software version at 24, the model text at 32 and the serial at 42, kept as built,
+// digits or not. A reply shorter than 50 bytes is refused.
+class TIdentityReply : public TPayloadCmd {
+public:
+    static constexpr int kMinLen = 50;
+    void DoParse() override;
+
+    VZ_PROPERTY(QString, SoftVersion, QString());
+    VZ_PROPERTY(QString, Modal, QString());
+    VZ_PROPERTY(QString, Serial, QString());
+    VZ_PROPERTY(QString, HDVersion, QString());
+};
+
 // A parameter block's write command (param_wire.h): the payload is built by the packer the caller
 // gives, from the model's field rows; the packer is called with the version and throws
 // EConvertError for a value that cannot travel. Without a packer the payload is the version alone.

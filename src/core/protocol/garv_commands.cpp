@@ -32,15 +32,6 @@ QString DorAddrText(const QByteArray& bytes) {
 
 } // namespace
 
-void TDeviceCmd_81_R::DoParse() {
-    RequirePayload(kMinLen);
-    ParseParamVer();
-    FHDVersion = TextAt(9, 15);
-    FSoftVersion = TextAt(24, 8);
-    FModal = TextAt(32, 10);
-    FSerial = SerialAt(42, false);
-}
-
 void TDeviceCmd_82_S::DoPacking() {
     QByteArray data;
     data += FParamVer;

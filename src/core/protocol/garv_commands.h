@@ -56,17 +56,7 @@ inline int GarvPageCount(int count, int pageEntries) {
 // 0x81, Garv identity, read.
 class TDeviceCmd_81_S : public TDeviceCmdT<0x81, TQueryCmd> {};
 
-class TDeviceCmd_81_R : public TDeviceCmdT<0x81, TPayloadCmd> {
-public:
-    static constexpr int kMinLen = 50;
-    // Rejects a reply shorter than 50 bytes; the serial is kept as built, digits or not.
-    void DoParse() override;
-
-    VZ_PROPERTY(QString, SoftVersion, QString());
-    VZ_PROPERTY(QString, Modal, QString());
-    VZ_PROPERTY(QString, Serial, QString());
-    VZ_PROPERTY(QString, HDVersion, QString());
-};
+class TDeviceCmd_81_R : public TDeviceCmdT<0x81, TIdentityReply> {};
 
 // 0x82, Garv map page, write: version, FrameNum (2 BCD bytes), entry count as a digit byte, the
 // entries of 12 bytes. A label is right-aligned in 8 bytes (a longer one keeps its end); the

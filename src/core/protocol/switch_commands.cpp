@@ -16,15 +16,6 @@ const TParamBlock SwitchTiming{"call timing", TDeviceCmd_70_S::kCode, TDeviceCmd
 const TParamBlock SwitchRouting{"routing parameters", TDeviceCmd_72_S::kCode, TDeviceCmd_73_S::kCode};
 } // namespace ParamBlock
 
-void TDeviceCmd_71_R::DoParse() {
-    RequirePayload(kMinLen);
-    ParseParamVer();
-    FHDVersion = TextAt(9, 15);
-    FSoftVersion = TextAt(24, 8);
-    FModal = TextAt(32, 10);
-    FSerial = SerialAt(42, false);
-}
-
 TDeviceCmd_74_S::TDeviceCmd_74_S() {
     FAddrs.fill(kIPNoEntry);
 }

@@ -32,18 +32,8 @@ class TDeviceCmd_70_R : public TDeviceCmdT<0x70, TDeviceCmd_Ret> {};
 // 0x71, switch call timing and identity, read.
 class TDeviceCmd_71_S : public TDeviceCmdT<0x71, TQueryCmd> {};
 
-class TDeviceCmd_71_R : public TDeviceCmdT<0x71, TPayloadCmd> {
-public:
-    static constexpr int kMinLen = 50;
-    // Rejects a reply shorter than 50 bytes. The timing (offsets 1..8) is read through the field
-    // rows; the serial is kept as built, digits or not.
-    void DoParse() override;
-
-    VZ_PROPERTY(QString, SoftVersion, QString());
-    VZ_PROPERTY(QString, Modal, QString());
-    VZ_PROPERTY(QString, Serial, QString());
-    VZ_PROPERTY(QString, HDVersion, QString());
-};
+// The timing (offsets 1..8) is read through the field rows.
+class TDeviceCmd_71_R : public TDeviceCmdT<0x71, TIdentityReply> {};
 
 // 0x72, switch routing parameters, write; 0x73 reads them back (29 bytes).
 class TDeviceCmd_72_S : public TDeviceCmdT<0x72, TParamWriteCmd> {};

@@ -1,5 +1,6 @@
 #include "bus.h"
 
+#include "i18n/messages.h"
 #include "util/errors.h"
 
 #include <QScopeGuard>
@@ -7,7 +8,7 @@
 TBus& BusOrAbort(const TBusSource& source) {
     TBus* bus = source ? source() : nullptr;
     if (!bus)
-        throw EVuzuraError(QStringLiteral("No bus to run on"));
+        throw EVuzuraError(GetMsg(Msg::NoBus));
     return *bus;
 }
 

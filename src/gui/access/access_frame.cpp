@@ -40,24 +40,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
     return label;
 }
 
-// Around a device operation: the hourglass; on every way out the host's progress bar hidden and
-// its tip label emptied.
-class TCardOperationGuard {
-public:
-    explicit TCardOperationGuard(const TAccessFrame& frame) : FFrame(frame) {}
-    ~TCardOperationGuard() {
-        if (FFrame.ProgressBar())
-            FFrame.ProgressBar()->hide();
-        if (FFrame.TipLabel())
-            FFrame.TipLabel()->clear();
-    }
-    TCardOperationGuard(const TCardOperationGuard&) = delete;
-    TCardOperationGuard& operator=(const TCardOperationGuard&) = delete;
-
-private:
-    const TAccessFrame& FFrame;
-    TBusyCursor FCursor;
-};
 } // namespace
 
 TAccessFrame::TAccessFrame(QWidget* parent) : TBaseFrame(parent) {
@@ -219,9 +201,13 @@ bool TAccessFrame::Linked() const {
     return FOwnerFrame && FOwnerFrame->DeviceLinked();
 }
 
+TBusSource TAccessFrame::BusSource() const {
+    return [this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; };
+}
+
 TBus& TAccessFrame::Bus() const {
     if (!FOwnerFrame)
-        throw EVuzuraError(QStringLiteral("The card page has no editor"));
+        throw EVuzuraError(GetMsg(Msg::CardPageWithoutEditor));
     return FOwnerFrame->Bus();
 }
 
@@ -383,11 +369,6 @@ void TAccessFrame::Btn_ImportfromFileClick() {
     });
 }
 
-std::optional<TDeviceCards> TAccessFrame::ReadDeviceCards() {
-    const TCardOperationGuard guard(*this);
-    return UploadCardList(Bus(), Progress());
-}
-
 void TAccessFrame::Btn_ImportfromdeviceClick() {
     RunUserAction([this] {
         CheckDeviceLinked(Linked());
@@ -395,12 +376,6 @@ void TAccessFrame::Btn_ImportfromdeviceClick() {
         if (const auto device = ReadDeviceCards())
             AppendStep(device->Cards);
     });
-}
-
-void TAccessFrame::ReplaceCards(const TCardList& cards, const std::optional<TMasterCards>& masters) {
-    const TCardOperationGuard guard(*this);
-    Progress().SetTip(GetMsg(Msg::Downloading));
-    ReplaceDeviceCards(cards, masters, Bus(), Progress());
 }
 
 void TAccessFrame::Btn_DownloadFileClick() {
@@ -498,116 +473,4 @@ void TAccessFrame::ScanTimerTimer() {
     });
     if (FChkScan->isChecked())
         FScanTimer.start();
-}
-
-// ---- Device Operation
-
-void TAccessFrame::CheckLinkedAndSupport() {
-    CheckDeviceLinked(Linked());
-    CheckAccessSupport(Bus());
-}
-
-void TAccessFrame::ShowCardView(const QString& mode, const TCardList& cards, const QString& mcardDel,
-                                const QString& mcardAdd) {
-    TCardViewForm form(this);
-    form.SetLinked([this] { return Linked(); });
-    form.SetBus([this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; });
-    form.SetCardList(cards);
-    form.SetMasterCards(mcardAdd, mcardDel);
-    form.SetMode(mode);
-    // Cards deleted in the view are gone from the station: the information page counts them too,
-    // also when the dialog ends with a failure.
-    const auto showCount = qScopeGuard([&] {
-        if (FOwnerFrame && mode == QLatin1String("Delete"))
-            FOwnerFrame->ShowDeviceCardCount(form.Query_AccessView().RecordCount());
-    });
-    const int result = UserDialogs().ExecDialog(form);
-    if (mode == QLatin1String("Download") && result != QDialog::Accepted)
-        throw EAbort();
-}
-
-void TAccessFrame::Btn_BackupAccessClick() {
-    RunUserAction([this] {
-        CheckLinkedAndSupport();
-        const auto path = AskSavePath();
-        if (!path)
-            return;
-        const auto device = ReadDeviceCards();
-        if (!device)
-            return;
-        WriteAccessFile(device->Cards, device->MCard_Add, *path, device->MCard_Del);
-        ShowInfo(GetMsg(Msg::BackupAccessDone));
-    });
-}
-
-void TAccessFrame::Btn_RestoreAccessClick() {
-    RunUserAction([this] {
-        CheckLinkedAndSupport();
-        const auto path = AskOpenPath();
-        if (!path)
-            return;
-        const TAccessFileData data = ReadAccessFile(*path);
-        ShowCardView(QStringLiteral("Download"), data.Cards, data.MCard_Del, data.MCard_Add);
-        // A backup holds the station's master cards: they come back with the cards.
-        ReplaceCards(data.Cards, data.Masters());
-        ShowInfo(GetMsg(Msg::RestoreAccessDone));
-    });
-}
-
-void TAccessFrame::Btn_AddAccessClick() {
-    RunUserAction([this] {
-        CheckLinkedAndSupport();
-        if (!FInputForm) {
-            FInputForm = new TAccessCardInputForm(this);
-            FInputForm->SetLinked([this] { return Linked(); });
-            FInputForm->SetBus([this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; });
-        }
-        // Each OK has added one card; the user code stays for the next one.
-        do
-            FInputForm->Edit_CardNo()->clear();
-        while (UserDialogs().ExecDialog(*FInputForm) == QDialog::Accepted);
-        FInputForm->ScanTimer()->stop();
-    });
-}
-
-void TAccessFrame::Btn_DeleteAccessClick() {
-    RunUserAction([this] {
-        CheckLinkedAndSupport();
-        if (const auto device = ReadDeviceCards())
-            ShowCardView(QStringLiteral("Delete"), device->Cards, device->MCard_Del, device->MCard_Add);
-    });
-}
-
-void TAccessFrame::Btn_ViewCardClick() {
-    RunUserAction([this] {
-        CheckLinkedAndSupport();
-        if (const auto device = ReadDeviceCards())
-            ShowCardView(QStringLiteral("View"), device->Cards, device->MCard_Del, device->MCard_Add);
-    });
-}
-
-void TAccessFrame::Btn_SettingManangerCardClick() {
-    RunUserAction([this] {
-        CheckDeviceLinked(Linked());
-        const TAccessInfo info = CheckAccessSupport(Bus());
-        TMCardSettingForm form(this);
-        form.SetLinked([this] { return Linked(); });
-        form.SetBus([this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; });
-        form.Edit_CardAdd()->setText(info.MCard_Add);
-        form.Edit_CardDel()->setText(info.MCard_Del);
-        UserDialogs().ExecDialog(form);
-    });
-}
-
-void TAccessFrame::Btn_ClearCardClick() {
-    RunUserAction([this] {
-        CheckLinkedAndSupport();
-        if (!AskYesNo(GetMsg(Msg::ClearAccessAsk), TAnswer::No))
-            return;
-        {
-            const TCardOperationGuard guard(*this);
-            ClearDeviceCards(Bus());
-        }
-        ShowInfo(GetMsg(Msg::AccessRemoved));
-    });
 }

@@ -106,6 +106,8 @@ private:
     QWidget* BuildDevicePage();
     bool Linked() const;
     TBus& Bus() const;
+    // The bus of the editor the page belongs to, for the dialogs that reach the station.
+    TBusSource BusSource() const;
     IProgress& Progress() const;
     void ResetCardList();
     // Asks about unsaved changes; Cancel, or a Yes whose save did not happen, ends the action.

@@ -2,6 +2,7 @@
 
 #include "com_setting_form.h"
 #include "framework/base_work_frame.h"
+#include "status_panel.h"
 #include "util/app_config.h"
 
 #include <QHash>
@@ -26,26 +27,6 @@ inline constexpr QSize kDefaultClientSize(820, 628);
 // "Invalid device model,Please connect valid device" with the model the device reported and the
 // type the open project is for on a second line.
 QString InvalidDeviceModelText(const QString& modelText, const QString& projectType);
-
-// One panel of the status bar: an icon (or none) and a text.
-class TStatusPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit TStatusPanel(QWidget* parent = nullptr);
-    // -1 for no icon.
-    void SetIcon(int index);
-    int Icon() const { return FIcon; }
-    void SetText(const QString& text);
-    // The text as set, and as shown (cut short when long).
-    QString Text() const;
-    QString ShownText() const;
-
-private:
-    int FIcon = -1;
-    QString FText;
-    QLabel* FIconLabel;
-    QLabel* FTextLabel;
-};
 
 // The program's main window. It owns the communication thread (from its first activation to
 // its close) and at most one device editor, which fills the client area; it keeps the port

@@ -302,6 +302,9 @@ private:
 
     void BuildControls();
     QWidget* BuildInfoPage();
+    QGroupBox* BuildTagsGroup(QWidget* page);
+    QGroupBox* BuildRegionGroup(QWidget* page);
+    QGroupBox* BuildDeviceGroup(QWidget* page);
     void ShowProjectTitle(const QString& fileName);
     // The installer tags: shown with the parameters, read back with the pages.
     void ShowTags();
