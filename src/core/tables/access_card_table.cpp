@@ -80,7 +80,7 @@ void TAccessCardTable::BeforePost() {
     const QString cardNo = FQuery.AsString(kCardNo);
     if (FQuery.State() == TTableState::Insert || cardNo != FSaveCardNo) {
         if (HasCard(cardNo)) {
-            ShowError(GetMsg(Msg::CardExists));
+            ShowError(CardGrid().KeyTwice(cardNo));
             if (OnDuplicate)
                 OnDuplicate();
             throw EAbort();

@@ -78,6 +78,7 @@ struct TListRowProblem {
 using TRowRule = std::function<std::optional<TListRowProblem>(const TListRows& rows, int row)>;
 
 struct TListGrid {
+    // Which grid this is: the type table names it, the screen's layout is keyed by it.
     TListGridId Id = TListGridId::Cards;
     QString Table;    // "Query_Mapping"
     QString KeyField; // identifies a row

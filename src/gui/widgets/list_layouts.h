@@ -25,11 +25,11 @@ struct TListButton {
 struct TListLayout {
     TListGridId Grid;
     const char* GridName; // "NameListGrid"
-    std::vector<TListButton> Buttons;
+    std::vector<TListButton> Buttons = {};
     bool ButtonsBelow = false;
     // A column's width in pixels; 0 shares the grid's room with the other such columns;
     // kFitContents fits the cells. Null: every column shares.
-    std::function<int(const TListColumn& column)> Width;
+    std::function<int(const TListColumn& column)> Width = {};
     static constexpr int kFitContents = -1;
 };
 

@@ -191,7 +191,8 @@ private slots:
         QCOMPARE(ListTableRows(table), rows);
 
         const QByteArray csv = ListCsvBytes(codes, rows);
-        QVERIFY2(csv.startsWith("Door Code,Name\r\n"), csv.constData());
+        QCOMPARE(csv, QByteArray("\xEF\xBB\xBF"
+                                 "Door Code,Name\r\n0101,Ann\r\n0102,\"Lee, Bob\"\r\n"));
         const TListImport back = ReadListCsv(codes, csv);
         QVERIFY2(back.Ok(), qPrintable(Why(back)));
         QCOMPARE(back.Rows, rows);

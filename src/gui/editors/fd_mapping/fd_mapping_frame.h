@@ -149,7 +149,9 @@ private:
 // The Tolu and Pirn editors' frame: 0x3E/0x3F.
 class TPirnFDMappingFrame : public TFDMappingFrameT<TDevice_Dor> {
 public:
-    using TFDMappingFrameT::TFDMappingFrameT;
+    // modelType: the Tolu's or the Pirn's model class, whose type's floor map the frame shows.
+    explicit TPirnFDMappingFrame(std::type_index modelType = typeid(TDevice_Pirn), QWidget* parent = nullptr)
+        : TFDMappingFrameT(modelType, parent) {}
 };
 
 // The switch editor's frame: 0x76/0x77.
