@@ -203,7 +203,7 @@ private slots:
         const std::pair<QByteArray, QString> bad[] = {
             {"Door Code,Name\n0101,Ann\n01x1,Bob\n", GetMsg(Msg::InvalidRoomNo)},
             {"Door Code,Name\n0101,Ann\n,Bob\n", GetMsg(Msg::InputRoomNo)},
-            {"Name,Door Code\nAnn,0101\nBob,101\n", GetMsg(Msg::InvalidRoomNo)},
+            {"Name,Door Code\nAnn,0101\nBob,12345\n", GetMsg(Msg::InvalidRoomNo)},
             {"Door Code,Name\n0101,Ann\n0101,Bob\n", GetMsg(Msg::RoomNoExists) + " 0101"},
         };
         for (const auto& [file, reason] : bad) {
