@@ -3,6 +3,7 @@
 // (a list of fixed rows keeps its number of rows) that its model takes.
 #include "devices/device_types.h"
 #include "operations/list_csv.h"
+#include "operations/list_grids.h"
 #include "tables/access_card_table.h"
 
 #include <QByteArray>

@@ -6,6 +6,7 @@
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/list_csv.h"
+#include "operations/list_grids.h"
 #include "tables/access_card_table.h"
 
 #include <QFileInfo>

@@ -50,18 +50,19 @@ TDeviceTypeInfo Row(const char* type, const char* fileType, const char* extensio
             accessSummaryOf};
 }
 
-TListInfo List(const char* name, const char* element, TDownloadAreaId area) {
-    return {QString::fromLatin1(name), QString::fromLatin1(element), area};
+TListInfo List(const char* name, const char* element, TDownloadAreaId area, TListGridId grid) {
+    return {QString::fromLatin1(name), QString::fromLatin1(element), area, grid};
 }
 
 // The door stations' floor map, the switch's too.
 TListInfo FloorMap() {
-    return List("mapping", "FDMaps", Mapping);
+    return List("mapping", "FDMaps", Mapping, TListGridId::FloorMap);
 }
 
 TDeviceCapabilities Lift() {
     // The lift room map travels with the parameters.
-    return {.Trace = true, .Areas = {Params, Tags}, .Lists = {List("map", "Maps", Params)}};
+    return {
+        .Trace = true, .Areas = {Params, Tags}, .Lists = {List("map", "Maps", Params, TListGridId::LiftMap)}};
 }
 
 QList<TDeviceTypeInfo> MakeTypes() {
@@ -73,7 +74,7 @@ QList<TDeviceTypeInfo> MakeTypes() {
         //                     type          file     ext      filter title               "New" item                        menu item name        offered menu open prefix
         Row<TDevice_Vexa>   ("Vexa",       "Vexa",  ".vexa", "Vexa Project File",       "New Vexa Project [&1]",        "MM_File_NewVexa",    true,  1, 1, 1,
                              {.AccessCards = true, .Areas = {Params, Tags, Buttons},
-                              .Lists = {List("buttons", "NameList", Buttons)}, .NotReadBack = {"ChannelExtend", "NameList/OwnerName"}}),
+                              .Lists = {List("buttons", "NameList", Buttons, TListGridId::VexaNames)}, .NotReadBack = {"ChannelExtend", "NameList/OwnerName"}}),
         Row<TDevice_Tolu>   ("Tolu",       "Tolu",  ".tolu", "Tolu Project File",       "New Tolu Project [&2]",        "MM_File_NewTolu",    false, 2, 0, 2,
                              {.AccessCards = true, .Areas = {Params, Tags, Mapping}, .Lists = {FloorMap()},
                               .ParamsReadBack = false}),
@@ -81,13 +82,14 @@ QList<TDeviceTypeInfo> MakeTypes() {
                              {.AccessCards = true, .Areas = {Params, Tags, Mapping}, .Lists = {FloorMap()}}),
         Row<TDevice_Garv>   ("Garv",       "Garv",  ".garv", "Garv Project File",       "New Garv [&7]",                "MM_File_NewGarv",    true,  7, 6, 4,
                              {.Areas = {Tags, Map, Names},
-                              .Lists = {List("map", "Maps", Map), List("names", "NameList", Names)},
+                              .Lists = {List("map", "Maps", Map, TListGridId::GarvInputs),
+                                        List("names", "NameList", Names, TListGridId::GarvNames)},
                               .NotReadBack = {"DevProjectName", "DeviceName"}}),
         Row<TDevice_DALIFT> ("DA-LIFT",    "DA-LIFT", ".dal", "DA-LIFE V1 Project File", "New DA-LIFE V1 Project [&4]",  "MM_File_NewDALIFE",  true,  4, 3, 6, Lift()),
         Row<TDevice_DALIFT2>("DA-LIFT_V2", "DA-LIFT_V2", ".da2", "DA-LIFE V2 Project File", "New DA-LIFE V2 Project [&5]", "MM_File_NewDALIFE2", true,  5, 4, 5, Lift()),
         Row<TDevice_KLA>    ("QV-KLA",     "KLA",   ".kla",  "KLA Project File",        "New KLA Project [&6]",         "MM_File_NewKLA",     true,  6, 5, 7,
                              {.Areas = {Params, Tags, Mapping, IPTable},
-                              .Lists = {FloorMap(), List("iptable", "IPMaps", IPTable)}}),
+                              .Lists = {FloorMap(), List("iptable", "IPMaps", IPTable, TListGridId::IPTable)}}),
     };
     // clang-format on
 }

@@ -19,12 +19,17 @@ QString AreaName(TDownloadAreaId area);
 // The area of a name as the command line takes it (compared exactly); nothing for another text.
 std::optional<TDownloadAreaId> AreaFromName(const QString& name);
 
-// A list of a project: its short name (import and export), its element in the project file and
-// the area whose button sends it.
+// The grid description a list is shown, checked, imported and exported with (one per kind of list:
+// operations/list_grids.h makes it; the card list of the access module has its own).
+enum class TListGridId { FloorMap, GarvInputs, GarvNames, LiftMap, IPTable, VexaNames, Cards };
+
+// A list of a project: its short name (import and export), its element in the project file, the
+// area whose button sends it and its grid description.
 struct TListInfo {
     QString Name;
     QString FileElement;
     TDownloadAreaId Area;
+    TListGridId Grid;
 };
 
 // What a type can do beyond its parameters; everyone who needs to know asks these columns.

@@ -6,14 +6,32 @@
 #include "devices/switch_device.h"
 #include "door_operations.h"
 #include "garv_operations.h"
+#include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "lift_operations.h"
+#include "list_grids.h"
 #include "switch_operations.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 namespace {
+// A list that an area sends obeys its grid's rules there too, after the area's own checks: the
+// download refuses what the grid and the import refuse.
+void CheckListRows(TDeviceSequence& sequence, const TDeviceTypeInfo& row) {
+    for (const TListInfo& list : row.Lists) {
+        for (TDownloadArea& area : sequence.Areas)
+            if (area.Id == list.Area)
+                area.Check = [check = area.Check, list](const TBaseDevice& d) {
+                    if (check)
+                        check(d);
+                    const TListGrid grid = ProjectListGrid(d, list);
+                    if (const std::optional<TListRowFault> fault = ListRowsFault(grid, grid.ModelRows(&d)))
+                        ShowErrorAndAbort(fault->Problem.Message);
+                };
+    }
+}
+
 // The sequence of each model class; the areas are put in the order of the type's row.
 std::unordered_map<std::type_index, TDeviceSequence> MakeSequences() {
     const std::pair<std::type_index, TDeviceSequence (*)()> makers[] = {
@@ -26,6 +44,7 @@ std::unordered_map<std::type_index, TDeviceSequence> MakeSequences() {
     for (const auto& [model, make] : makers) {
         TDeviceSequence sequence = make();
         if (const TDeviceTypeInfo* row = FindDeviceType(model)) {
+            CheckListRows(sequence, *row);
             const auto rank = [row](const TDownloadArea& area) {
                 const qsizetype at = row->Areas.indexOf(area.Id);
                 return at < 0 ? row->Areas.size() : at;

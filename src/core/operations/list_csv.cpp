@@ -1,11 +1,9 @@
 #include "list_csv.h"
 
-#include "devices/garv_device.h"
 #include "i18n/messages.h"
-#include "operations/list_grids.h"
+#include "tables/access_card_table.h"
 
 #include <QFileInfo>
-#include <typeindex>
 
 namespace {
 QString CsvCaption(const TListColumn& c) {
@@ -21,29 +19,6 @@ std::vector<int> FileOrder(const TListGrid& grid) {
                 order.push_back(static_cast<int>(i));
     return order;
 }
-
-// The grid of a list of one model class.
-struct TListGridMaker {
-    std::type_index ModelType;
-    const char* Name;
-    TListGrid (*Make)(const TBaseDevice& model);
-};
-
-TListGrid LiftGrid(const TBaseDevice& model) {
-    return LiftMapGrid(static_cast<const TDevice_LiftBase&>(model).Dims());
-}
-
-const TListGridMaker kGridMakers[] = {
-    {typeid(TDevice_Vexa), "buttons", [](const TBaseDevice&) { return VexaNameGrid(); }},
-    {typeid(TDevice_Tolu), "mapping", [](const TBaseDevice&) { return FDMapGrid<TDevice_Dor>(); }},
-    {typeid(TDevice_Pirn), "mapping", [](const TBaseDevice&) { return FDMapGrid<TDevice_Dor>(); }},
-    {typeid(TDevice_KLA), "mapping", [](const TBaseDevice&) { return FDMapGrid<TDevice_KLA>(); }},
-    {typeid(TDevice_KLA), "iptable", [](const TBaseDevice&) { return IPTableGrid(); }},
-    {typeid(TDevice_Garv), "map", [](const TBaseDevice&) { return GarvInputGrid(); }},
-    {typeid(TDevice_Garv), "names", [](const TBaseDevice&) { return GarvNameGrid(); }},
-    {typeid(TDevice_DALIFT), "map", LiftGrid},
-    {typeid(TDevice_DALIFT2), "map", LiftGrid},
-};
 
 std::optional<int> WholeNumber(const QString& text) {
     bool ok = false;
@@ -64,7 +39,7 @@ bool SameKey(const QString& a, const QString& b) {
 class TListImporter {
 public:
     TListImporter(const TListGrid& grid, const TListRows& listRows)
-        : FGrid(grid), FListRows(listRows), FFixed(HasFixedRows(grid)), FKey(grid.ColumnOf(grid.KeyField)),
+        : FGrid(grid), FListRows(listRows), FFixed(grid.FixedRows), FKey(grid.ColumnOf(grid.KeyField)),
           FTable(grid.Table) {
         DefineListFields(grid, FTable);
         FTable.CreateDataSet();
@@ -105,11 +80,7 @@ public:
         if (!FKeyProblem.isEmpty())
             return QString(); // the row's other cells wait for its key to be named rightly
         FillBuffer(fileColumn);
-        if (QString problem = ListCellProblem(FGrid, FTable, column.Field, text); !problem.isEmpty())
-            return problem;
-        if (column.FileRule)
-            return column.FileRule(FTable, column.Field, text);
-        return QString();
+        return ListCellProblem(FGrid, FTable, column.Field, text);
     }
 
     // The list anew from the rows read: a fixed row takes the columns the file holds and keeps
@@ -290,33 +261,27 @@ const TListInfo* FindList(const TDeviceTypeInfo& type, const QString& name) {
     return nullptr;
 }
 
-TListGrid ProjectListGrid(const TBaseDevice& model, const TListInfo& list) {
-    const std::type_index type(typeid(model));
-    for (const TListGridMaker& maker : kGridMakers)
-        if (maker.ModelType == type && list.Name == QLatin1String(maker.Name))
-            return maker.Make(model);
-    throw std::logic_error("a list without a grid description");
-}
-
 TListRows CardListRows(const TCardList& cards) {
+    const QStringList fields = CardGrid().Fields();
     TListRows rows;
     rows.reserve(cards.size());
     for (const TCardItem& card : cards)
-        rows.push_back({card.CardNo(), card.UserCode()});
+        rows.push_back(TListRowMaker(fields)
+                           .Set(TAccessCardTable::kCardNo, card.CardNo())
+                           .Set(TAccessCardTable::kUserCode, card.UserCode())
+                           .Row());
     return rows;
 }
 
 TCardList CardListFromRows(const TListRows& rows) {
+    const QStringList fields = CardGrid().Fields();
     TCardList cards;
     cards.reserve(rows.size());
-    for (const TListRow& row : rows)
-        cards.emplace_back(row.at(0).toString(), row.at(1).toString());
+    for (const TListRow& row : rows) {
+        const TListRowView cells(fields, row);
+        cards.emplace_back(cells.Text(TAccessCardTable::kCardNo), cells.Text(TAccessCardTable::kUserCode));
+    }
     return cards;
-}
-
-bool HasFixedRows(const TListGrid& grid) {
-    const int key = grid.ColumnOf(grid.KeyField);
-    return key >= 0 && grid.Columns[static_cast<size_t>(key)].ReadOnly;
 }
 
 QStringList ListCsvHeader(const TListGrid& grid) {

@@ -8,7 +8,7 @@
 // read back is the list written; then one line per row as ModelRows gives it.
 //
 // Import is all or nothing. Every cell is judged by its column's rule (the message of typing it
-// into the grid) and its file rule, a whole-number column must hold one, a choice column one of
+// into the grid or posting its row), a whole-number column must hold one, a choice column one of
 // its items, a key may not appear twice where the list takes each once, and the list's row limit
 // holds; then every row the file names is judged whole by the list's row rule (the rule the grid
 // applies before it posts a typed row), with the list as it will stand. The first fault ends the
@@ -16,8 +16,8 @@
 // in any order; a read-only or hidden column may be left out, and so may every column but the key
 // of a list of fixed rows.
 //
-// Lists of fixed rows (their key column is read-only: the IP table's addresses, the Vexa buttons,
-// the lift map's positions) are imported by key: each line names an existing row by its key
+// Lists of fixed rows (FixedRows: the IP table's addresses, the Vexa buttons, the lift map's
+// positions) are imported by key: each line names an existing row by its key
 // (a whole number matches whatever its leading zeros, as a spreadsheet drops them) and sets the
 // columns the file holds; the row's other columns, and every row the file does not name, stay as
 // they are. A row is emptied by naming it with empty cells. Other lists are replaced by the file's
@@ -37,16 +37,11 @@ class TBaseDevice;
 
 // A list of a type by its short name ("mapping", "iptable"), compared exactly; nullptr for none.
 const TListInfo* FindList(const TDeviceTypeInfo& type, const QString& name);
-// The grid description of a project's list, bound to the model's class (the lift map sized by
-// the model's lift generation).
-TListGrid ProjectListGrid(const TBaseDevice& model, const TListInfo& list);
 
 // The card list of an access-card file as the card grid's rows, and back (without owners, as the
 // card editor writes a list).
 TListRows CardListRows(const TCardList& cards);
 TCardList CardListFromRows(const TListRows& rows);
-
-bool HasFixedRows(const TListGrid& grid);
 
 QStringList ListCsvHeader(const TListGrid& grid);
 QByteArray ListCsvBytes(const TListGrid& grid, const TListRows& rows);

@@ -1,6 +1,9 @@
 #include "list_grids.h"
 
+#include "devices/door_devices.h"
 #include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
 #include "operations/fd_mapping_operations.h"
@@ -8,21 +11,73 @@
 #include "operations/switch_operations.h"
 #include "operations/vexa_name_list_operations.h"
 #include "protocol/switch_commands.h"
+#include "tables/access_card_table.h"
 #include "util/str_utils.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 QString ZeroPad(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-TListGrid NamedGrid(const char* table, const QString& keyField, const char* gridName) {
+TListGrid NamedGrid(TListGridId id, const char* table, const QString& keyField) {
     TListGrid g;
+    g.Id = id;
     g.Table = QLatin1String(table);
     g.KeyField = keyField;
-    g.GridName = gridName;
     return g;
+}
+
+// One text of a list entry, the cell of a field of its row.
+template <class TItem>
+struct TEntryText {
+    const char* Field;
+    const QString& (TItem::*Get)() const;
+    void (TItem::*Set)(const QString&);
+};
+
+// Binds a grid to a list of entries, one row per entry with these texts: the rows from the
+// entries, and the list anew from the rows. list gives the model's list (null: no model).
+template <class TList, class TItem>
+void BindEntries(TListGrid& grid, const TList* (*list)(const TBaseDevice*),
+                 const std::vector<TItem>& (TList::*entries)() const, void (TList::*clear)(),
+                 void (TList::*add)(TItem), std::vector<TEntryText<TItem>> texts) {
+    const QStringList fields = grid.Fields();
+    grid.ModelRows = [list, entries, texts, fields](const TBaseDevice* d) {
+        TListRows rows;
+        if (const TList* model = list(d))
+            for (const TItem& item : (model->*entries)()) {
+                TListRowMaker row(fields);
+                for (const TEntryText<TItem>& text : texts)
+                    row.Set(QLatin1String(text.Field), (item.*(text.Get))());
+                rows.push_back(row.Row());
+            }
+        return rows;
+    };
+    grid.SetModelRows = [list, clear, add, texts, fields](TBaseDevice& d, const TListRows& rows) {
+        auto& model = const_cast<TList&>(*list(&d));
+        (model.*clear)();
+        for (const TListRow& row : rows) {
+            const TListRowView cells(fields, row);
+            TItem item;
+            for (const TEntryText<TItem>& text : texts)
+                (item.*(text.Set))(cells.Text(QLatin1String(text.Field)));
+            (model.*add)(std::move(item));
+        }
+    };
+}
+
+// The model as the class of its list: a class the description was made for.
+template <class TModel>
+const TModel* ModelOf(const TBaseDevice* d) {
+    return static_cast<const TModel*>(d);
+}
+
+// The floor map a door station or the switch keeps, whichever the model is.
+const TFDMapList* FloorMapOf(const TBaseDevice* d) {
+    return dynamic_cast<const TFDMapList*>(d);
 }
 
 TListColumn Text(const char* field, const QString& caption, int typingLimit) {
@@ -48,26 +103,24 @@ TListColumn Sized(TListColumn c, int size) {
     return c;
 }
 
-TListColumn Wide(TListColumn c, int width) {
-    c.Width = width;
-    return c;
-}
-
 TListColumn Checked(TListColumn c, TCellRule rule) {
     c.Rule = std::move(rule);
     return c;
 }
 
-TListColumn RefusedStays(TListColumn c) {
-    c.RefusedStays = true;
+TListColumn Judged(TListColumn c, TRuleTime when) {
+    c.When = when;
     return c;
 }
 
-// What the editor's post of a row demands of a cell: a value.
+// A column whose cell must hold a value: message for an empty one, otherwise its own rule (if any).
 TListColumn Required(TListColumn c, int message) {
-    c.FileRule = [message](const TRecordTable&, const QString&, const QVariant& value) {
-        return value.toString().isEmpty() ? GetMsg(message) : QString();
+    c.Rule = [message, rule = c.Rule](const TRecordTable& t, const QString& field, const QVariant& value) {
+        if (value.toString().isEmpty())
+            return GetMsg(message);
+        return rule ? rule(t, field, value) : QString();
     };
+    c.Required = true;
     return c;
 }
 
@@ -104,7 +157,14 @@ QString FDMapCellProblem(const TRecordTable& t, const QString& field, const QVar
 // ---- Lift map
 constexpr int kLiftAddrDigits = 2;
 constexpr int kLiftRoomNoLen = 4;
-constexpr int kLiftColumnWidth = 75;
+const QString kLiftAddr = QStringLiteral("LIFTAddr");
+const QString kCtrlAddr = QStringLiteral("CtrlAddr");
+const QString kIntStr = QStringLiteral("IntStr");
+const QString kCtrlType = QStringLiteral("CtrlType");
+
+QString LiftRoomField(int n) {
+    return QStringLiteral("RoomNo%1").arg(n);
+}
 
 QString LiftRoomNoProblem(const QString& text) {
     if (!text.isEmpty() && (text.size() != kLiftRoomNoLen || !IsDigitStr(text)))
@@ -116,153 +176,149 @@ QString LiftRoomNoProblem(const QString& text) {
 constexpr int kDorAddrSize = 10;
 constexpr int kDorAddrDigits = 3;
 constexpr int kIPCellSize = 10;
+const QString kDorAddr = QStringLiteral("DorAddr");
+const QString kIP = QStringLiteral("IP");
 
 // ---- Vexa name list
 constexpr int kVexaRoomNoLimit = 10;
 constexpr int kVexaNameLimit = 20;
 constexpr int kVexaRoomDigits = 4;
-enum { kVexaBtnNo, kVexaBtnIndex, kVexaRoomNo, kVexaName, kVexaBtnPos, kVexaExt1, kVexaExt2 };
+const QString kBtnNo = QStringLiteral("BtnNo");
+const QString kBtnIndex = QStringLiteral("BtnIndex");
+const QString kRoomNo = QStringLiteral("RoomNo");
+const QString kName = QStringLiteral("Name");
+const QString kBtnPos = QStringLiteral("BtnPos");
+const QString kExtRoomNo1 = QStringLiteral("ExtRoomNo1");
+const QString kExtRoomNo2 = QStringLiteral("ExtRoomNo2");
 
 // A row's rooms with every other row as it stands, then its call button and position.
-std::optional<TListRowProblem> VexaRowRule(const TListRows& rows, int row) {
-    QList<TVexaNameRow> names;
-    names.reserve(static_cast<qsizetype>(rows.size()));
-    for (const TListRow& r : rows)
-        names << TVexaNameRow{r.at(kVexaRoomNo).toString(), r.at(kVexaName).toString(),
-                              r.at(kVexaExt1).toString(), r.at(kVexaExt2).toString()};
-    const TListRow& r = rows.at(static_cast<size_t>(row));
-    std::optional<TVexaRowProblem> problem = VexaNameRowProblem(names, row);
-    if (!problem)
-        problem = VexaButtonProblem(r.at(kVexaBtnNo).toInt(), r.at(kVexaBtnIndex).toInt(),
-                                    r.at(kVexaBtnPos).toString());
-    if (!problem)
-        return std::nullopt;
-    static const QString kFields[] = {QStringLiteral("RoomNo"), QStringLiteral("ExtRoomNo1"),
-                                      QStringLiteral("ExtRoomNo2"), QStringLiteral("BtnIndex"),
-                                      QStringLiteral("BtnPos")};
-    return TListRowProblem{kFields[static_cast<int>(problem->Field)], problem->Message};
+TRowRule VexaRowRule(const QStringList& fields) {
+    return [fields](const TListRows& rows, int row) -> std::optional<TListRowProblem> {
+        QList<TVexaNameRow> names;
+        names.reserve(static_cast<qsizetype>(rows.size()));
+        for (const TListRow& r : rows) {
+            const TListRowView cells(fields, r);
+            names << TVexaNameRow{cells.Text(kRoomNo), cells.Text(kName), cells.Text(kExtRoomNo1),
+                                  cells.Text(kExtRoomNo2)};
+        }
+        const TListRowView cells(fields, rows.at(static_cast<size_t>(row)));
+        std::optional<TVexaRowProblem> problem = VexaNameRowProblem(names, row);
+        if (!problem)
+            problem = VexaButtonProblem(cells.Int(kBtnNo), cells.Int(kBtnIndex), cells.Text(kBtnPos));
+        if (!problem)
+            return std::nullopt;
+        const QString problemFields[] = {kRoomNo, kExtRoomNo1, kExtRoomNo2, kBtnIndex, kBtnPos};
+        return TListRowProblem{problemFields[static_cast<int>(problem->Field)], problem->Message};
+    };
 }
-} // namespace
 
-TListGrid FDMapGridColumns() {
-    TListGrid g = NamedGrid("Query_Mapping", kFDAddr, "NameListGrid");
+// ---- The descriptions
+
+TListGrid FDMapGrid() {
+    TListGrid g = NamedGrid(TListGridId::FloorMap, "Query_Mapping", kFDAddr);
     for (const char* field : {"FDAddr", "EFDAddr1", "EFDAddr2"})
         g.Columns.push_back(
             Checked(Sized(Centred(Text(field, {}, kFDAddrSize)), kFDAddrSize), FDMapCellProblem));
-    g.Buttons = {{"Btn_AddMap", "Add", TListAction::Add},
-                 {"Btn_EditMap", "Edit", TListAction::Edit},
-                 {"Btn_DelMap", "Delete", TListAction::Delete},
-                 {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Mapping},
-                 {"Btn_Print", "Print", TListAction::Print}};
     g.SelectRows = true;
     g.CentredHeader = true;
     g.MaxRows = kFDMapMaxEntries;
     g.KeyTwice = [](const QString& key) { return GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + key; };
+    BindEntries<TFDMapList, TFDMapItem>(g, FloorMapOf, &TFDMapList::FDMapList, &TFDMapList::ClearMap,
+                                        &TFDMapList::AddMap,
+                                        {{"FDAddr", &TFDMapItem::FDAddr, &TFDMapItem::SetFDAddr},
+                                         {"EFDAddr1", &TFDMapItem::EFDAddr1, &TFDMapItem::SetEFDAddr1},
+                                         {"EFDAddr2", &TFDMapItem::EFDAddr2, &TFDMapItem::SetEFDAddr2}});
     return g;
 }
 
-const TListGrid& GarvInputGrid() {
-    static const TListGrid grid = [] {
-        TListGrid g = NamedGrid("Query_Mapping", "InputAddr", "MapListGrid");
-        g.Columns = {
-            Required(Checked(Text("InputAddr", QStringLiteral("Input Addrress"), 8),
-                             ValueRule(GarvInputAddrProblem)),
-                     Msg::InputAddress),
-            RefusedStays(
-                Checked(Text("DorAddr", QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem))),
-            Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
-                     Msg::GarvInputRoomNo)};
-        g.Buttons = {{"Btn_EditMap", "Edit", TListAction::Edit},
-                     {"Btn_AddMap", "Add", TListAction::Add},
-                     {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::Map},
-                     {"Btn_DelMap", "Delete", TListAction::Delete},
-                     {"Btn_Print", "Print", TListAction::Print}};
-        BindEntries<TDevice_Garv, TGarvMapItem>(g, &TDevice_Garv::MapList, &TDevice_Garv::ClearMapList,
-                                                &TDevice_Garv::AddMapItem,
-                                                {{&TGarvMapItem::CusLabel, &TGarvMapItem::SetCusLabel},
-                                                 {&TGarvMapItem::DorAddr, &TGarvMapItem::SetDorAddr},
-                                                 {&TGarvMapItem::FDAddr, &TGarvMapItem::SetFDAddr}});
-        return g;
-    }();
-    return grid;
+TListGrid GarvInputGrid() {
+    TListGrid g = NamedGrid(TListGridId::GarvInputs, "Query_Mapping", "InputAddr");
+    g.Columns = {
+        Required(
+            Checked(Text("InputAddr", QStringLiteral("Input Addrress"), 8), ValueRule(GarvInputAddrProblem)),
+            Msg::InputAddress),
+        Judged(Checked(Text("DorAddr", QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem)),
+               TRuleTime::Stays),
+        Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
+                 Msg::GarvInputRoomNo)};
+    BindEntries<TDevice_Garv, TGarvMapItem>(
+        g, ModelOf<TDevice_Garv>, &TDevice_Garv::MapList, &TDevice_Garv::ClearMapList,
+        &TDevice_Garv::AddMapItem,
+        {{"InputAddr", &TGarvMapItem::CusLabel, &TGarvMapItem::SetCusLabel},
+         {"DorAddr", &TGarvMapItem::DorAddr, &TGarvMapItem::SetDorAddr},
+         {"FDAddr", &TGarvMapItem::FDAddr, &TGarvMapItem::SetFDAddr}});
+    return g;
 }
 
-const TListGrid& GarvNameGrid() {
-    static const TListGrid grid = [] {
-        TListGrid g = NamedGrid("Query_NameList", "FDAddr", "NameListGrid");
-        g.Columns = {
-            Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
-                     Msg::GarvInputRoomNo),
-            Required(Text("Name", QStringLiteral("Name"), 20), Msg::InputName)};
-        g.Buttons = {{"Btn_EditNameList", "Edit", TListAction::Edit},
-                     {"Btn_AddNameList", "Add", TListAction::Add},
-                     {"Btn_DownloadNameList", "Download", TListAction::Download, TDownloadAreaId::Names},
-                     {"Btn_DeleteNameList", "Delete", TListAction::Delete},
-                     {"Btn_PrintNameList", "Print", TListAction::Print}};
-        g.MaxRows = kGarvNameListCapacity;
-        g.KeyTwice = [](const QString&) { return GetMsg(Msg::GarvRoomNoExists); };
-        BindEntries<TDevice_Garv, TGarvNameListItem>(
-            g, &TDevice_Garv::NameList, &TDevice_Garv::ClearNameList, &TDevice_Garv::AddNameListItem,
-            {{&TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
-             {&TGarvNameListItem::Name, &TGarvNameListItem::SetName}});
-        return g;
-    }();
-    return grid;
+TListGrid GarvNameGrid() {
+    TListGrid g = NamedGrid(TListGridId::GarvNames, "Query_NameList", "FDAddr");
+    g.Columns = {
+        Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
+                 Msg::GarvInputRoomNo),
+        Required(Text("Name", QStringLiteral("Name"), 20), Msg::InputName)};
+    g.MaxRows = kGarvNameListCapacity;
+    g.KeyTwice = [](const QString&) { return GetMsg(Msg::GarvRoomNoExists); };
+    BindEntries<TDevice_Garv, TGarvNameListItem>(
+        g, ModelOf<TDevice_Garv>, &TDevice_Garv::NameList, &TDevice_Garv::ClearNameList,
+        &TDevice_Garv::AddNameListItem,
+        {{"FDAddr", &TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
+         {"Name", &TGarvNameListItem::Name, &TGarvNameListItem::SetName}});
+    return g;
 }
 
 TListGrid LiftMapGrid(const TLiftDims& dims) {
-    TListGrid g = NamedGrid("Query_MapTable", "CtrlAddr", "MapGridView");
+    TListGrid g = NamedGrid(TListGridId::LiftMap, "Query_MapTable", kCtrlAddr);
     // The position columns are the grid's own; IntStr is shown whole as the file or the device
     // gives it (a code that is no byte is refused on download).
     g.Columns = {
-        Wide(Sized(ReadOnly(Text("LIFTAddr", QStringLiteral("LIFT Addr"), kLiftRoomNoLen)), kLiftAddrDigits),
-             70),
-        Wide(Sized(ReadOnly(Text("CtrlAddr", QStringLiteral("Index"), kLiftRoomNoLen)), dims.CtrlAddrDigits),
-             20 + 12 * dims.CtrlAddrDigits),
-        Wide(ReadOnly(Text("IntStr", QStringLiteral("IntStr"), kLiftRoomNoLen)), 55),
-        Wide(Text("CtrlType", QStringLiteral("Type"), kLiftRoomNoLen), kLiftColumnWidth)};
+        Sized(ReadOnly(Text("LIFTAddr", QStringLiteral("LIFT Addr"), kLiftRoomNoLen)), kLiftAddrDigits),
+        Sized(ReadOnly(Text("CtrlAddr", QStringLiteral("Index"), kLiftRoomNoLen)), dims.CtrlAddrDigits),
+        ReadOnly(Text("IntStr", QStringLiteral("IntStr"), kLiftRoomNoLen)),
+        Text("CtrlType", QStringLiteral("Type"), kLiftRoomNoLen)};
     g.Columns.back().Editor = TCellEditor::Combo;
     g.Columns.back().Items = {kLiftGround, kLiftRoom};
     for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n) {
-        TListColumn room =
-            Wide(Text("", QStringLiteral("Room No.%1").arg(n), kLiftRoomNoLen), kLiftColumnWidth);
-        room.Field = QStringLiteral("RoomNo%1").arg(n);
+        TListColumn room = Text("", QStringLiteral("Room No.%1").arg(n), kLiftRoomNoLen);
+        room.Field = LiftRoomField(n);
         g.Columns.push_back(Checked(room, ValueRule(LiftRoomNoProblem)));
     }
     for (TListColumn& c : g.Columns)
         c.Centred = true;
+    g.FixedRows = true;
     g.CentredHeader = true;
-    g.ModelRows = [dims](const TBaseDevice* d) {
+    g.ModelRows = [dims, fields = g.Fields()](const TBaseDevice* d) {
         const auto* lift = static_cast<const TDevice_LiftBase*>(d);
         TListRows rows;
         for (int r = 0; r < dims.Rows(); ++r) {
             const TDALIFTItem* entry = lift ? lift->MapItem(r) : nullptr;
-            TListRow row{ZeroPad(r / dims.RowsPerLift, kLiftAddrDigits), ZeroPad(r, dims.CtrlAddrDigits)};
+            TListRowMaker row(fields);
+            row.Set(kLiftAddr, ZeroPad(r / dims.RowsPerLift, kLiftAddrDigits))
+                .Set(kCtrlAddr, ZeroPad(r, dims.CtrlAddrDigits));
             if (!entry) {
-                row << TDevice_LiftBase::kDefaultIntStr << (r == 0 ? kLiftGround : kLiftRoom);
+                row.Set(kIntStr, TDevice_LiftBase::kDefaultIntStr)
+                    .Set(kCtrlType, r == 0 ? kLiftGround : kLiftRoom);
             } else if (entry->RoomNo1() == TDevice_LiftBase::kGroundRoomNo) {
-                row << entry->IntStr() << kLiftGround;
+                row.Set(kIntStr, entry->IntStr()).Set(kCtrlType, kLiftGround);
             } else {
-                row << entry->IntStr() << kLiftRoom;
+                row.Set(kIntStr, entry->IntStr()).Set(kCtrlType, kLiftRoom);
                 for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
-                    row << entry->RoomNo(n);
+                    row.Set(LiftRoomField(n), entry->RoomNo(n));
             }
-            while (row.size() < 4 + TDALIFTItem::kRoomCount)
-                row << QVariant();
-            rows.push_back(std::move(row));
+            rows.push_back(row.Row());
         }
         return rows;
     };
-    g.SetModelRows = [](TBaseDevice& d, const TListRows& rows) {
+    g.SetModelRows = [fields = g.Fields()](TBaseDevice& d, const TListRows& rows) {
         std::vector<TDALIFTItem> list;
         for (const TListRow& row : rows) {
+            const TListRowView cells(fields, row);
             TDALIFTItem item;
-            item.SetLiftAddr(row.at(0).toString().toInt());
-            item.SetAddrIndex(row.at(1).toString().toInt());
-            item.SetIntStr(row.at(2).toString());
-            const bool ground = row.at(3).toString() == kLiftGround;
+            item.SetLiftAddr(cells.Text(kLiftAddr).toInt());
+            item.SetAddrIndex(cells.Text(kCtrlAddr).toInt());
+            item.SetIntStr(cells.Text(kIntStr));
+            const bool ground = cells.Text(kCtrlType) == kLiftGround;
             for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n)
-                item.SetRoomNo(n, ground ? TDevice_LiftBase::kGroundRoomNo : row.at(3 + n).toString());
+                item.SetRoomNo(n, ground ? TDevice_LiftBase::kGroundRoomNo : cells.Text(LiftRoomField(n)));
             list.push_back(std::move(item));
         }
         static_cast<TDevice_LiftBase&>(d).SetMapList(std::move(list));
@@ -270,104 +326,144 @@ TListGrid LiftMapGrid(const TLiftDims& dims) {
     return g;
 }
 
-const TListGrid& IPTableGrid() {
-    static const TListGrid grid = [] {
-        TListGrid g = NamedGrid("Query_Mapping", "DorAddr", "NameListGridView");
-        // The IP cell is text, so that it can be emptied (no IP number) and shows a file's value
-        // whole.
-        g.Columns = {Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
-                     Sized(Text("IP", {}, 0), kIPCellSize)};
-        // The switch editor checks a typed IP cell itself; a file's cell obeys the same rule.
-        g.Columns[1].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
-            return IPCellProblem(value.toString());
-        };
-        g.Buttons = {
-            {"Btn_Print", "Print", TListAction::Print},
-            {"Btn_DownloadMap", "Download Mapping", TListAction::Download, TDownloadAreaId::IPTable}};
-        g.ModelRows = [](const TBaseDevice* d) {
-            const auto* kla = static_cast<const TDevice_KLA*>(d);
-            TListRows rows;
-            for (int address = 1; address <= kIPTableRows; ++address) {
-                rows.push_back(
-                    {ZeroPad(address, kDorAddrDigits), IPCellText(kla ? kla->IPMap(address) : address)});
-            }
-            return rows;
-        };
-        g.SetModelRows = [](TBaseDevice& d, const TListRows& rows) {
-            auto& kla = static_cast<TDevice_KLA&>(d);
-            for (const TListRow& row : rows)
-                kla.SetIPMap(row.at(0).toString().toInt(), IPCellValue(row.at(1).toString()));
-        };
-        return g;
-    }();
+TListGrid IPTableGrid() {
+    TListGrid g = NamedGrid(TListGridId::IPTable, "Query_Mapping", kDorAddr);
+    // The IP cell is text, so that it can be emptied (no IP number) and shows a file's value
+    // whole; a typed one is judged when its row is posted.
+    g.Columns = {
+        Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
+        Judged(Checked(Sized(Text("IP", {}, 0), kIPCellSize), ValueRule(IPCellProblem)), TRuleTime::Posted)};
+    g.FixedRows = true;
+    g.ModelRows = [fields = g.Fields()](const TBaseDevice* d) {
+        const auto* kla = static_cast<const TDevice_KLA*>(d);
+        TListRows rows;
+        for (int address = 1; address <= kIPTableRows; ++address)
+            rows.push_back(TListRowMaker(fields)
+                               .Set(kDorAddr, ZeroPad(address, kDorAddrDigits))
+                               .Set(kIP, IPCellText(kla ? kla->IPMap(address) : address))
+                               .Row());
+        return rows;
+    };
+    g.SetModelRows = [fields = g.Fields()](TBaseDevice& d, const TListRows& rows) {
+        auto& kla = static_cast<TDevice_KLA&>(d);
+        for (const TListRow& row : rows) {
+            const TListRowView cells(fields, row);
+            kla.SetIPMap(cells.Text(kDorAddr).toInt(), IPCellValue(cells.Text(kIP)));
+        }
+    };
+    return g;
+}
+
+TListGrid VexaNameGrid() {
+    TListGrid g = NamedGrid(TListGridId::VexaNames, "Query_NameList", kBtnNo);
+    g.Columns = {ReadOnly(Text("BtnNo", QStringLiteral("Index"), kVexaRoomNoLimit)),
+                 ReadOnly(Text("BtnIndex", QStringLiteral("Call Button"), kVexaRoomNoLimit)),
+                 Text("RoomNo", QStringLiteral("Room No."), kVexaRoomNoLimit),
+                 Text("Name", QStringLiteral("Name Lable"), kVexaNameLimit),
+                 Text("BtnPos", {}, kVexaRoomNoLimit),
+                 Text("ExtRoomNo1", QStringLiteral("ExtRoom No.1"), kVexaRoomNoLimit),
+                 Text("ExtRoomNo2", QStringLiteral("ExtRoom No.2"), kVexaRoomNoLimit)};
+    for (TListColumn& c : g.Columns) {
+        c.Centred = true;
+        if (c.Field == kBtnNo || c.Field == kBtnIndex)
+            c.Type = TFieldType::Integer;
+        if (c.Field == kBtnIndex)
+            c.Editor = TCellEditor::ButtonPicture;
+        if (c.Field == kBtnPos)
+            c.Visible = false;
+    }
+    g.FixedRows = true;
+    g.SelectRows = true;
+    g.CentredHeader = true;
+    g.RowRule = VexaRowRule(g.Fields());
+    // Row i belongs to button number i: no button yet, the default room number; the model's
+    // entries then by their button number.
+    g.ModelRows = [fields = g.Fields()](const TBaseDevice* d) {
+        TListRows rows;
+        for (int row = 1; row <= kVexaNameListRows; ++row)
+            rows.push_back(TListRowMaker(fields)
+                               .Set(kBtnNo, row)
+                               .Set(kBtnIndex, -1)
+                               .Set(kRoomNo, ZeroPad(row, kVexaRoomDigits))
+                               .Set(kBtnPos, QString::number(-1))
+                               .Row());
+        const auto* vexa = static_cast<const TDevice_Vexa*>(d);
+        const int entries = vexa ? std::min(vexa->NameListCount(), kVexaNameListRows) : 0;
+        for (int i = 0; i < entries; ++i) {
+            const TVexaNameListItem& item = vexa->NameList(i);
+            if (item.BtnNo() < 1 || item.BtnNo() > kVexaNameListRows)
+                continue;
+            rows[static_cast<size_t>(item.BtnNo() - 1)] = TListRowMaker(fields)
+                                                              .Set(kBtnNo, item.BtnNo())
+                                                              .Set(kBtnIndex, item.BtnIndex())
+                                                              .Set(kRoomNo, item.RoomNo())
+                                                              .Set(kName, item.OwnerName())
+                                                              .Set(kBtnPos, QString::number(item.BtnPos()))
+                                                              .Set(kExtRoomNo1, item.ExtRoom1())
+                                                              .Set(kExtRoomNo2, item.ExtRoom2())
+                                                              .Row();
+        }
+        return rows;
+    };
+    g.SetModelRows = [fields = g.Fields()](TBaseDevice& d, const TListRows& rows) {
+        auto& vexa = static_cast<TDevice_Vexa&>(d);
+        vexa.ClearNameList();
+        for (const TListRow& row : rows) {
+            const TListRowView cells(fields, row);
+            if (cells.Int(kBtnIndex) < 1)
+                continue;
+            TVexaNameListItem item;
+            item.SetBtnNo(cells.Int(kBtnNo));
+            item.SetBtnIndex(cells.Int(kBtnIndex));
+            item.SetBtnPos(cells.Int(kBtnPos));
+            item.SetRoomNo(cells.Text(kRoomNo).toUpper().trimmed());
+            item.SetOwnerName(cells.Text(kName));
+            item.SetExtRoom1(cells.Text(kExtRoomNo1).trimmed());
+            item.SetExtRoom2(cells.Text(kExtRoomNo2).trimmed());
+            vexa.AddNameList(std::move(item));
+        }
+    };
+    return g;
+}
+
+TListGrid GridOf(TListGridId grid, const TBaseDevice& model) {
+    switch (grid) {
+    case TListGridId::FloorMap:
+        return FDMapGrid();
+    case TListGridId::GarvInputs:
+        return GarvInputGrid();
+    case TListGridId::GarvNames:
+        return GarvNameGrid();
+    case TListGridId::LiftMap:
+        return LiftMapGrid(static_cast<const TDevice_LiftBase&>(model).Dims());
+    case TListGridId::IPTable:
+        return IPTableGrid();
+    case TListGridId::VexaNames:
+        return VexaNameGrid();
+    case TListGridId::Cards:
+        return CardGrid();
+    }
+    throw std::logic_error("a list without a grid description");
+}
+} // namespace
+
+TListGrid ProjectListGrid(const TBaseDevice& model, const TListInfo& list) {
+    TListGrid grid = GridOf(list.Grid, model);
+    grid.Area = list.Area;
     return grid;
 }
 
-const TListGrid& VexaNameGrid() {
-    static const TListGrid grid = [] {
-        TListGrid g = NamedGrid("Query_NameList", "BtnNo", "NameListGrid");
-        g.Columns = {ReadOnly(Text("BtnNo", QStringLiteral("Index"), kVexaRoomNoLimit)),
-                     ReadOnly(Text("BtnIndex", QStringLiteral("Call Button"), kVexaRoomNoLimit)),
-                     Text("RoomNo", QStringLiteral("Room No."), kVexaRoomNoLimit),
-                     Text("Name", QStringLiteral("Name Lable"), kVexaNameLimit),
-                     Text("BtnPos", {}, kVexaRoomNoLimit),
-                     Text("ExtRoomNo1", QStringLiteral("ExtRoom No.1"), kVexaRoomNoLimit),
-                     Text("ExtRoomNo2", QStringLiteral("ExtRoom No.2"), kVexaRoomNoLimit)};
-        g.Columns[kVexaBtnNo].Type = TFieldType::Integer;
-        g.Columns[kVexaBtnIndex].Type = TFieldType::Integer;
-        g.Columns[kVexaBtnIndex].Editor = TCellEditor::ButtonPicture;
-        g.Columns[kVexaBtnIndex].Width = TListColumn::kFitContents;
-        g.Columns[kVexaBtnPos].Visible = false;
-        for (TListColumn& c : g.Columns)
-            c.Centred = true;
-        g.Buttons = {{"Btn_DownloadMap", "Download Buttons", TListAction::Download, TDownloadAreaId::Buttons},
-                     {"Btn_ExportNameList", "Export Name List"},
-                     {"Btn_ImportNameList", "Import Name List"},
-                     {"Btn_Print", "Print", TListAction::Print}};
-        g.SelectRows = true;
-        g.CentredHeader = true;
-        g.RowRule = VexaRowRule;
-        // Row i belongs to button number i: no button yet, the default room number; the model's
-        // entries then by their button number.
-        g.ModelRows = [](const TBaseDevice* d) {
-            TListRows rows;
-            for (int row = 1; row <= kVexaNameListRows; ++row)
-                rows.push_back({row, -1, ZeroPad(row, kVexaRoomDigits), QVariant(), QString::number(-1),
-                                QVariant(), QVariant()});
-            const auto* vexa = static_cast<const TDevice_Vexa*>(d);
-            const int entries = vexa ? std::min(vexa->NameListCount(), kVexaNameListRows) : 0;
-            for (int i = 0; i < entries; ++i) {
-                const TVexaNameListItem& item = vexa->NameList(i);
-                if (item.BtnNo() < 1 || item.BtnNo() > kVexaNameListRows)
-                    continue;
-                rows[static_cast<size_t>(item.BtnNo() - 1)] = {item.BtnNo(),
-                                                               item.BtnIndex(),
-                                                               item.RoomNo(),
-                                                               item.OwnerName(),
-                                                               QString::number(item.BtnPos()),
-                                                               item.ExtRoom1(),
-                                                               item.ExtRoom2()};
-            }
-            return rows;
-        };
-        g.SetModelRows = [](TBaseDevice& d, const TListRows& rows) {
-            auto& vexa = static_cast<TDevice_Vexa&>(d);
-            vexa.ClearNameList();
-            for (const TListRow& row : rows) {
-                if (row.at(kVexaBtnIndex).toInt() < 1)
-                    continue;
-                TVexaNameListItem item;
-                item.SetBtnNo(row.at(kVexaBtnNo).toInt());
-                item.SetBtnIndex(row.at(kVexaBtnIndex).toInt());
-                item.SetBtnPos(row.at(kVexaBtnPos).toInt());
-                item.SetRoomNo(row.at(kVexaRoomNo).toString().toUpper().trimmed());
-                item.SetOwnerName(row.at(kVexaName).toString());
-                item.SetExtRoom1(row.at(kVexaExt1).toString().trimmed());
-                item.SetExtRoom2(row.at(kVexaExt2).toString().trimmed());
-                vexa.AddNameList(std::move(item));
-            }
-        };
-        return g;
-    }();
-    return grid;
+const TListInfo* ListWithGrid(const TDeviceTypeInfo& type, TListGridId grid) {
+    for (const TListInfo& list : type.Lists)
+        if (list.Grid == grid)
+            return &list;
+    return nullptr;
+}
+
+TListGrid TypeListGrid(std::type_index modelType, TListGridId grid) {
+    const TDeviceTypeInfo* type = FindDeviceType(modelType);
+    const TListInfo* list = type ? ListWithGrid(*type, grid) : nullptr;
+    if (!list)
+        throw std::logic_error("a type without the list");
+    return ProjectListGrid(*type->CreateModel(), *list);
 }

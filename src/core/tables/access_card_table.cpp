@@ -11,30 +11,32 @@ constexpr int kCardNoFieldSize = 20;
 const TListGrid& CardGrid() {
     static const TListGrid grid = [] {
         TListGrid g;
+        g.Id = TListGridId::Cards;
         g.Table = QStringLiteral("Query_Access");
         g.KeyField = TAccessCardTable::kCardNo;
-        g.GridName = "Grid_AccessView";
         g.Columns.resize(2);
-        g.Columns[0].Field = TAccessCardTable::kCardNo;
-        g.Columns[0].Caption = kCardNoBox;
-        g.Columns[0].Size = kCardNoFieldSize;
-        g.Columns[1].Field = TAccessCardTable::kUserCode;
-        g.Columns[1].Caption = QStringLiteral("User Code");
-        g.Columns[1].Size = kUserCodeFieldSize;
-        g.Columns[1].Centred = true;
-        g.Columns[0].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
+        TListColumn& cardNo = g.Columns[0];
+        cardNo.Field = TAccessCardTable::kCardNo;
+        cardNo.Caption = kCardNoBox;
+        cardNo.Size = kCardNoFieldSize;
+        cardNo.Rule = [](const TRecordTable&, const QString&, const QVariant& value) {
             return CardNoFaultText(value.toString(), kCardNoBox);
         };
-        g.Columns[1].FileRule = [](const TRecordTable&, const QString&, const QVariant& value) {
+        TListColumn& userCode = g.Columns[1];
+        userCode.Field = TAccessCardTable::kUserCode;
+        userCode.Caption = QStringLiteral("User Code");
+        userCode.Size = kUserCodeFieldSize;
+        userCode.Centred = true;
+        userCode.Rule = [](const TRecordTable&, const QString&, const QVariant& value) {
             const std::optional<int> fault = UserCodeFault(value.toString());
             return fault ? GetMsg(*fault) : QString();
         };
+        // The table applies the rules itself when a card is posted (TAccessCardTable::BeforePost),
+        // whoever posts it.
+        for (TListColumn& c : g.Columns)
+            c.When = TRuleTime::Posted;
         g.MaxRows = kMaxCardCount;
         g.KeyTwice = [](const QString&) { return GetMsg(Msg::CardExists); };
-        g.Buttons = {{"Btn_AccessFileAdd", "Add"},
-                     {"Btn_AccessFileDelete", "Delete"},
-                     {"Btn_ClearFileCard", "Clear All"}};
-        g.ButtonsBelow = true;
         g.SelectRows = true;
         return g;
     }();
@@ -78,14 +80,14 @@ void TAccessCardTable::BeforePost() {
     const QString cardNo = FQuery.AsString(kCardNo);
     if (FQuery.State() == TTableState::Insert || cardNo != FSaveCardNo) {
         if (HasCard(cardNo)) {
-            ShowError(GetMsg(Msg::CardExists));
+            ShowError(CardGrid().KeyTwice(cardNo));
             if (OnDuplicate)
                 OnDuplicate();
             throw EAbort();
         }
     }
-    if (!ValidateCardNo(cardNo) || !ValidateUserCode(FQuery.AsString(kUserCode)))
-        throw EAbort();
+    if (const std::optional<TListRowProblem> problem = ListPostProblem(CardGrid(), FQuery))
+        ShowErrorAndAbort(problem->Message);
 }
 
 void TAccessCardTable::Reset() {

@@ -7,6 +7,30 @@ int TListGrid::ColumnOf(const QString& field) const {
     return -1;
 }
 
+QStringList TListGrid::Fields() const {
+    QStringList fields;
+    for (const TListColumn& c : Columns)
+        fields << c.Field;
+    return fields;
+}
+
+QVariant TListRowView::Value(const QString& field) const {
+    const qsizetype column = FFields.indexOf(field);
+    return column >= 0 && column < FRow.size() ? FRow.at(column) : QVariant();
+}
+
+TListRowMaker::TListRowMaker(QStringList fields) : FFields(std::move(fields)) {
+    for (qsizetype c = 0; c < FFields.size(); ++c)
+        FRow << QVariant();
+}
+
+TListRowMaker& TListRowMaker::Set(const QString& field, const QVariant& value) {
+    const qsizetype column = FFields.indexOf(field);
+    Q_ASSERT(column >= 0);
+    FRow[column] = value;
+    return *this;
+}
+
 void DefineListFields(const TListGrid& grid, TRecordTable& table) {
     for (const TListColumn& c : grid.Columns)
         table.AddField(c.Field, c.Type, c.Size, c.Caption).SetVisible(c.Visible);
@@ -45,4 +69,33 @@ QString ListCellProblem(const TListGrid& grid, const TRecordTable& table, const 
     if (column < 0 || !grid.Columns[static_cast<size_t>(column)].Rule)
         return QString();
     return grid.Columns[static_cast<size_t>(column)].Rule(table, field, value);
+}
+
+std::optional<TListRowProblem> ListPostProblem(const TListGrid& grid, const TRecordTable& table) {
+    for (const TListColumn& c : grid.Columns)
+        if (c.Rule && c.Required && table.AsString(c.Field).isEmpty())
+            if (QString problem = c.Rule(table, c.Field, table.FieldValue(c.Field)); !problem.isEmpty())
+                return TListRowProblem{c.Field, problem};
+    for (const TListColumn& c : grid.Columns)
+        if (c.Rule && c.When != TRuleTime::Typed)
+            if (QString problem = c.Rule(table, c.Field, table.FieldValue(c.Field)); !problem.isEmpty())
+                return TListRowProblem{c.Field, problem};
+    return std::nullopt;
+}
+
+std::optional<TListRowFault> ListRowsFault(const TListGrid& grid, const TListRows& rows) {
+    TRecordTable table(grid.Table);
+    DefineListFields(grid, table);
+    FillListTable(table, rows);
+    int r = 0;
+    for (table.First(); !table.Eof(); table.Next(), ++r)
+        for (const TListColumn& c : grid.Columns)
+            if (c.Rule)
+                if (QString problem = c.Rule(table, c.Field, table.FieldValue(c.Field)); !problem.isEmpty())
+                    return TListRowFault{r, {c.Field, problem}};
+    if (grid.RowRule)
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (std::optional<TListRowProblem> problem = grid.RowRule(rows, static_cast<int>(row)))
+                return TListRowFault{static_cast<int>(row), *problem};
+    return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "operations/list_csv.h"
 #include "record_table_model.h"
 #include "report_document.h"
+#include "util/errors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,15 +64,15 @@ void Chain(THook& hook, TThen then) {
 } // namespace
 
 TListGridFrame::TListGridFrame(TListGrid grid, QWidget* parent)
-    : QWidget(parent), FGrid(std::move(grid)), FOwnTable(std::make_unique<TRecordTable>(FGrid.Table)),
-      FTable(FOwnTable.get()) {
+    : QWidget(parent), FGrid(std::move(grid)), FLayout(ListLayout(FGrid.Id)),
+      FOwnTable(std::make_unique<TRecordTable>(FGrid.Table)), FTable(FOwnTable.get()) {
     DefineListFields(FGrid, *FTable);
     Build();
     FTable->CreateDataSet();
 }
 
 TListGridFrame::TListGridFrame(TListGrid grid, TRecordTable& table, QWidget* parent)
-    : QWidget(parent), FGrid(std::move(grid)), FTable(&table) {
+    : QWidget(parent), FGrid(std::move(grid)), FLayout(ListLayout(FGrid.Id)), FTable(&table) {
     Build();
 }
 
@@ -90,38 +91,52 @@ void TListGridFrame::Build() {
 }
 
 void TListGridFrame::WatchTable() {
-    bool staying = false;
+    const auto resting = [this] { return FFilling || FCheckedEntry; };
     for (const TListColumn& c : FGrid.Columns) {
-        if (!c.Rule)
+        if (!c.Rule || c.When == TRuleTime::Posted)
             continue;
         TRecordField& field = FTable->FieldByName(c.Field);
-        if (c.RefusedStays) {
+        // An emptied required cell is judged when its row is posted.
+        const bool required = c.Required;
+        if (c.When == TRuleTime::Stays) {
             // Judged once stored: the refusal ends the edit but the typed value stays on show.
-            staying = true;
-            Chain(field.OnChange, [this](TRecordField& changed) {
-                if (!FFilling && !FCheckedEntry)
+            Chain(field.OnChange, [this, resting, required](TRecordField& changed) {
+                if (!resting() && !(required && FTable->AsString(changed.Name()).isEmpty()))
                     RefuseCell(changed.Name());
             });
             continue;
         }
-        Chain(field.OnValidate, [this](TRecordField& checked, const QVariant& value) {
-            if (FFilling || FCheckedEntry)
+        Chain(field.OnValidate, [this, resting, required](TRecordField& checked, const QVariant& value) {
+            if (resting() || (required && value.toString().isEmpty()))
                 return;
             const QString problem = ListCellProblem(FGrid, *FTable, checked.Name(), value);
             if (!problem.isEmpty())
                 ShowErrorAndAbort(problem);
         });
     }
-    if (staying)
-        Chain(FTable->BeforePost, [this](TRecordTable&) {
-            if (FFilling || FCheckedEntry)
+    // A list full to its limit takes no new row from the user; rows from a file or a device are
+    // all shown, however many (the download's check judges their count).
+    if (FOwnTable && FGrid.MaxRows > 0)
+        Chain(FTable->BeforeInsert, [this, resting](TRecordTable& t) {
+            if (!resting() && t.RecordCount() >= FGrid.MaxRows)
+                throw EAbort();
+        });
+    // The row as posted: its required cells, the cells judged once stored or at the post, then a
+    // new row's key. A table its owner defined applies these itself (the card list).
+    if (FOwnTable)
+        Chain(FTable->BeforePost, [this, resting](TRecordTable& t) {
+            if (resting())
                 return;
-            for (const TListColumn& c : FGrid.Columns)
-                if (c.Rule && c.RefusedStays)
-                    RefuseCell(c.Field);
+            if (const std::optional<TListRowProblem> problem = ListPostProblem(FGrid, t))
+                ShowErrorAndAbort(problem->Message);
+            const QString key = t.AsString(FGrid.KeyField);
+            if (FGrid.KeyTwice && t.State() == TTableState::Insert && t.ValueExists(FGrid.KeyField, key)) {
+                FocusField(FGrid.KeyField);
+                ShowErrorAndAbort(FGrid.KeyTwice(key));
+            }
         });
     // The list's rule on the whole row, with what was typed into it; a file's rows meet the same
-    // rule in the import.
+    // rule in the import, the model's in the download's check.
     if (FGrid.RowRule)
         Chain(FTable->BeforePost, [this](TRecordTable& t) {
             if (FFilling)
@@ -153,7 +168,7 @@ void TListGridFrame::WatchTable() {
 void TListGridFrame::BuildView() {
     FModel = new TRecordTableModel(*FTable, this);
     FView = new QTableView(this);
-    FView->setObjectName(QLatin1String(FGrid.GridName));
+    FView->setObjectName(QLatin1String(FLayout.GridName));
     FView->setModel(FModel);
     FModel->AttachView(FView);
     if (FGrid.SelectRows)
@@ -178,11 +193,12 @@ void TListGridFrame::BuildView() {
             FView->setItemDelegateForColumn(column, new TButtonPictureDelegate(FView));
             break;
         }
-        if (c.Width > 0)
-            FView->setColumnWidth(column, c.Width);
+        const int width = FLayout.Width ? FLayout.Width(c) : 0;
+        if (width > 0)
+            FView->setColumnWidth(column, width);
         else
             FView->horizontalHeader()->setSectionResizeMode(
-                column, c.Width == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+                column, width == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     }
 }
 
@@ -190,7 +206,7 @@ void TListGridFrame::BuildButtons() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    for (const TListButton& b : FGrid.Buttons) {
+    for (const TListButton& b : FLayout.Buttons) {
         QPushButton* button = NewButton(this, b.Name, b.Caption);
         connect(button, &QPushButton::clicked, this, [this, b] { ButtonClicked(b); });
         FButtons[QLatin1String(b.Name)] = button;
@@ -208,10 +224,10 @@ void TListGridFrame::BuildButtons() {
         row->addWidget(button);
     }
     row->addStretch();
-    if (!FGrid.ButtonsBelow)
+    if (!FLayout.ButtonsBelow)
         layout->addLayout(row);
     layout->addWidget(FView, 1);
-    if (FGrid.ButtonsBelow)
+    if (FLayout.ButtonsBelow)
         layout->addLayout(row);
 }
 
@@ -251,8 +267,8 @@ void TListGridFrame::ButtonClicked(const TListButton& button) {
                 t.Delete();
             break;
         case TListAction::Download:
-            if (FDownloadRunner && button.Area)
-                FDownloadRunner(*button.Area);
+            if (FDownloadRunner && FGrid.Area)
+                FDownloadRunner(*FGrid.Area);
             break;
         case TListAction::Print:
             PrintRows();

@@ -1,9 +1,10 @@
 #pragma once
 
 // One grid frame for every list an editor shows (tables/list_grid.h): it builds the record
-// table's fields, the view with its cell editors, typing limits and column widths, and the
-// list's buttons from the description; loads the table from the model and saves it back; checks
-// each typed cell by its column's rule; and says when the user changed a row.
+// table's fields and the view with its cell editors and typing limits from the description, the
+// grid's object name, column widths and buttons from the list's layout (list_layouts.h); loads the
+// table from the model and saves it back; checks each typed cell and each posted row by the
+// columns' rules and the list's row rule; and says when the user changed a row.
 //
 // While the frame is being filled (Load, Fill, or a scope of FillingScope) the cells' rules rest
 // and no change is reported: values from a file or a device are shown whole and judged by the
@@ -16,6 +17,7 @@
 // (operations/list_csv.h): an import that passed every rule replaces the whole list after a
 // question answered No by default, in the model when the frame has one.
 
+#include "list_layouts.h"
 #include "tables/list_grid.h"
 
 #include <QScopeGuard>
@@ -107,6 +109,7 @@ private:
     QStringList CurrentRowValues() const;
 
     TListGrid FGrid;
+    const TListLayout& FLayout;
     std::unique_ptr<TRecordTable> FOwnTable;
     TRecordTable* FTable;
     TBaseDevice* FDevice = nullptr;

@@ -2,7 +2,10 @@
 // project gives the same project file; what spreadsheets write is read; a list of fixed rows
 // changes only the rows and columns its file names; one bad row anywhere refuses the file with its
 // line, column and the rule's own message.
+#include "devices/door_devices.h"
 #include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "i18n/messages.h"
 #include "operations/fd_mapping_operations.h"
 #include "operations/list_csv.h"
@@ -155,6 +158,60 @@ private slots:
                 const TListGrid grid = ProjectListGrid(*model, list);
                 QVERIFY(grid.ModelRows && grid.SetModelRows);
             }
+    }
+
+    // A new list is its grid description with its rules: the table, CSV export and import, and
+    // the same message for a bad cell typed or read, follow without anything else written.
+    void aNewListIsOneDescription() {
+        TListGrid codes;
+        codes.Table = QStringLiteral("Query_Codes");
+        codes.KeyField = QStringLiteral("Code");
+        TListColumn code;
+        code.Field = QStringLiteral("Code");
+        code.Caption = QStringLiteral("Door Code");
+        code.Required = true;
+        code.Rule = [](const TRecordTable&, const QString&, const QVariant& value) {
+            const QString text = value.toString();
+            if (text.isEmpty())
+                return GetMsg(Msg::InputRoomNo);
+            return text.size() == 4 && text.toInt() > 0 ? QString() : GetMsg(Msg::InvalidRoomNo);
+        };
+        TListColumn name;
+        name.Field = QStringLiteral("Name");
+        codes.Columns = {code, name};
+        codes.KeyTwice = [](const QString& key) {
+            return GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + key;
+        };
+        const TListRows rows{{"0101", "Ann"}, {"0102", "Lee, Bob"}};
+
+        TRecordTable table(codes.Table);
+        DefineListFields(codes, table);
+        table.CreateDataSet();
+        FillListTable(table, rows);
+        QCOMPARE(ListTableRows(table), rows);
+
+        const QByteArray csv = ListCsvBytes(codes, rows);
+        QCOMPARE(csv, QByteArray("\xEF\xBB\xBF"
+                                 "Door Code,Name\r\n0101,Ann\r\n0102,\"Lee, Bob\"\r\n"));
+        const TListImport back = ReadListCsv(codes, csv);
+        QVERIFY2(back.Ok(), qPrintable(Why(back)));
+        QCOMPARE(back.Rows, rows);
+
+        table.First();
+        table.Edit();
+        QCOMPARE(ListCellProblem(codes, table, "Code", "01x1"), GetMsg(Msg::InvalidRoomNo));
+        const std::pair<QByteArray, QString> bad[] = {
+            {"Door Code,Name\n0101,Ann\n01x1,Bob\n", GetMsg(Msg::InvalidRoomNo)},
+            {"Door Code,Name\n0101,Ann\n,Bob\n", GetMsg(Msg::InputRoomNo)},
+            {"Name,Door Code\nAnn,0101\nBob,12345\n", GetMsg(Msg::InvalidRoomNo)},
+            {"Door Code,Name\n0101,Ann\n0101,Bob\n", GetMsg(Msg::RoomNoExists) + " 0101"},
+        };
+        for (const auto& [file, reason] : bad) {
+            const TListImport refused = ReadListCsv(codes, file);
+            QVERIFY(!refused.Ok());
+            QCOMPARE(refused.Fault->Reason, reason);
+            QCOMPARE(refused.Fault->Line, 3);
+        }
     }
 
     void cardListRoundTrip() {

@@ -1,7 +1,10 @@
 // The lists' grid descriptions without widgets: a model's list shown in its table and saved back
 // is the same list (column order, hidden columns, fixed rows, "Ground" rows, empty IP cells), and
 // each typed cell obeys the rule the list's download checks.
+#include "devices/door_devices.h"
 #include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "i18n/messages.h"
 #include "operations/list_grids.h"
 #include "operations/switch_operations.h"
@@ -23,7 +26,7 @@ struct TCase {
 };
 
 TCase FloorMapCase() {
-    return {FDMapGrid<TDevice_Pirn>(), [](bool filled) {
+    return {TypeListGrid(typeid(TDevice_Pirn), TListGridId::FloorMap), [](bool filled) {
                 auto d = std::make_unique<TDevice_Pirn>();
                 if (filled) {
                     d->AddMap(TFDMapItem("0101", "0102"));
@@ -34,7 +37,9 @@ TCase FloorMapCase() {
 }
 
 TCase GarvCase(bool names) {
-    return {names ? GarvNameGrid() : GarvInputGrid(), [](bool filled) {
+    return {names ? TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvNames)
+                  : TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvInputs),
+            [](bool filled) {
                 auto d = std::make_unique<TDevice_Garv>();
                 if (filled) {
                     d->AddMapItem(TGarvMapItem("GATE-NORTH", "0101", "12"));
@@ -48,7 +53,7 @@ TCase GarvCase(bool names) {
 
 template <class TLift>
 TCase LiftCase() {
-    return {LiftMapGrid(TLift().Dims()), [](bool filled) {
+    return {TypeListGrid(typeid(TLift), TListGridId::LiftMap), [](bool filled) {
                 auto d = std::make_unique<TLift>();
                 if (filled) {
                     std::vector<TDALIFTItem> list;
@@ -71,7 +76,7 @@ TCase LiftCase() {
 }
 
 TCase IPTableCase() {
-    return {IPTableGrid(), [](bool filled) {
+    return {TypeListGrid(typeid(TDevice_KLA), TListGridId::IPTable), [](bool filled) {
                 auto d = std::make_unique<TDevice_KLA>();
                 for (int a = 1; a <= kIPTableRows; ++a)
                     d->SetIPMap(a, filled ? (a % 7 == 0 ? kIPNoEntry : (a * 3) % 300) : 0);
@@ -80,7 +85,7 @@ TCase IPTableCase() {
 }
 
 TCase VexaCase() {
-    return {VexaNameGrid(), [](bool filled) {
+    return {TypeListGrid(typeid(TDevice_Vexa), TListGridId::VexaNames), [](bool filled) {
                 auto d = std::make_unique<TDevice_Vexa>();
                 if (filled)
                     for (int b : {1, 2, 7, 104}) {
@@ -138,18 +143,24 @@ private slots:
 
     // The rows a list shows without a model: the fixed rows of the lists that have them.
     void rowsWithoutModel() {
-        const TListRows ip = IPTableGrid().ModelRows(nullptr);
+        const TListRows ip = TypeListGrid(typeid(TDevice_KLA), TListGridId::IPTable).ModelRows(nullptr);
         QCOMPARE(static_cast<int>(ip.size()), kIPTableRows);
         QCOMPARE(ip.back(), TListRow({QStringLiteral("246"), 246}));
-        const TListRows vexa = VexaNameGrid().ModelRows(nullptr);
+        const TListRows vexa = TypeListGrid(typeid(TDevice_Vexa), TListGridId::VexaNames).ModelRows(nullptr);
         QCOMPARE(static_cast<int>(vexa.size()), 104);
-        QCOMPARE(vexa.at(4).at(VexaNameGrid().ColumnOf("RoomNo")).toString(), QStringLiteral("0005"));
-        QCOMPARE(vexa.at(4).at(VexaNameGrid().ColumnOf("BtnIndex")).toInt(), -1);
-        const TListRows lift = LiftMapGrid(kDALIFTDims).ModelRows(nullptr);
+        QCOMPARE(vexa.at(4)
+                     .at(TypeListGrid(typeid(TDevice_Vexa), TListGridId::VexaNames).ColumnOf("RoomNo"))
+                     .toString(),
+                 QStringLiteral("0005"));
+        QCOMPARE(vexa.at(4)
+                     .at(TypeListGrid(typeid(TDevice_Vexa), TListGridId::VexaNames).ColumnOf("BtnIndex"))
+                     .toInt(),
+                 -1);
+        const TListRows lift = TypeListGrid(typeid(TDevice_DALIFT), TListGridId::LiftMap).ModelRows(nullptr);
         QCOMPARE(static_cast<int>(lift.size()), kDALIFTDims.Rows());
         QCOMPARE(lift.front().at(3).toString(), kLiftGround);
         QCOMPARE(lift.at(1).at(3).toString(), kLiftRoom);
-        QVERIFY(FDMapGrid<TDevice_KLA>().ModelRows(nullptr).empty());
+        QVERIFY(TypeListGrid(typeid(TDevice_KLA), TListGridId::FloorMap).ModelRows(nullptr).empty());
     }
 
     void cellRules_data() {

@@ -5,6 +5,7 @@
 #include "i18n/messages.h"
 #include "operation_recorders.h"
 #include "operations/device_compare.h"
+#include "operations/device_sequences.h"
 #include "operations/vexa_name_list_operations.h"
 #include "protocol/cmd_manager.h"
 #include "protocol/encodings.h"
@@ -324,6 +325,34 @@ private slots:
         QTest::newRow("fine") << "FEFE"
                               << "" << 103 << "";
     }
+    // The "buttons" area's check (the button and `vuzura-cli write --only buttons`) refuses what the
+    // name-list grid and every import refuse, with the grid's message.
+    void buttonsAreaRefusesWhatTheGridRefuses_data() {
+        QTest::addColumn<QString>("room2");
+        QTest::addColumn<QString>("ext2");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an extension room that is another button's room")
+            << "0202"
+            << "0101" << GetMsg(Msg::RoomNoExists) + " 0101";
+        QTest::newRow("a button without a room") << ""
+                                                 << "" << GetMsg(Msg::InputRoomNo);
+        QTest::newRow("fine") << "0202"
+                              << "0203"
+                              << "";
+    }
+    void buttonsAreaRefusesWhatTheGridRefuses() {
+        QFETCH(QString, room2);
+        QFETCH(QString, ext2);
+        QFETCH(QString, message);
+        TDevice_Vexa vexa;
+        vexa.AddNameList(Entry(1, 4, "0101"));
+        vexa.AddNameList(Entry(2, 5, room2, ext2));
+        TRecordingMessageUI ui;
+        const TDownloadArea* area = DeviceSequence(QStringLiteral("Vexa"))->Area(TDownloadAreaId::Buttons);
+        QCOMPARE(RunAction([&] { area->Check(vexa); }), message.isEmpty());
+        QCOMPARE(ui.LastText(), message);
+    }
+
     // The area's check and the download itself refuse alike, and the download sends nothing.
     void checkRefusesWhatCannotBeSent() {
         QFETCH(QString, room);

@@ -264,9 +264,9 @@ private slots:
             return QLatin1Char('"') + (column.Caption.isEmpty() ? column.Field : column.Caption) +
                    QLatin1Char('"');
         };
-        for (const TListColumn& column : FDMapGridColumns().Columns)
+        for (const TListColumn& column : TypeListGrid(typeid(TDevice_Pirn), TListGridId::FloorMap).Columns)
             names << heading(column);
-        const TListGrid lift = LiftMapGrid(kDALIFTDims);
+        const TListGrid lift = TypeListGrid(typeid(TDevice_DALIFT), TListGridId::LiftMap);
         for (const char* position : {"LIFTAddr", "CtrlAddr"})
             names << heading(lift.Columns.at(static_cast<size_t>(lift.ColumnOf(QLatin1String(position)))));
         TDevice_KLA kla;

@@ -4,6 +4,9 @@
 #include "app/work_frame_factory.h"
 #include "devices/device_types.h"
 #include "devices/door_devices.h"
+#include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "operations/list_grids.h"
 #include "shell_test_util.h"
 #include "widgets/list_grid_frame.h"
@@ -38,14 +41,14 @@ bool HasLine(const QString& text, const QStringList& cells) {
 // The list's grid bound to the model's class, for putting rows into a project.
 TListGrid GridOf(const QString& list) {
     if (list == QLatin1String("floor map"))
-        return FDMapGrid<TDevice_Dor>();
+        return TypeListGrid(typeid(TDevice_Pirn), TListGridId::FloorMap);
     if (list == QLatin1String("Garv input"))
-        return GarvInputGrid();
+        return TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvInputs);
     if (list == QLatin1String("Garv names"))
-        return GarvNameGrid();
+        return TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvNames);
     if (list == QLatin1String("IP table"))
-        return IPTableGrid();
-    return VexaNameGrid();
+        return TypeListGrid(typeid(TDevice_KLA), TListGridId::IPTable);
+    return TypeListGrid(typeid(TDevice_Vexa), TListGridId::VexaNames);
 }
 
 // Brings the tab pages holding the widget to the front, so that a person could click it.

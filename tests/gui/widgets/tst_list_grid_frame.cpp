@@ -27,7 +27,7 @@ struct TFixture {
     TFixture() {
         Garv.AddNameListItem(TGarvNameListItem("0101", "Ann"));
         Garv.AddNameListItem(TGarvNameListItem("01x1", "a name longer than twenty characters"));
-        Frame = new TListGridFrame(GarvNameGrid(), &Window);
+        Frame = new TListGridFrame(TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvNames), &Window);
         (new QVBoxLayout(&Window))->addWidget(Frame);
         Frame->SetDevice(&Garv);
         Frame->SetDownloadRunner([this](TDownloadAreaId area) { Areas << AreaName(area); });

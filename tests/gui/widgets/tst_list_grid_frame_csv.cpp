@@ -3,7 +3,10 @@
 // its line and column and leaves the list and the model as they were; a list imported by key
 // changes in the window exactly as vuzura-cli changes the project file with the same CSV file.
 #include "cli_process.h"
+#include "devices/door_devices.h"
 #include "devices/garv_device.h"
+#include "devices/lift_devices.h"
+#include "devices/switch_device.h"
 #include "editors/door/vexa_name_list_frame.h"
 #include "framework/user_dialogs.h"
 #include "i18n/messages.h"
@@ -16,8 +19,10 @@
 #include "widgets/list_grid_frame.h"
 #include "widgets/record_table_model.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -152,7 +157,7 @@ struct TFixture {
 
     TFixture() {
         Garv.AddNameListItem(TGarvNameListItem("0101", "Ann"));
-        Frame = new TListGridFrame(GarvNameGrid(), &Window);
+        Frame = new TListGridFrame(TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvNames), &Window);
         (new QVBoxLayout(&Window))->addWidget(Frame);
         Frame->SetDevice(&Garv);
         Frame->Load();
@@ -176,6 +181,96 @@ class TestListGridFrameCsv : public QObject {
     Q_OBJECT
 private slots:
     void init() { ResetMessages(); }
+
+    // One bad value of one cell, typed into the list's grid and read from a file: the grid refuses
+    // it with the message the import refuses the file with, whether the column's rule judges it as
+    // it is typed, once stored, when its row is posted, or the list's rule on the whole row.
+    void typedAndImportedCellRefusedAlike_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<TFill>("fill");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed"); // empty: the cell emptied
+        const TFill garvNames = [](TBaseDevice& d) {
+            static_cast<TDevice_Garv&>(d).AddNameListItem(TGarvNameListItem("0101", "Ann"));
+        };
+        const TFill garvMap = [](TBaseDevice& d) {
+            static_cast<TDevice_Garv&>(d).AddMapItem(TGarvMapItem("GATE-1", "12", "0101"));
+        };
+        const TFill floorMap = [](TBaseDevice& d) {
+            auto& map = dynamic_cast<TFDMapList&>(d);
+            map.AddMap(TFDMapItem("0101", "0102"));
+            map.AddMap(TFDMapItem("0201", "0202"));
+        };
+        QTest::newRow("Garv room no., as typed") << "Garv"
+                                                 << "names" << garvNames << 0 << "FDAddr"
+                                                 << "01a1";
+        QTest::newRow("Garv name emptied, when posted") << "Garv"
+                                                        << "names" << garvNames << 0 << "Name"
+                                                        << "";
+        QTest::newRow("Garv label, as typed") << "Garv"
+                                              << "map" << garvMap << 0 << "InputAddr"
+                                              << "A!";
+        QTest::newRow("Garv IP index, once stored") << "Garv"
+                                                    << "map" << garvMap << 0 << "DorAddr"
+                                                    << "240";
+        QTest::newRow("floor map room of another row, as typed") << "Pirn"
+                                                                 << "mapping" << floorMap << 1 << "EFDAddr1"
+                                                                 << "0102";
+        QTest::newRow("lift room no., as typed") << "DA-LIFT"
+                                                 << "map" << TFill(FillLift) << 2 << "RoomNo2"
+                                                 << "12a4";
+        QTest::newRow("IP number, when posted") << "QV-KLA"
+                                                << "iptable" << TFill(FillIPTable) << 6 << "IP"
+                                                << "300";
+        QTest::newRow("Vexa extension room, the row's rule")
+            << "Vexa"
+            << "buttons" << TFill(FillVexa) << 0 << "ExtRoomNo1"
+            << "0103";
+        QTest::newRow("Vexa room no., the row's rule") << "Vexa"
+                                                       << "buttons" << TFill(FillVexa) << 3 << "RoomNo"
+                                                       << "12a";
+    }
+    void typedAndImportedCellRefusedAlike() {
+        QFETCH(QString, type);
+        QFETCH(QString, list);
+        QFETCH(TFill, fill);
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        const std::unique_ptr<TBaseDevice> model = CreateDeviceModel(type);
+        fill(*model);
+        const TListGrid grid = ProjectListGrid(*model, *FindList(*FindDeviceType(*model), list));
+
+        // The file: the list as it stands with the one cell changed.
+        TListRows rows = grid.ModelRows(model.get());
+        rows[static_cast<size_t>(row)][grid.ColumnOf(field)] = typed;
+        const TListImport import = ReadListCsv(grid, ListCsvBytes(grid, rows), grid.ModelRows(model.get()));
+        QVERIFY(!import.Ok());
+
+        QWidget window;
+        auto* frame = new TListGridFrame(grid, &window);
+        (new QVBoxLayout(&window))->addWidget(frame);
+        frame->SetDevice(model.get());
+        frame->Load();
+        window.resize(1000, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TRecordingMessageUI ui;
+        QTableView* view = frame->View();
+        view->setFocus();
+        view->setCurrentIndex(frame->Model()->index(row, frame->Model()->ColumnOfField(field)));
+        QTest::keyClick(window.windowHandle(), Qt::Key_F2);
+        QTRY_VERIFY(view->viewport()->findChild<QLineEdit*>());
+        QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
+        for (QChar c : typed)
+            QTest::keyClick(window.windowHandle(), c.toLatin1());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(ui.Texts(TBoxKind::Error), QStringList{import.Fault->Reason});
+    }
 
     void importThroughTheWindow_data() {
         QTest::addColumn<QByteArray>("csv");

@@ -110,11 +110,11 @@ void TVexaWorkFrame::ParamFrameBtn_ResetParamsClick() {
 
 // ---- Tolu and Pirn
 
-void TFDMapDoorWorkFrame::EmbedPages(TDoorPasswordParamFrame* paramFrame) {
+void TFDMapDoorWorkFrame::EmbedPages(TDoorPasswordParamFrame* paramFrame, std::type_index modelType) {
     FBaseParamFrame = paramFrame;
     paramFrame->setObjectName(QStringLiteral("ParamFrame"));
     Page_Param()->layout()->addWidget(paramFrame);
-    FFDMappingFrame = new TPirnFDMappingFrame(this);
+    FFDMappingFrame = new TPirnFDMappingFrame(modelType, this);
     FFDMappingFrame->setObjectName(QStringLiteral("FDMappingFrame"));
     FFDMappingFrame->SetProgress(&Progress());
     FFDMappingFrame->SetBus([this] { return HostBus(); });
@@ -198,7 +198,7 @@ void TFDMapDoorWorkFrame::ParamFrameBtn_ResetParamsClick() {
 
 TToluWorkFrame::TToluWorkFrame(QWidget* parent) : TFDMapDoorWorkFrame(parent) {
     FParamFrame = new TToluParamFrame(Page_Param());
-    EmbedPages(FParamFrame);
+    EmbedPages(FParamFrame, typeid(TDevice_Tolu));
 }
 
 TDevice_Tolu& TToluWorkFrame::Tolu() const {
@@ -222,7 +222,7 @@ void TToluWorkFrame::ReadAdvanceParams() {
 
 TPirnWorkFrame::TPirnWorkFrame(QWidget* parent) : TFDMapDoorWorkFrame(parent) {
     FParamFrame = new TPirnParamFrame(Page_Param());
-    EmbedPages(FParamFrame);
+    EmbedPages(FParamFrame, typeid(TDevice_Pirn));
 }
 
 TDevice_Pirn& TPirnWorkFrame::Pirn() const {

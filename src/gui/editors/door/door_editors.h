@@ -13,6 +13,7 @@
 #include "framework/base_work_frame.h"
 
 #include <memory>
+#include <typeindex>
 
 class QWidget;
 class TDevice_Dor;
@@ -84,7 +85,8 @@ protected:
 
     // Puts the parameter frame on the "Parameter" page, adds "Monitor Mapping" and "Access", and
     // connects the frame's buttons and the map's changes.
-    void EmbedPages(TDoorPasswordParamFrame* paramFrame);
+    // modelType: the editor's model class, whose type's floor map the mapping page shows.
+    void EmbedPages(TDoorPasswordParamFrame* paramFrame, std::type_index modelType);
     // Lends the model to the mapping frame, then passes its ownership to the base.
     void SetMappedDevice(std::unique_ptr<TDevice_Dor> device);
     TDevice_Dor& Door() const;

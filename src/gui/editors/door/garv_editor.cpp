@@ -14,12 +14,6 @@
 namespace {
 const QString kInputAddr = QStringLiteral("InputAddr");
 const QString kFDAddr = QStringLiteral("FDAddr");
-const QString kName = QStringLiteral("Name");
-
-void Refuse(const QString& problem) {
-    if (!problem.isEmpty())
-        ShowErrorAndAbort(problem);
-}
 } // namespace
 
 TGarvWorkFrame::TGarvWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
@@ -30,20 +24,18 @@ TGarvWorkFrame::TGarvWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
 
     Page_Param()->setObjectName(QStringLiteral("Page_InputTable"));
     WorkPage()->setTabText(WorkPage()->indexOf(Page_Param()), QStringLiteral("Input Table"));
-    FInputList = NewList(GarvInputGrid(), Page_Param());
-    // The row's own rules first, then the list's check of a refused cell still on show.
-    Query_Mapping().BeforePost = [this, cells = Query_Mapping().BeforePost](TRecordTable& t) {
+    FInputList = NewList(TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvInputs), Page_Param());
+    // The list's rules on the row first, then the label as the station keeps it.
+    Query_Mapping().BeforePost = [this, rules = Query_Mapping().BeforePost](TRecordTable& t) {
+        if (rules)
+            rules(t);
         Query_MappingBeforePost();
-        if (cells)
-            cells(t);
     };
 
     FPageNameList = new QWidget(WorkPage());
     FPageNameList->setObjectName(QStringLiteral("Page_NameList"));
-    FNameList = NewList(GarvNameGrid(), FPageNameList);
-    Query_NameList().BeforeInsert = [this](TRecordTable&) { Query_NameListBeforeInsert(); };
+    FNameList = NewList(TypeListGrid(typeid(TDevice_Garv), TListGridId::GarvNames), FPageNameList);
     Query_NameList().AfterInsert = [this](TRecordTable&) { Query_NameListAfterInsert(); };
-    Query_NameList().BeforePost = [this](TRecordTable&) { Query_NameListBeforePost(); };
     AddPage(FPageNameList, QStringLiteral("Name List"));
 }
 
@@ -95,35 +87,16 @@ void TGarvWorkFrame::ReadEdits() {
     SaveNameTable();
 }
 
-// ---- The rows' own rules
+// ---- The rows' own steps (the list's rules are its grid's)
 
 void TGarvWorkFrame::Query_MappingBeforePost() {
     if (FInputList->Filling())
         return;
     TRecordTable& t = Query_Mapping();
-    Refuse(GarvMapRowProblem(t.AsString(kInputAddr), t.AsString(kFDAddr)));
     t.SetFieldValue(kInputAddr, t.AsString(kInputAddr).toUpper());
-}
-
-void TGarvWorkFrame::Query_NameListBeforeInsert() {
-    // Rows from the model are all shown, however many; the download's check judges their count.
-    if (!FNameList->Filling() && Query_NameList().RecordCount() >= kGarvNameListCapacity)
-        throw EAbort();
 }
 
 void TGarvWorkFrame::Query_NameListAfterInsert() {
     if (!FNameList->Filling())
         FNameList->FocusField(kFDAddr);
-}
-
-void TGarvWorkFrame::Query_NameListBeforePost() {
-    if (FNameList->Filling())
-        return;
-    TRecordTable& t = Query_NameList();
-    const QString roomNo = t.AsString(kFDAddr);
-    Refuse(GarvNameRowProblem(roomNo, t.AsString(kName)));
-    if (t.State() == TTableState::Insert && t.ValueExists(kFDAddr, roomNo)) {
-        FNameList->FocusField(kFDAddr);
-        ShowErrorAndAbort(GetMsg(Msg::GarvRoomNoExists));
-    }
 }

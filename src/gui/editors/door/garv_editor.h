@@ -72,9 +72,7 @@ protected:
 private:
     TListGridFrame* NewList(const TListGrid& grid, QWidget* page);
     void Query_MappingBeforePost();
-    void Query_NameListBeforeInsert();
     void Query_NameListAfterInsert();
-    void Query_NameListBeforePost();
 
     TListGridFrame* FInputList = nullptr;
     TListGridFrame* FNameList = nullptr;

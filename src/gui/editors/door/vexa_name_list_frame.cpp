@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
+const QString kBtnNo = QStringLiteral("BtnNo");
 const QString kBtnIndex = QStringLiteral("BtnIndex");
 const QString kRoomNo = QStringLiteral("RoomNo");
 const QString kName = QStringLiteral("Name");
@@ -85,7 +86,7 @@ void TVexaNameListFrame::BuildControls() {
     FImageButton->setMinimumSize(200, 120);
 
     // Rows are neither added nor deleted by the user; the index and the button are the frame's.
-    FList = new TListGridFrame(VexaNameGrid(), this);
+    FList = new TListGridFrame(TypeListGrid(typeid(TDevice_Vexa), TListGridId::VexaNames), this);
     FList->SetDownloadRunner([this](TDownloadAreaId) {
         SaveButtons();
         DownloadButtons();
@@ -161,7 +162,7 @@ void TVexaNameListFrame::RebuildButtonPictures() {
 }
 
 void TVexaNameListFrame::BuildInitialTable() {
-    FList->Fill(VexaNameGrid().ModelRows(nullptr));
+    FList->Fill(FList->Grid().ModelRows(nullptr));
 }
 
 void TVexaNameListFrame::ApplyPanelChoice() {
@@ -282,6 +283,30 @@ void TVexaNameListFrame::ImportNameList(const QString& fileName) {
     const auto internal = FList->FillingScope();
     TDisableControls suspended(Query_NameList());
     Query_NameList().CheckBrowseMode();
+    // All or nothing: every row the file names obeys the list's rule, with the list as it will
+    // stand, before any row changes.
+    const TListGrid& grid = FList->Grid();
+    TListRows list = FList->Rows();
+    std::vector<int> named;
+    for (size_t r = 0; r < list.size(); ++r) {
+        const int button = TListRowView(grid, list[r]).Int(kBtnNo);
+        if (button < 1 || button > static_cast<int>(rows.size()))
+            continue;
+        const TNameListTextRow& row = rows.at(static_cast<size_t>(button - 1));
+        list[r] = TListRowMaker(grid.Fields(), list[r])
+                      .Set(kRoomNo, row.RoomNo)
+                      .Set(kName, row.Name)
+                      .Set(kExtRoomNo1, row.ExtRoomNo1)
+                      .Set(kExtRoomNo2, row.ExtRoomNo2)
+                      .Row();
+        named.push_back(static_cast<int>(r));
+    }
+    for (int r : named)
+        if (const std::optional<TListRowProblem> problem = grid.RowRule(list, r))
+            ShowErrorAndAbort(FileErrorText(
+                fileName,
+                GetMsg(Msg::CsvLineFault)
+                    .arg(TListRowView(grid, list[static_cast<size_t>(r)]).Text(kBtnNo), problem->Message)));
     for (int j = 1; j <= static_cast<int>(rows.size()); ++j) {
         if (!Query_NameList().LocateKey(j))
             continue;

@@ -7,7 +7,7 @@
 //
 // Embedding it in an editor:
 //
-//   FFDMappingFrame = new TPirnFDMappingFrame(this);
+//   FFDMappingFrame = new TPirnFDMappingFrame(typeid(TDevice_Pirn), this);
 //   AddPage(FFDMappingFrame, "Monitor Mapping");
 //   FFDMappingFrame->SetProgress(&Progress());                 // the editor's progress bar
 //   connect(FFDMappingFrame, &TFDMappingFrame::MappingChanged, this, [this] { MarkDataChanged(); });
@@ -125,7 +125,9 @@ private:
 template <class TDevice>
 class TFDMappingFrameT : public TFDMappingFrame {
 public:
-    explicit TFDMappingFrameT(QWidget* parent = nullptr) : TFDMappingFrame(FDMapGrid<TDevice>(), parent) {}
+    // The floor map of the type whose model class is modelType.
+    TFDMappingFrameT(std::type_index modelType, QWidget* parent)
+        : TFDMappingFrame(TypeListGrid(modelType, TListGridId::FloorMap), parent) {}
 
     // The editor's model (not owned); set by the editor when it creates the model.
     TDevice* Device() const { return FDevice; }
@@ -147,11 +149,13 @@ private:
 // The Tolu and Pirn editors' frame: 0x3E/0x3F.
 class TPirnFDMappingFrame : public TFDMappingFrameT<TDevice_Dor> {
 public:
-    using TFDMappingFrameT::TFDMappingFrameT;
+    // modelType: the Tolu's or the Pirn's model class, whose type's floor map the frame shows.
+    explicit TPirnFDMappingFrame(std::type_index modelType = typeid(TDevice_Pirn), QWidget* parent = nullptr)
+        : TFDMappingFrameT(modelType, parent) {}
 };
 
 // The switch editor's frame: 0x76/0x77.
 class TKLAFDMappingFrame : public TFDMappingFrameT<TDevice_KLA> {
 public:
-    using TFDMappingFrameT::TFDMappingFrameT;
+    explicit TKLAFDMappingFrame(QWidget* parent = nullptr) : TFDMappingFrameT(typeid(TDevice_KLA), parent) {}
 };

@@ -47,15 +47,15 @@ TKLAIPTableFrame::TKLAIPTableFrame(QWidget* parent) : TBaseFrame(parent) {
     setObjectName(QStringLiteral("IPTableFrame"));
     // The rows are the 246 addresses: the grid neither inserts nor deletes any; only the IP cells
     // are edited.
-    FList = new TListGridFrame(IPTableGrid(), this);
-    Query_Mapping().BeforePost = [this](TRecordTable& table) {
+    FList = new TListGridFrame(TypeListGrid(typeid(TDevice_KLA), TListGridId::IPTable), this);
+    // The IP cell's rule first (the grid's), then 255 typed is the address without an IP number:
+    // shown as such, empty.
+    Query_Mapping().BeforePost = [this, rules = Query_Mapping().BeforePost](TRecordTable& table) {
+        if (rules)
+            rules(table);
         if (FList->Filling())
             return;
-        const QString ip = table.AsString(kIP);
-        if (const QString problem = IPCellProblem(ip); !problem.isEmpty())
-            ShowErrorAndAbort(problem);
-        // 255 typed is the address without an IP number: shown as such, empty.
-        table.SetFieldValue(kIP, IPCellText(IPCellValue(ip)));
+        table.SetFieldValue(kIP, IPCellText(IPCellValue(table.AsString(kIP))));
     };
     FList->SetDownloadRunner([this](TDownloadAreaId) {
         SaveMapping();

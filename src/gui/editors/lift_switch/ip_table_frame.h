@@ -37,7 +37,7 @@ public:
 
     // ---- Operations
     // The table anew: 246 rows "001".."246", each with its own address as IP; first row current.
-    void InitMap() { FList->Fill(IPTableGrid().ModelRows(nullptr)); }
+    void InitMap() { FList->Fill(FList->Grid().ModelRows(nullptr)); }
     // The table anew with every row's IP from the model (empty where the model holds 255).
     void LoadMapping() { FList->Load(); }
     // Every row's IP into the model (255 for an empty cell). A row still in edit is posted first;

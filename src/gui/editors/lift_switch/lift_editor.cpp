@@ -33,8 +33,8 @@ const auto kAllFields = [](const TParamField&) { return true; };
 
 } // namespace
 
-TLiftWorkFrame::TLiftWorkFrame(const TLiftDims& dims, QWidget* parent)
-    : TBaseDeviceWorkFrame(parent), FDims(dims) {
+TLiftWorkFrame::TLiftWorkFrame(const TLiftDims& dims, std::type_index modelType, QWidget* parent)
+    : TBaseDeviceWorkFrame(parent), FDims(dims), FModelType(modelType) {
     SetAccessRowsVisible(false);
     SetVoltageRowsVisible(false);
     GroupBox_RegionInfo()->hide();
@@ -75,10 +75,14 @@ void TLiftWorkFrame::BuildParamPage() {
 }
 
 void TLiftWorkFrame::BuildMapTable() {
-    FMapList = new TListGridFrame(LiftMapGrid(FDims), Page_Param());
+    FMapList = new TListGridFrame(TypeListGrid(FModelType, TListGridId::LiftMap), Page_Param());
     TRecordTable& t = FMapList->Table();
     t.AfterScroll = [this](TRecordTable&) { Query_MapTableAfterScroll(); };
-    t.BeforePost = [this](TRecordTable&) { Query_MapTableBeforePost(); };
+    t.BeforePost = [this, rules = t.BeforePost](TRecordTable& table) {
+        if (rules)
+            rules(table);
+        Query_MapTableBeforePost();
+    };
     // The room columns are the map's typed columns besides the type (the position columns are
     // read-only in the map's description).
     for (const TListColumn& column : FMapList->Grid().Columns)

@@ -19,6 +19,8 @@
 #include "widgets/list_grid_frame.h"
 #include "widgets/param_frame.h"
 
+#include <typeindex>
+
 class QMenu;
 class QAction;
 class QPushButton;
@@ -71,7 +73,8 @@ public:
     TDALIFTTraceFrame* TraceFrame() const { return FTraceFrame; }
 
 protected:
-    TLiftWorkFrame(const TLiftDims& dims, QWidget* parent);
+    // modelType: the editor's model class, whose type's lift map the page shows.
+    TLiftWorkFrame(const TLiftDims& dims, std::type_index modelType, QWidget* parent);
 
     void CreateDevice() override;
     void ShowDeviceInfo() override;
@@ -90,6 +93,7 @@ private:
     void WorkPageCurrentChanged(int index);
 
     const TLiftDims FDims;
+    const std::type_index FModelType;
     TListGridFrame* FMapList = nullptr;
     // The map's room-number columns, in order.
     QStringList FRoomFields;
@@ -107,12 +111,14 @@ private:
 class TDALIFTWorkFrame : public TLiftWorkFrame {
     Q_OBJECT
 public:
-    explicit TDALIFTWorkFrame(QWidget* parent = nullptr) : TLiftWorkFrame(kDALIFTDims, parent) {}
+    explicit TDALIFTWorkFrame(QWidget* parent = nullptr)
+        : TLiftWorkFrame(kDALIFTDims, typeid(TDevice_DALIFT), parent) {}
 };
 
 // Second generation: 8 lifts of 16 positions.
 class TDALIFT2WorkFrame : public TLiftWorkFrame {
     Q_OBJECT
 public:
-    explicit TDALIFT2WorkFrame(QWidget* parent = nullptr) : TLiftWorkFrame(kDALIFT2Dims, parent) {}
+    explicit TDALIFT2WorkFrame(QWidget* parent = nullptr)
+        : TLiftWorkFrame(kDALIFT2Dims, typeid(TDevice_DALIFT2), parent) {}
 };

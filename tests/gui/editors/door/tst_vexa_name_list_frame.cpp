@@ -266,7 +266,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("names.txt"));
         const QString text =
-            QStringLiteral(u"0101,李雷 先生,5101,5102\r\nLobby and gate\r\n0303,a,b,c,d\r\n");
+            QStringLiteral(u"0101,李雷 先生,5101,5102\r\n0202,Lobby and gate,,\r\n0303,a,5303,5304,d\r\n");
         QFile in(file);
         QVERIFY(in.open(QIODevice::WriteOnly));
         in.write("\xFF\xFE");
@@ -279,15 +279,48 @@ private slots:
         QCOMPARE(one.Name, QStringLiteral(u"李雷 先生"));
         QCOMPARE(one.Ext2, QStringLiteral("5102"));
         const TRow two = RowOf(f.Query_NameList(), 2);
-        QCOMPARE(two.RoomNo, QString());
+        QCOMPARE(two.RoomNo, QStringLiteral("0202"));
         QCOMPARE(two.Name, QStringLiteral("Lobby and gate"));
         QCOMPARE(two.Ext1, QString());
         QCOMPARE(two.BtnIndex, 2);
         const TRow three = RowOf(f.Query_NameList(), 3);
         QCOMPARE(three.RoomNo, QStringLiteral("0303"));
-        QCOMPARE(three.Ext2, QStringLiteral("c"));
+        QCOMPARE(three.Ext2, QStringLiteral("5304"));
         QCOMPARE(RowOf(f.Query_NameList(), 4).RoomNo, QStringLiteral("0004"));
         QCOMPARE(ui.Count(), 0);
+    }
+
+    // A file whose rows the grid would refuse is refused whole, naming the first such line with
+    // the grid's message; no row changes.
+    void importRefusesWhatTheGridRefuses_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a name alone: no room number")
+            << QByteArray("0101,Ann,,\r\nLobby and gate\r\n")
+            << QStringLiteral("Line 2: ") + GetMsg(Msg::InputRoomNo);
+        QTest::newRow("an extension room that a later line makes a room")
+            << QByteArray("0101,Ann,5555,\r\n0202,Bob,,\r\n5555,Cy,,\r\n")
+            << QStringLiteral("Line 1: ") + GetMsg(Msg::RoomNoExists) + QStringLiteral(" 5555");
+        QTest::newRow("an extension room of three digits")
+            << QByteArray("0101,Ann,,\r\n0202,Bob,,512\r\n")
+            << QStringLiteral("Line 2: ") + GetMsg(Msg::InvalidRoomNo) + QStringLiteral(" 512");
+    }
+    void importRefusesWhatTheGridRefuses() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        TRecordingMessageUI ui;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("names.txt"));
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write(text);
+        in.close();
+        TVexaNameListFrame f;
+        SetRow(f.Query_NameList(), 1, QStringLiteral("0111"), QStringLiteral("old"));
+        const TListRows before = f.ListFrame()->Rows();
+        QVERIFY(!RunAction([&] { f.ImportNameList(file); }));
+        QCOMPARE(ui.Texts(TBoxKind::Error), QStringList{GetMsg(Msg::NameListFileError).arg(file, message)});
+        QCOMPARE(f.ListFrame()->Rows(), before);
     }
 
     // A 100 MB file is refused with its message before it is read; the rows stay as they were.
