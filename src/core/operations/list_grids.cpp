@@ -286,6 +286,18 @@ TListGrid LiftMapGrid(const TLiftDims& dims) {
         c.Centred = true;
     g.FixedRows = true;
     g.CentredHeader = true;
+    // At most one position is the ground position.
+    g.RowRule = [fields = g.Fields()](const TListRows& rows, int row) -> std::optional<TListRowProblem> {
+        const auto ground = [&](const TListRow& r) {
+            return TListRowView(fields, r).Text(kCtrlType) == kLiftGround;
+        };
+        if (!ground(rows.at(static_cast<size_t>(row))))
+            return std::nullopt;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (static_cast<int>(r) != row && ground(rows[r]))
+                return TListRowProblem{kCtrlType, GetMsg(Msg::OneGroundRow)};
+        return std::nullopt;
+    };
     g.ModelRows = [dims, fields = g.Fields()](const TBaseDevice* d) {
         const auto* lift = static_cast<const TDevice_LiftBase*>(d);
         TListRows rows;

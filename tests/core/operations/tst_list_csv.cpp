@@ -262,8 +262,9 @@ private slots:
         const TList lift{"DA-LIFT", "map", FillLiftMap};
         QTest::newRow("lift map: one room column of one position")
             << lift << QByteArray("Index;Room No.2\n3;0777\n") << QStringList{"3:RoomNo2=0777"} << 1;
-        QTest::newRow("lift map: a position made ground, its rooms kept in the grid")
-            << lift << QByteArray("Index,Type\n2,ground\n") << QStringList{"2:CtrlType=Ground"} << 1;
+        QTest::newRow("lift map: the ground moved to another position, its rooms kept in the grid")
+            << lift << QByteArray("Index,Type\n2,ground\n1,room\n")
+            << QStringList{"1:CtrlType=Room", "2:CtrlType=Ground"} << 2;
     }
     void fixedRowsChangeOnlyWhatTheFileNames() {
         QFETCH(TList, list);
@@ -355,6 +356,9 @@ private slots:
         const TList lift{"DA-LIFT", "map", {}};
         QTest::newRow("lift type") << lift << QByteArray("Index,Type,Room No.1\n001,Room,0101\n002,Floor,\n")
                                    << 3 << 2 << GetMsg(Msg::CsvNotAnItem).arg("Floor", "Ground, Room");
+        // A new map's ground position is row 0.
+        QTest::newRow("lift: a second ground position")
+            << lift << QByteArray("Index,Type\n5,ground\n") << 2 << 2 << GetMsg(Msg::OneGroundRow);
         QTest::newRow("lift room no.") << lift << QByteArray("Index,Type,Room No.1\n1,room,12345\n") << 2 << 3
                                        << GetMsg(Msg::InvalidRoomNo);
         const TList ip{"QV-KLA", "iptable", {}};

@@ -78,10 +78,12 @@ void TLiftWorkFrame::BuildMapTable() {
     FMapList = new TListGridFrame(TypeListGrid(FModelType, TListGridId::LiftMap), Page_Param());
     TRecordTable& t = FMapList->Table();
     t.AfterScroll = [this](TRecordTable&) { Query_MapTableAfterScroll(); };
+    // The editor's hook first: a second ground row is set back to a room row before the map's
+    // row rule would hold it in edit.
     t.BeforePost = [this, rules = t.BeforePost](TRecordTable& table) {
+        Query_MapTableBeforePost();
         if (rules)
             rules(table);
-        Query_MapTableBeforePost();
     };
     // The room columns are the map's typed columns besides the type (the position columns are
     // read-only in the map's description).
