@@ -108,6 +108,8 @@ private:
     // The next byte: the port's one read of a byte waited for up to waitMs (and, with wake, until
     // Wake), and left running when the wait ends without it.
     TReadResult AwaitByte(void* wake, unsigned long waitMs, uint8_t& byte);
+    // The open port's speed, framing and time-outs; false with LastOpenError set.
+    bool ConfigureLine();
     void* FCom;
     void* FWakeEvent; // auto-reset event, set by Wake
     void* FIoEvent;   // manual-reset event of the port's writes and bulk reads

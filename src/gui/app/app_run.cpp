@@ -47,84 +47,32 @@ void SeedDemoDevice(TSimHost& host) {
 } // namespace
 
 bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(GetMsg(Msg::HelpDescription));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  GetMsg(Msg::HelpOptionHelp));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     GetMsg(Msg::HelpOptionVersion));
-    const QCommandLineOption demo(
-        QStringLiteral("demo"), GetMsg(Msg::HelpOptionDemo).arg(SimDeviceTypes().join(QStringLiteral(", "))),
-        QStringLiteral("TYPE"));
-    const QCommandLineOption port(QStringLiteral("port"), GetMsg(Msg::HelpOptionPort),
-                                  QStringLiteral("PATH"));
-    QCommandLineOption script(QStringLiteral("screenshot-script"), QStringLiteral("Run a screenshot script."),
-                              QStringLiteral("FILE"));
-    script.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addOption(demo);
-    parser.addOption(port);
-    parser.addOption(script);
-    parser.addPositionalArgument(QStringLiteral("file"), GetMsg(Msg::HelpArgumentFile),
-                                 QStringLiteral("[FILE]"));
-
-    if (!parser.parse(arguments)) {
-        *error = parser.errorText();
+    TStartParser p;
+    if (!p.Parser.parse(arguments)) {
+        *error = p.Parser.errorText();
         return false;
     }
-    const QStringList positional = parser.positionalArguments();
+    const QStringList positional = p.Parser.positionalArguments();
     if (positional.size() > 1) {
         *error = QStringLiteral("Unexpected argument: %1").arg(positional.at(1));
         return false;
     }
     options = TStartOptions();
-    if (parser.isSet(help)) {
+    if (p.Parser.isSet(p.Help)) {
         options.Help = true;
-        options.HelpText = parser.helpText();
-        // The usage line names the program as it was called; the help shows its name alone.
-        const QString called =
-            QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QString();
-        const qsizetype at = called.isEmpty() ? -1 : options.HelpText.indexOf(called);
-        if (at >= 0)
-            options.HelpText.replace(at, called.size(), QFileInfo(called).fileName());
+        options.HelpText = HelpText(p.Parser);
         return true;
     }
-    if (parser.isSet(version)) {
+    if (p.Parser.isSet(p.Version)) {
         options.Version = true;
         options.VersionText = QStringLiteral("vuzura %1\n").arg(QLatin1String(VUZURA_VERSION));
         return true;
     }
-    if (parser.isSet(demo)) {
-        options.DemoType = SimCanonicalType(parser.value(demo));
-        if (options.DemoType.isEmpty()) {
-            *error = QStringLiteral("Unknown device type \"%1\"; known types: %2")
-                         .arg(parser.value(demo), SimDeviceTypes().join(QStringLiteral(", ")));
-            return false;
-        }
-        if (parser.isSet(port)) {
-            *error = QStringLiteral("--demo and --port cannot be used together");
-            return false;
-        }
-    }
-    if (parser.isSet(port)) {
-        options.PortPath = parser.value(port).trimmed();
-        if (options.PortPath.isEmpty()) {
-            *error = QStringLiteral("--port needs a device path");
-            return false;
-        }
-    }
-    if (!positional.isEmpty()) {
-        // The shell's "Open with" and a double-click on a project file name it here.
-        if (DeviceTypeForFileName(positional.constFirst()).isEmpty()) {
-            *error = GetMsg(Msg::ProjectExtensionUnknown).arg(positional.constFirst());
-            return false;
-        }
-        options.ProjectFile = positional.constFirst();
-    }
+    if (!ReadLineOptions(p, options, error) || !ReadProjectFile(positional, options, error))
+        return false;
     options.ScreenshotScript =
-        parser.isSet(script)
-            ? parser.value(script)
+        p.Parser.isSet(p.Script)
+            ? p.Parser.value(p.Script)
             : QProcessEnvironment::systemEnvironment().value(QStringLiteral("VUZURA_SCREENSHOT_SCRIPT"));
     return true;
 }
