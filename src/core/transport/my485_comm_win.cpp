@@ -45,12 +45,10 @@ DWORD MsUntil(std::chrono::steady_clock::time_point deadline) {
 
 // The port's name without the device-namespace prefix, in capitals: "COM12".
 std::wstring PortKey(const std::string& path) {
-    std::string name = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-    std::wstring key;
-    for (const char c : name)
-        key.push_back(static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    return key;
+    const std::string name = CanonicalPortPath(path);
+    return std::wstring(name.begin(), name.end());
 }
+
 std::string BusyText(const std::string& port) {
     return "Port " + port + " is busy (in use by another program)";
 }
@@ -208,10 +206,26 @@ bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
     }
 }
 
+std::string CanonicalPortPath(const std::string& path) {
+    std::string name = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+std::string ComPortName(int comPort) {
+    return "COM" + std::to_string(comPort);
+}
+
+bool PortsChosenByNumber() {
+    return true;
+}
+
 std::string TMy485Comm::DevicePath() const {
     if (!FPortName.empty())
         return FPortName;
-    return "\\\\.\\COM" + std::to_string(FComPort);
+    return "\\\\.\\" + ComPortName(FComPort);
 }
 
 bool TMy485Comm::Open() {
