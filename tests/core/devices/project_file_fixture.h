@@ -35,126 +35,151 @@ inline QList<TFDMapItem> SampleFloorMaps() {
     return maps;
 }
 
+inline void FillDoorTimes(TDevice_Dor& dor) {
+    dor.SetMonTime(45);
+    dor.SetWaitTime(25);
+    dor.SetTalkTime(120);
+    dor.SetUnLockTime(7);
+    dor.SetMonSpeak(0);
+    dor.SetMonUnLock(0);
+    dor.SetUnLockMode(1);
+    dor.SetMonNum(4);
+    dor.SetRingNum(3);
+}
+
+inline void FillVexa(TDevice_Vexa& vexa) {
+    vexa.SetCallMode(1);
+    vexa.SetCameraPower(2);
+    vexa.SetChannelExtend(1);
+    vexa.SetAddrExtend(1);
+    vexa.SetInterCom(1);
+    vexa.SetPanelType(QStringLiteral("3D06D24S12------"));
+    for (int i = 0; i < 104; ++i) {
+        TVexaNameListItem row;
+        row.SetOwnerName(i % 5 == 0 ? QString() : QStringLiteral(u"住户 %1 & Co").arg(i));
+        row.SetRoomNo(i == 103 ? QStringLiteral("FEFE")
+                               : QStringLiteral("%1").arg(101 + i, 4, 10, QLatin1Char('0')));
+        row.SetBtnIndex(i);
+        row.SetBtnPos(i % 4);
+        row.SetBtnNo(i % 7 == 0 ? -1 : i + 1);
+        row.SetExtRoom1(i % 3 == 0 ? QString() : QStringLiteral("%1").arg(2001 + i));
+        row.SetExtRoom2(i % 2 == 0 ? QString() : QStringLiteral("%1").arg(3001 + i));
+        vexa.AddNameList(row);
+    }
+}
+
+inline void FillTolu(TDevice_Tolu& tolu) {
+    tolu.SetSystemPassword(QStringLiteral("12345678"));
+    tolu.SetManagePassword(QStringLiteral("87654321"));
+    tolu.SetUnlockPassword1(QStringLiteral("1111"));
+    tolu.SetUnlockPassword2(QStringLiteral("2222"));
+    tolu.SetPasswordmode(1);
+    tolu.SetPasswordErrorAlarm(1);
+    tolu.SetChannelExtend(2);
+    tolu.SetAddrExtend(1);
+    tolu.SetCallMode(3);
+    tolu.SetCameraPower(1);
+    tolu.SetVideoRecord(1);
+    tolu.SetAudioRecord(1);
+    tolu.SetSDorAddr(-1);
+    tolu.SetInterCom(1);
+}
+
+inline void FillPirn(TDevice_Pirn& pirn) {
+    pirn.SetDoorInput(2);
+    pirn.SetSystemPassword(QStringLiteral("00000001"));
+    pirn.SetManagePassword(QStringLiteral("99999999"));
+    pirn.SetUnlockPassword1(QStringLiteral("0123"));
+    pirn.SetUnlockPassword2(QString());
+    pirn.SetCallMode(2);
+    pirn.SetCameraPower(1);
+    pirn.SetSDorAddr(12);
+    pirn.SetAddrExtend(1);
+    pirn.SetInterCom(1);
+}
+
+inline void FillLift(TDevice_LiftBase& lift) {
+    lift.SetF1Timer(9);
+    lift.SetF1nTimer(3);
+    lift.SetFnTimer(5);
+    for (int i = 0; i < 128; ++i) {
+        TDALIFTItem item;
+        item.SetLiftAddr(i / 16 + 1);
+        item.SetAddrIndex(i);
+        item.SetIntStr(QStringLiteral("%1").arg(i * 2, 2, 16, QLatin1Char('0')).toUpper());
+        // Row i serves i % 9 rooms, so every count from none to all eight occurs.
+        for (int n = 1; n <= i % 9; ++n)
+            item.SetRoomNo(n, QStringLiteral("%1%2")
+                                  .arg(i % 40 + 1, 2, 10, QLatin1Char('0'))
+                                  .arg(n, 2, 10, QLatin1Char('0')));
+        lift.AddMapItem(item);
+    }
+}
+
+inline void FillSwitch(TDevice_KLA& kla) {
+    kla.SetDor_GL(0);
+    kla.SetGL_Dor(1);
+    kla.SetDor_QV(4);
+    kla.SetGL_MN(3);
+    kla.SetOU_IP(2);
+    kla.SetIN_IP(4);
+    kla.SetQV_GL(0);
+    kla.SetGL_QV(2);
+    kla.SetDM_QV(1);
+    kla.SetIP_PW_TIMER(9);
+    for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
+        kla.SetGLIP(i, 247 + i);
+    kla.SetAddrExtend(1);
+    kla.SetMonTime(60);
+    kla.SetTalkTime(180);
+    kla.SetWaitTime(40);
+    kla.SetMonNum(3);
+    kla.SetRingNum(2);
+    kla.SetUseIPList(true);
+    kla.SetStartRoom(QStringLiteral("0203"));
+    kla.SetEndRoom(QStringLiteral("0915"));
+    for (int i = 0; i < TDevice_KLA::kIPMapCount; ++i)
+        kla.SetIPMap(i, (i * 7 + 3) % 256);
+    for (const TFDMapItem& item : SampleFloorMaps())
+        kla.AddMap(item);
+}
+
+inline void FillGarv(TDevice_Garv& garv) {
+    for (int i = 0; i < 20; ++i) {
+        garv.AddMapItem(TGarvMapItem(i == 3 ? QString() : QStringLiteral(u"大门 %1").arg(i),
+                                     QStringLiteral("%1").arg(101 + i, 4, 10, QLatin1Char('0')),
+                                     QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))));
+        garv.AddNameListItem(TGarvNameListItem(QStringLiteral("%1").arg(201 + i, 4, 10, QLatin1Char('0')),
+                                               QStringLiteral(u"张三 \"%1\"").arg(i)));
+    }
+}
+
+// The floor map of the stations that keep one in their file.
+inline void FillFloorMaps(TDevice_Dor& dor) {
+    for (const TFDMapItem& item : SampleFloorMaps())
+        dor.AddMap(item);
+}
+
+// Fills the part of T when model is a T.
+template <class T>
+void FillAs(TBaseDevice& model, void (*fill)(T&)) {
+    if (auto* typed = dynamic_cast<T*>(&model))
+        fill(*typed);
+}
+
 // Every stored field away from its default, every list filled.
 inline void Fill(TBaseDevice& model) {
     model.SetProjectName(kProjectName);
     model.SetDeviceName(kDeviceName);
-    if (auto* dor = dynamic_cast<TDevice_Dor*>(&model)) {
-        dor->SetMonTime(45);
-        dor->SetWaitTime(25);
-        dor->SetTalkTime(120);
-        dor->SetUnLockTime(7);
-        dor->SetMonSpeak(0);
-        dor->SetMonUnLock(0);
-        dor->SetUnLockMode(1);
-        dor->SetMonNum(4);
-        dor->SetRingNum(3);
-    }
-    if (auto* vexa = dynamic_cast<TDevice_Vexa*>(&model)) {
-        vexa->SetCallMode(1);
-        vexa->SetCameraPower(2);
-        vexa->SetChannelExtend(1);
-        vexa->SetAddrExtend(1);
-        vexa->SetInterCom(1);
-        vexa->SetPanelType(QStringLiteral("3D06D24S12------"));
-        for (int i = 0; i < 104; ++i) {
-            TVexaNameListItem row;
-            row.SetOwnerName(i % 5 == 0 ? QString() : QStringLiteral(u"住户 %1 & Co").arg(i));
-            row.SetRoomNo(i == 103 ? QStringLiteral("FEFE")
-                                   : QStringLiteral("%1").arg(101 + i, 4, 10, QLatin1Char('0')));
-            row.SetBtnIndex(i);
-            row.SetBtnPos(i % 4);
-            row.SetBtnNo(i % 7 == 0 ? -1 : i + 1);
-            row.SetExtRoom1(i % 3 == 0 ? QString() : QStringLiteral("%1").arg(2001 + i));
-            row.SetExtRoom2(i % 2 == 0 ? QString() : QStringLiteral("%1").arg(3001 + i));
-            vexa->AddNameList(row);
-        }
-    }
-    if (auto* tolu = dynamic_cast<TDevice_Tolu*>(&model)) {
-        tolu->SetSystemPassword(QStringLiteral("12345678"));
-        tolu->SetManagePassword(QStringLiteral("87654321"));
-        tolu->SetUnlockPassword1(QStringLiteral("1111"));
-        tolu->SetUnlockPassword2(QStringLiteral("2222"));
-        tolu->SetPasswordmode(1);
-        tolu->SetPasswordErrorAlarm(1);
-        tolu->SetChannelExtend(2);
-        tolu->SetAddrExtend(1);
-        tolu->SetCallMode(3);
-        tolu->SetCameraPower(1);
-        tolu->SetVideoRecord(1);
-        tolu->SetAudioRecord(1);
-        tolu->SetSDorAddr(-1);
-        tolu->SetInterCom(1);
-    }
-    if (auto* pirn = dynamic_cast<TDevice_Pirn*>(&model)) {
-        pirn->SetDoorInput(2);
-        pirn->SetSystemPassword(QStringLiteral("00000001"));
-        pirn->SetManagePassword(QStringLiteral("99999999"));
-        pirn->SetUnlockPassword1(QStringLiteral("0123"));
-        pirn->SetUnlockPassword2(QString());
-        pirn->SetCallMode(2);
-        pirn->SetCameraPower(1);
-        pirn->SetSDorAddr(12);
-        pirn->SetAddrExtend(1);
-        pirn->SetInterCom(1);
-    }
+    FillAs<TDevice_Dor>(model, FillDoorTimes);
+    FillAs<TDevice_Vexa>(model, FillVexa);
+    FillAs<TDevice_Tolu>(model, FillTolu);
+    FillAs<TDevice_Pirn>(model, FillPirn);
     if (dynamic_cast<TDevice_Tolu*>(&model) || dynamic_cast<TDevice_Pirn*>(&model))
-        for (const TFDMapItem& item : SampleFloorMaps())
-            static_cast<TDevice_Dor&>(model).AddMap(item);
-    if (auto* lift = dynamic_cast<TDevice_LiftBase*>(&model)) {
-        lift->SetF1Timer(9);
-        lift->SetF1nTimer(3);
-        lift->SetFnTimer(5);
-        for (int i = 0; i < 128; ++i) {
-            TDALIFTItem item;
-            item.SetLiftAddr(i / 16 + 1);
-            item.SetAddrIndex(i);
-            item.SetIntStr(QStringLiteral("%1").arg(i * 2, 2, 16, QLatin1Char('0')).toUpper());
-            // Row i serves i % 9 rooms, so every count from none to all eight occurs.
-            for (int n = 1; n <= i % 9; ++n)
-                item.SetRoomNo(n, QStringLiteral("%1%2")
-                                      .arg(i % 40 + 1, 2, 10, QLatin1Char('0'))
-                                      .arg(n, 2, 10, QLatin1Char('0')));
-            lift->AddMapItem(item);
-        }
-    }
-    if (auto* kla = dynamic_cast<TDevice_KLA*>(&model)) {
-        kla->SetDor_GL(0);
-        kla->SetGL_Dor(1);
-        kla->SetDor_QV(4);
-        kla->SetGL_MN(3);
-        kla->SetOU_IP(2);
-        kla->SetIN_IP(4);
-        kla->SetQV_GL(0);
-        kla->SetGL_QV(2);
-        kla->SetDM_QV(1);
-        kla->SetIP_PW_TIMER(9);
-        for (int i = 0; i < TDevice_KLA::kGLIPCount; ++i)
-            kla->SetGLIP(i, 247 + i);
-        kla->SetAddrExtend(1);
-        kla->SetMonTime(60);
-        kla->SetTalkTime(180);
-        kla->SetWaitTime(40);
-        kla->SetMonNum(3);
-        kla->SetRingNum(2);
-        kla->SetUseIPList(true);
-        kla->SetStartRoom(QStringLiteral("0203"));
-        kla->SetEndRoom(QStringLiteral("0915"));
-        for (int i = 0; i < TDevice_KLA::kIPMapCount; ++i)
-            kla->SetIPMap(i, (i * 7 + 3) % 256);
-        for (const TFDMapItem& item : SampleFloorMaps())
-            kla->AddMap(item);
-    }
-    if (auto* garv = dynamic_cast<TDevice_Garv*>(&model)) {
-        for (int i = 0; i < 20; ++i) {
-            garv->AddMapItem(TGarvMapItem(i == 3 ? QString() : QStringLiteral(u"大门 %1").arg(i),
-                                          QStringLiteral("%1").arg(101 + i, 4, 10, QLatin1Char('0')),
-                                          QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))));
-            garv->AddNameListItem(
-                TGarvNameListItem(QStringLiteral("%1").arg(201 + i, 4, 10, QLatin1Char('0')),
-                                  QStringLiteral(u"张三 \"%1\"").arg(i)));
-        }
-    }
+        FillAs<TDevice_Dor>(model, FillFloorMaps);
+    FillAs<TDevice_LiftBase>(model, FillLift);
+    FillAs<TDevice_KLA>(model, FillSwitch);
+    FillAs<TDevice_Garv>(model, FillGarv);
 }
 
 // The door stations' times and counts.
