@@ -44,6 +44,77 @@ void SeedDemoDevice(TSimHost& host) {
         // types without an access-card module
     }
 }
+
+// The options the program knows, added to its parser.
+struct TStartParser {
+    QCommandLineParser Parser;
+    const QCommandLineOption Help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  GetMsg(Msg::HelpOptionHelp)};
+    const QCommandLineOption Version{QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     GetMsg(Msg::HelpOptionVersion)};
+    const QCommandLineOption Demo{
+        QStringLiteral("demo"), GetMsg(Msg::HelpOptionDemo).arg(SimDeviceTypes().join(QStringLiteral(", "))),
+        QStringLiteral("TYPE")};
+    const QCommandLineOption Port{QStringLiteral("port"), GetMsg(Msg::HelpOptionPort),
+                                  QStringLiteral("PATH")};
+    QCommandLineOption Script{QStringLiteral("screenshot-script"), QStringLiteral("Run a screenshot script."),
+                              QStringLiteral("FILE")};
+
+    TStartParser() {
+        Parser.setApplicationDescription(GetMsg(Msg::HelpDescription));
+        Script.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOptions({Help, Version, Demo, Port, Script});
+        Parser.addPositionalArgument(QStringLiteral("file"), GetMsg(Msg::HelpArgumentFile),
+                                     QStringLiteral("[FILE]"));
+    }
+};
+
+// The usage line names the program as it was called; the help shows its name alone.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString called = QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QString();
+    const qsizetype at = called.isEmpty() ? -1 : text.indexOf(called);
+    if (at >= 0)
+        text.replace(at, called.size(), QFileInfo(called).fileName());
+    return text;
+}
+
+// The line to use: a simulated device of a known type (--demo) or a port (--port), not both.
+bool ReadLineOptions(const TStartParser& p, TStartOptions& options, QString* error) {
+    if (p.Parser.isSet(p.Demo)) {
+        options.DemoType = SimCanonicalType(p.Parser.value(p.Demo));
+        if (options.DemoType.isEmpty()) {
+            *error = QStringLiteral("Unknown device type \"%1\"; known types: %2")
+                         .arg(p.Parser.value(p.Demo), SimDeviceTypes().join(QStringLiteral(", ")));
+            return false;
+        }
+        if (p.Parser.isSet(p.Port)) {
+            *error = QStringLiteral("--demo and --port cannot be used together");
+            return false;
+        }
+    }
+    if (p.Parser.isSet(p.Port)) {
+        options.PortPath = p.Parser.value(p.Port).trimmed();
+        if (options.PortPath.isEmpty()) {
+            *error = QStringLiteral("--port needs a device path");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The project file to open, if any: the shell's "Open with" and a double-click on a project
+// file name it here.
+bool ReadProjectFile(const QStringList& positional, TStartOptions& options, QString* error) {
+    if (positional.isEmpty())
+        return true;
+    if (DeviceTypeForFileName(positional.constFirst()).isEmpty()) {
+        *error = GetMsg(Msg::ProjectExtensionUnknown).arg(positional.constFirst());
+        return false;
+    }
+    options.ProjectFile = positional.constFirst();
+    return true;
+}
 } // namespace
 
 bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error) {
