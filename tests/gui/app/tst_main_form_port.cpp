@@ -3,6 +3,7 @@
 #include "app/com_setting_form.h"
 #include "app/main_form.h"
 #include "app/view_log_form.h"
+#include "framework/app_pictures.h"
 #include "framework/user_action.h"
 #include "i18n/messages.h"
 #include "protocol/cmd_manager.h"
