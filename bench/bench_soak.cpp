@@ -196,121 +196,146 @@ TOutcome Exchange(TBus& bus, bool write) {
         return oFailed;
     return dynamic_cast<const TDeviceCmd_31_R*>(result.ReturnCmd.get()) ? oOk : oNoReply;
 }
-} // namespace
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    long exchanges = 100000;
-    double faultRate = 0.01;
-    unsigned seed = std::random_device{}();
-    int pace = 0;
-    const QStringList args = app.arguments();
+struct TSoakOptions {
+    long Exchanges = 100000;
+    double FaultRate = 0.01;
+    unsigned Seed = std::random_device{}();
+    int Pace = 0;
+};
+
+// False, after the usage line, for an argument it does not know or a bad value.
+bool ParseOptions(const QStringList& args, TSoakOptions& options) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
         bool ok = true;
         if (args[i] == QLatin1String("--exchanges"))
-            exchanges = next.toLong(&ok);
+            options.Exchanges = next.toLong(&ok);
         else if (args[i] == QLatin1String("--fault-rate"))
-            faultRate = next.toDouble(&ok);
+            options.FaultRate = next.toDouble(&ok);
         else if (args[i] == QLatin1String("--seed"))
-            seed = next.toUInt(&ok);
+            options.Seed = next.toUInt(&ok);
         else if (args[i] == QLatin1String("--pace"))
-            pace = next.toInt(&ok);
+            options.Pace = next.toInt(&ok);
         else
             ok = false;
-        if (!ok || exchanges < kBaselineExchanges || faultRate < 0 || faultRate > 1) {
+        if (!ok || options.Exchanges < kBaselineExchanges || options.FaultRate < 0 || options.FaultRate > 1) {
             std::fprintf(
                 stderr,
                 "usage: bench_soak [--exchanges N>=%d] [--fault-rate 0..1] [--seed S] [--pace BAUD]\n",
                 kBaselineExchanges);
-            return 2;
+            return false;
         }
         ++i;
     }
-    RegisterAllCommands();
+    return true;
+}
 
-    TBenchBus bus(QStringLiteral("Pirn"), pace);
-    if (!bus.Start(15s))
-        return 1;
+// The device finishes what the fault began before the next exchange: a late reply goes out (the
+// device answers no ping meanwhile, so the link watch loses it and asks its model again, which
+// must not be delayed in turn), a silent device is found again by the link watch, a hung-up line
+// comes back; either way the device is linked again.
+void Recover(TBenchBus& bus, TFault fault, long exchange) {
     TSimHost& sim = bus.Sim;
     TRS485CommThread& thread = bus.Thread;
+    ClearFaults(sim);
+    if (fault == fLate)
+        QThread::msleep(kLateReplyMs);
+    if (fault == fLate || fault == fSilent) {
+        if (!WaitFor([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); }, 15s))
+            std::fprintf(stderr, "exchange %ld: the device was not linked again\n", exchange);
+    }
+    if (fault == fHangUp) {
+        WaitFor([&] { return !thread.Connected(); }, 5s);
+        QString error;
+        if (!sim.IsPlugged() && !sim.Replug(&error))
+            std::fprintf(stderr, "replug: %s\n", qPrintable(error));
+        if (!WaitFor([&] { return thread.Connected() && !thread.DeviceType().isEmpty(); }, 15s))
+            std::fprintf(stderr, "exchange %ld: the device was not linked again\n", exchange);
+    }
+}
 
-    std::mt19937 random(seed);
+struct TSoakResult {
+    std::array<std::array<long, oOutcomeCount>, fCount> Table{}; // exchanges by fault and outcome
+    long Unaccounted = 0;                                        // failures without a fault
+    long BaselineKb = 0;
+    long EndKb = 0;
+};
+
+TSoakResult RunExchanges(TBenchBus& bus, const TSoakOptions& options) {
+    std::mt19937 random(options.Seed);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     std::uniform_int_distribution<int> pick(fNone + 1, fCount - 1);
-    std::array<std::array<long, oOutcomeCount>, fCount> table{};
-    long unaccounted = 0;
+    TSoakResult result;
     TFault lastFault = fNone;
     long lastFaultAt = -1;
-    long baselineKb = 0;
     std::atomic<long> done{0};
-    QElapsedTimer timer;
-    timer.start();
-    {
-        TWatchdog watchdog(done);
-        for (long i = 0; i < exchanges; ++i) {
-            const TFault fault = chance(random) < faultRate ? Inject(sim, TFault(pick(random))) : fNone;
-            const TOutcome outcome = Exchange(thread, i % 2 == 1);
-            ++table[fault][outcome];
-            if (outcome != oOk && fault == fNone) {
-                ++unaccounted;
-                std::fprintf(stderr, "exchange %ld failed (%s) without a fault; the last fault: %s at %ld\n",
-                             i, kOutcomeNames[outcome], kFaultNames[lastFault], lastFaultAt);
-            }
-            if (fault != fNone) {
-                lastFault = fault;
-                lastFaultAt = i;
-            }
-            if (fault != fNone) {
-                // The device finishes what the fault began before the next exchange: a late
-                // reply goes out (the device answers no ping meanwhile, so the link watch loses
-                // it and asks its model again, which must not be delayed in turn), a silent
-                // device is found again by the link watch, a hung-up line comes back; either way
-                // the device is linked again.
-                ClearFaults(sim);
-                if (fault == fLate)
-                    QThread::msleep(kLateReplyMs);
-                if (fault == fLate || fault == fSilent) {
-                    if (!WaitFor([&] { return thread.DeviceLinked() && !thread.DeviceType().isEmpty(); },
-                                 15s))
-                        std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
-                }
-                if (fault == fHangUp) {
-                    WaitFor([&] { return !thread.Connected(); }, 5s);
-                    QString error;
-                    if (!sim.IsPlugged() && !sim.Replug(&error))
-                        std::fprintf(stderr, "replug: %s\n", qPrintable(error));
-                    if (!WaitFor([&] { return thread.Connected() && !thread.DeviceType().isEmpty(); }, 15s))
-                        std::fprintf(stderr, "exchange %ld: the device was not linked again\n", i);
-                }
-            }
-            // The window's log view and the command-line tool take the traffic log as it comes;
-            // the simulated device's own record of frames is the bench's, not the program's.
-            bus.TakeLogLines();
-            sim.ClearReceived();
-            done = i + 1;
-            if (i + 1 == kBaselineExchanges)
-                baselineKb = ResidentKb();
+    TWatchdog watchdog(done);
+    for (long i = 0; i < options.Exchanges; ++i) {
+        const TFault fault =
+            chance(random) < options.FaultRate ? Inject(bus.Sim, TFault(pick(random))) : fNone;
+        const TOutcome outcome = Exchange(bus.Thread, i % 2 == 1);
+        ++result.Table[fault][outcome];
+        if (outcome != oOk && fault == fNone) {
+            ++result.Unaccounted;
+            std::fprintf(stderr, "exchange %ld failed (%s) without a fault; the last fault: %s at %ld\n", i,
+                         kOutcomeNames[outcome], kFaultNames[lastFault], lastFaultAt);
         }
+        if (fault != fNone) {
+            lastFault = fault;
+            lastFaultAt = i;
+            Recover(bus, fault, i);
+        }
+        // The window's log view and the command-line tool take the traffic log as it comes;
+        // the simulated device's own record of frames is the bench's, not the program's.
+        bus.TakeLogLines();
+        bus.Sim.ClearReceived();
+        done = i + 1;
+        if (i + 1 == kBaselineExchanges)
+            result.BaselineKb = ResidentKb();
     }
-    const long endKb = ResidentKb();
-    thread.Terminate();
-    thread.WaitFor(2s);
+    result.EndKb = ResidentKb();
+    return result;
+}
 
-    std::printf("exchanges: %ld in %.0f s, fault rate %.3f, seed %u\n", exchanges, timer.elapsed() / 1000.0,
-                faultRate, seed);
+// The summary; the exit code: 0 when every failure is accounted for and memory held.
+int Report(const TSoakOptions& options, const TSoakResult& result, double seconds) {
+    std::printf("exchanges: %ld in %.0f s, fault rate %.3f, seed %u\n", options.Exchanges, seconds,
+                options.FaultRate, options.Seed);
     std::printf("%-14s %8s %8s %10s %8s\n", "fault", "ok", "failed", "bad reply", "refused");
-    for (int f = 0; f < fCount; ++f)
-        std::printf("%-14s %8ld %8ld %10ld %8ld\n", kFaultNames[f], table[f][oOk], table[f][oFailed],
-                    table[f][oNoReply], table[f][oRefused]);
-    const double growth = baselineKb > 0 ? double(endKb - baselineKb) / baselineKb : 0.0;
-    std::printf("resident memory: %ld KB after %d exchanges, %ld KB at the end (%+.1f %%)\n", baselineKb,
-                kBaselineExchanges, endKb, growth * 100.0);
-    std::printf("failures without a fault: %ld\n", unaccounted);
+    for (int f = 0; f < fCount; ++f) {
+        const auto& row = result.Table[f];
+        std::printf("%-14s %8ld %8ld %10ld %8ld\n", kFaultNames[f], row[oOk], row[oFailed], row[oNoReply],
+                    row[oRefused]);
+    }
+    const double growth =
+        result.BaselineKb > 0 ? double(result.EndKb - result.BaselineKb) / result.BaselineKb : 0.0;
+    std::printf("resident memory: %ld KB after %d exchanges, %ld KB at the end (%+.1f %%)\n",
+                result.BaselineKb, kBaselineExchanges, result.EndKb, growth * 100.0);
+    std::printf("failures without a fault: %ld\n", result.Unaccounted);
     const bool memoryHeld = !kMemoryJudged || growth <= kMemoryTolerance;
     if (!kMemoryJudged)
         std::printf("resident memory not judged: built with a sanitizer\n");
     else if (!memoryHeld)
         std::printf("resident memory grew by more than %.0f %%\n", kMemoryTolerance * 100.0);
-    return unaccounted == 0 && memoryHeld ? 0 : 1;
+    return result.Unaccounted == 0 && memoryHeld ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    TSoakOptions options;
+    if (!ParseOptions(app.arguments(), options))
+        return 2;
+    RegisterAllCommands();
+
+    TBenchBus bus(QStringLiteral("Pirn"), options.Pace);
+    if (!bus.Start(15s))
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    const TSoakResult result = RunExchanges(bus, options);
+    bus.Thread.Terminate();
+    bus.Thread.WaitFor(2s);
+    return Report(options, result, timer.elapsed() / 1000.0);
 }

@@ -1,5 +1,14 @@
-// The converter options of a simulated device, the same on every system.
+// The converter of a simulated device and its options, the same on every system.
 #include "sim_host.h"
+
+void TSimHost::SetConverter(const TSimConverter& converter) {
+    FEcho = converter.Echo;
+    FUsbLatencyMs = converter.UsbLatencyMs;
+}
+
+TSimConverter TSimHost::Converter() const {
+    return {FEcho, FUsbLatencyMs};
+}
 
 QString TakeSimConverterOptions(QStringList& arguments, TSimConverter& converter) {
     QStringList rest;

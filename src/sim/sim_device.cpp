@@ -17,6 +17,26 @@ QByteArray WithBadChecksum(QByteArray frame) {
     frame[pos] = static_cast<char>(c == 0xFF ? 0x30 : c + 1);
     return frame;
 }
+
+// A countdown of "N more frames, then": true when it has run out (it then stops counting),
+// otherwise one less.
+bool RunsOut(int& framesLeft) {
+    if (framesLeft == 0) {
+        framesLeft = -1;
+        return true;
+    }
+    if (framesLeft > 0)
+        --framesLeft;
+    return false;
+}
+
+// A counter of "the next N": true while it lasts, using one.
+bool UseOne(int& next) {
+    if (next <= 0)
+        return false;
+    --next;
+    return true;
+}
 } // namespace
 
 TSimReply TSimReply::Success(uint8_t code, bool ok) {
@@ -54,9 +74,7 @@ void TSimDevice::LoadState(const QJsonObject& json) {
     if (!type.isUndefined() && SimCanonicalType(type.toString()) != FDeviceType)
         throw EVuzuraError(QStringLiteral("The state is for a device of type \"%1\", not \"%2\"")
                                .arg(type.toString(), FDeviceType));
-    std::vector<QJsonObject> before;
-    for (const auto& set : FSets)
-        before.push_back(set->SaveState());
+    const std::vector<QJsonObject> before = SetStates();
     try {
         for (const auto& set : FSets) {
             const QJsonValue value = json.value(set->Name());
@@ -71,10 +89,21 @@ void TSimDevice::LoadState(const QJsonObject& json) {
             }
         }
     } catch (...) {
-        for (size_t i = 0; i < FSets.size(); ++i)
-            FSets[i]->LoadState(before[i]);
+        RestoreSetStates(before);
         throw;
     }
+}
+
+std::vector<QJsonObject> TSimDevice::SetStates() const {
+    std::vector<QJsonObject> states;
+    for (const auto& set : FSets)
+        states.push_back(set->SaveState());
+    return states;
+}
+
+void TSimDevice::RestoreSetStates(const std::vector<QJsonObject>& states) {
+    for (size_t i = 0; i < FSets.size(); ++i)
+        FSets[i]->LoadState(states[i]);
 }
 
 TSimFaults TSimDevice::Faults() const {
@@ -239,132 +268,132 @@ void TSimDevice::HandlePing(TSimLink& link) {
     link.Write(QByteArray(1, answer), pace);
 }
 
+// What the device does about one frame, decided at once under the lock, so a fault switched
+// while the answer is being written affects the next frame, not this one.
+struct TSimDevice::TAnswer {
+    std::optional<TSimReply> Reply;
+    bool HangUp = false;      // close the line instead of acknowledging (or after carrying out)
+    bool Refuse = false;      // acknowledge with a refusal
+    bool Stray = false;       // a stray byte before the reply
+    bool BadChecksum = false; // the reply's checksum spoilt
+    std::chrono::milliseconds AckDelay{0};
+    std::chrono::milliseconds ReplyDelay{0};
+    int Pace = 0;
+};
+
 void TSimDevice::HandleFrame(const QByteArray& frame, TSimLink& link) {
     if (!SimCheckFrame(frame))
         return;
-
-    // Every decision about this frame is taken at once under the lock, so a fault switched
-    // while the answer is being written affects the next frame, not this one.
-    std::optional<TSimReply> reply;
-    bool hangUp = false;
-    bool stray = false;
-    bool badChecksum = false;
-    bool refuse = false;
-    bool hangUpAfterwards = false;
-    std::chrono::milliseconds ackDelay{0};
-    std::chrono::milliseconds replyDelay{0};
-    int pace = 0;
+    std::optional<TAnswer> answer;
     {
         std::lock_guard lock(FMutex);
-        const TSimFrame received{frame};
-        FReceived.append(received);
-        if (received.Code() == Sim::kHostAckCode) {
-            FAwaitingHostAck = false;
-            return;
-        }
-        if (FAwaitingHostAck) {
-            ++FMissedHostAcks;
-            FAwaitingHostAck = false;
-        }
-        if (FArmed && received.Code() != kSimModelQueryCode) {
-            if (FArmAfter == 0) {
-                const int pace = FFaults.PaceBaud;
-                FFaults = *FArmed;
-                FFaults.PaceBaud = pace;
-                FArmed.reset();
-            } else {
-                --FArmAfter;
-            }
-        }
-        if (FFaults.HangUpAfterFrames == 0) {
-            FFaults.HangUpAfterFrames = -1;
-            FHungUp = true;
-            hangUp = true;
-        } else {
-            if (FFaults.HangUpAfterFrames > 0)
-                --FFaults.HangUpAfterFrames;
-            if (FFaults.HangUpAfterCarryingOut == 0) {
-                FFaults.HangUpAfterCarryingOut = -1;
-                hangUpAfterwards = true;
-            } else if (FFaults.HangUpAfterCarryingOut > 0) {
-                --FFaults.HangUpAfterCarryingOut;
-            }
-            if (FFaults.Silent)
-                return;
-            if (FFaults.DropAcks > 0) {
-                --FFaults.DropAcks;
-                return;
-            }
-            if (FFaults.RefuseAcks > 0) {
-                --FFaults.RefuseAcks;
-                refuse = true;
-            }
-            // A refused frame is not handed to its handler: no reply, nothing carried out.
-            const auto handler = refuse ? FHandlers.end() : FHandlers.find(received.Code());
-            // A refused command, or one of a code the device forgets, leaves the device as it was:
-            // its state is put back after the handler ran.
-            const bool forget = FFaults.ForgetCode == received.Code();
-            std::vector<QJsonObject> before;
-            if (handler != FHandlers.end() && (FFaults.RefuseSuccess > 0 || forget))
-                for (const auto& set : FSets)
-                    before.push_back(set->SaveState());
-            if (handler != FHandlers.end())
-                reply = handler->second(received.Payload());
-            if (reply && !reply->IsData && FFaults.RefuseSuccess > 0) {
-                --FFaults.RefuseSuccess;
-                for (size_t i = 0; i < FSets.size(); ++i)
-                    FSets[i]->LoadState(before[i]);
-                reply = TSimReply::Success(received.Code(), false);
-            } else if (handler != FHandlers.end() && received.Code() != kSimModelQueryCode) {
-                if (forget)
-                    for (size_t i = 0; i < FSets.size(); ++i)
-                        FSets[i]->LoadState(before[i]);
-                else
-                    FExecuted.append(received);
-            }
-            if (reply) {
-                if (FFaults.StrayByteReplies > 0) {
-                    --FFaults.StrayByteReplies;
-                    stray = true;
-                }
-                if (FFaults.BadChecksumReplies > 0) {
-                    --FFaults.BadChecksumReplies;
-                    badChecksum = true;
-                }
-                if (reply->IsData && FFaults.ShortReplies > 0) {
-                    --FFaults.ShortReplies;
-                    reply->Payload.truncate(qMax(0, FFaults.ShortReplyKeep));
-                }
-            }
-            if (hangUpAfterwards) {
-                FHungUp = true;
-                hangUp = true;
-            }
-            ackDelay = std::chrono::milliseconds(qMax(0, FFaults.AckDelayMs));
-            const auto processing = FFaults.ProcessingMs.find(received.Code());
-            replyDelay = std::chrono::milliseconds(
-                qMax(0, FFaults.ReplyDelayMs) +
-                (processing == FFaults.ProcessingMs.end() ? 0 : qMax(0, processing->second)));
-            pace = FFaults.PaceBaud;
-        }
+        answer = DecideAnswer(TSimFrame{frame});
     }
-    if (hangUp) {
+    if (answer)
+        SendAnswer(*answer, link);
+}
+
+std::optional<TSimDevice::TAnswer> TSimDevice::DecideAnswer(const TSimFrame& received) {
+    FReceived.append(received);
+    if (received.Code() == Sim::kHostAckCode) {
+        FAwaitingHostAck = false;
+        return std::nullopt;
+    }
+    if (FAwaitingHostAck) {
+        ++FMissedHostAcks;
+        FAwaitingHostAck = false;
+    }
+    SwitchOnArmedFaults(received.Code());
+    TAnswer answer;
+    if (RunsOut(FFaults.HangUpAfterFrames)) {
+        FHungUp = true;
+        answer.HangUp = true;
+        return answer;
+    }
+    const bool hangUpAfterwards = RunsOut(FFaults.HangUpAfterCarryingOut);
+    if (FFaults.Silent || UseOne(FFaults.DropAcks))
+        return std::nullopt;
+    answer.Refuse = UseOne(FFaults.RefuseAcks);
+    // A refused frame is not handed to its handler: no reply, nothing carried out.
+    if (!answer.Refuse)
+        answer.Reply = CarryOut(received);
+    if (answer.Reply)
+        SpoilReply(answer);
+    if (hangUpAfterwards) {
+        FHungUp = true;
+        answer.HangUp = true;
+    }
+    answer.AckDelay = std::chrono::milliseconds(qMax(0, FFaults.AckDelayMs));
+    const auto processing = FFaults.ProcessingMs.find(received.Code());
+    answer.ReplyDelay = std::chrono::milliseconds(
+        qMax(0, FFaults.ReplyDelayMs) +
+        (processing == FFaults.ProcessingMs.end() ? 0 : qMax(0, processing->second)));
+    answer.Pace = FFaults.PaceBaud;
+    return answer;
+}
+
+void TSimDevice::SwitchOnArmedFaults(uint8_t code) {
+    if (!FArmed || code == kSimModelQueryCode)
+        return;
+    if (FArmAfter > 0) {
+        --FArmAfter;
+        return;
+    }
+    const int pace = FFaults.PaceBaud;
+    FFaults = *FArmed;
+    FFaults.PaceBaud = pace;
+    FArmed.reset();
+}
+
+std::optional<TSimReply> TSimDevice::CarryOut(const TSimFrame& received) {
+    const auto handler = FHandlers.find(received.Code());
+    if (handler == FHandlers.end())
+        return std::nullopt;
+    // A refused command, or one of a code the device forgets, leaves the device as it was:
+    // its state is put back after the handler ran.
+    const bool forget = FFaults.ForgetCode == received.Code();
+    std::vector<QJsonObject> before;
+    if (FFaults.RefuseSuccess > 0 || forget)
+        before = SetStates();
+    std::optional<TSimReply> reply = handler->second(received.Payload());
+    if (reply && !reply->IsData && UseOne(FFaults.RefuseSuccess)) {
+        RestoreSetStates(before);
+        return TSimReply::Success(received.Code(), false);
+    }
+    if (received.Code() == kSimModelQueryCode)
+        return reply;
+    if (forget)
+        RestoreSetStates(before);
+    else
+        FExecuted.append(received);
+    return reply;
+}
+
+void TSimDevice::SpoilReply(TAnswer& answer) {
+    answer.Stray = UseOne(FFaults.StrayByteReplies);
+    answer.BadChecksum = UseOne(FFaults.BadChecksumReplies);
+    if (answer.Reply->IsData && UseOne(FFaults.ShortReplies))
+        answer.Reply->Payload.truncate(qMax(0, FFaults.ShortReplyKeep));
+}
+
+void TSimDevice::SendAnswer(const TAnswer& answer, TSimLink& link) {
+    if (answer.HangUp) {
         link.HangUp();
         return;
     }
-    if (ackDelay.count() > 0 && !link.Wait(ackDelay))
+    if (answer.AckDelay.count() > 0 && !link.Wait(answer.AckDelay))
         return;
-    link.Write(refuse ? SimRefusingAckFrame() : SimAckFrame(), pace);
-    if (!reply)
+    link.Write(answer.Refuse ? SimRefusingAckFrame() : SimAckFrame(), answer.Pace);
+    if (!answer.Reply)
         return;
-    if (replyDelay.count() > 0 && !link.Wait(replyDelay))
+    if (answer.ReplyDelay.count() > 0 && !link.Wait(answer.ReplyDelay))
         return;
-    QByteArray out = SimEncodeFrame(reply->Code, reply->Payload);
-    if (badChecksum)
+    QByteArray out = SimEncodeFrame(answer.Reply->Code, answer.Reply->Payload);
+    if (answer.BadChecksum)
         out = WithBadChecksum(out);
-    if (stray)
+    if (answer.Stray)
         out.prepend(static_cast<char>(kSimStrayByte));
-    link.Write(out, pace);
+    link.Write(out, answer.Pace);
     std::lock_guard lock(FMutex);
     FAwaitingHostAck = true;
 }

@@ -217,8 +217,21 @@ public:
     void ResetLine();
 
 private:
+    struct TAnswer;
     void HandlePing(TSimLink& link);
     void HandleFrame(const QByteArray& frame, TSimLink& link);
+    // Under the lock: records the frame, counts the faults down and carries it out; nullopt
+    // when nothing is sent back.
+    std::optional<TAnswer> DecideAnswer(const TSimFrame& received);
+    void SwitchOnArmedFaults(uint8_t code);
+    // Runs the frame's handler; the reply, if any.
+    std::optional<TSimReply> CarryOut(const TSimFrame& received);
+    void SpoilReply(TAnswer& answer);
+    // Outside the lock: acknowledgement, reply or hang-up, with their pauses.
+    void SendAnswer(const TAnswer& answer, TSimLink& link);
+    // Unlocked: every command set's state, in order, and putting it back.
+    std::vector<QJsonObject> SetStates() const;
+    void RestoreSetStates(const std::vector<QJsonObject>& states);
 
     QString FDeviceType;
     std::vector<std::unique_ptr<TSimCommandSet>> FSets;

@@ -209,14 +209,6 @@ TSimHost::~TSimHost() {
     Stop();
 }
 
-void TSimHost::SetLinkPath(const QString& path) {
-    FLinkPath = path;
-}
-
-bool TSimHost::Start(QString* error) {
-    return Replug(error);
-}
-
 void TSimHost::Stop() {
     CloseLine();
 }
@@ -238,15 +230,6 @@ bool TSimHost::IsPlugged() const {
     // unplugged, never the moment between the master's close and the flag.
     std::lock_guard lock(FMutex);
     return FPlugged;
-}
-
-void TSimHost::SetConverter(const TSimConverter& converter) {
-    FEcho = converter.Echo;
-    FUsbLatencyMs = converter.UsbLatencyMs;
-}
-
-TSimConverter TSimHost::Converter() const {
-    return {FEcho, FUsbLatencyMs};
 }
 
 QString TSimHost::PortPath() const {

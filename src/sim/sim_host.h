@@ -57,10 +57,10 @@ public:
 
     // Before Start: keep a symbolic link at path to the current pty. A link already there is
     // replaced; any other file there makes Start fail. The link is removed on Unplug and Stop.
-    void SetLinkPath(const QString& path);
+    void SetLinkPath(const QString& path) { FLinkPath = path; }
     // Makes the pty and starts the device. False, with the reason in *error, when the pty or
     // the link cannot be made.
-    bool Start(QString* error = nullptr);
+    bool Start(QString* error = nullptr) { return Replug(error); }
     // Ends the device thread, closes the pty, removes the link. Safe to call twice.
     void Stop();
     // Closes the master side, as a pulled converter: a host on the slave sees a hang-up.

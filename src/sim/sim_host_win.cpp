@@ -10,14 +10,6 @@ TSimHost::TSimHost(const QString& deviceType) : FDevice(std::make_unique<TSimDev
 
 TSimHost::~TSimHost() = default;
 
-void TSimHost::SetLinkPath(const QString& path) {
-    FLinkPath = path;
-}
-
-bool TSimHost::Start(QString* error) {
-    return Replug(error);
-}
-
 void TSimHost::Stop() {}
 
 void TSimHost::Unplug() {}
@@ -30,15 +22,6 @@ bool TSimHost::Replug(QString* error) {
 
 bool TSimHost::IsPlugged() const {
     return false;
-}
-
-void TSimHost::SetConverter(const TSimConverter& converter) {
-    FEcho = converter.Echo;
-    FUsbLatencyMs = converter.UsbLatencyMs;
-}
-
-TSimConverter TSimHost::Converter() const {
-    return {FEcho, FUsbLatencyMs};
 }
 
 QString TSimHost::PortPath() const {

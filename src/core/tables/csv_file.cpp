@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr char kQuote = '"';
@@ -310,35 +311,26 @@ TCsvFault TCsvTable::CellFault(const TCsvRow& row, int column, const QString& re
     return fault;
 }
 
-TCsvReadResult ReadCsvBytes(const QByteArray& bytes, const std::vector<TCsvColumn>& columns,
-                            const TCsvCellCheck& check, const TCsvLimits& limits) {
-    if (bytes.size() > limits.MaxFileBytes)
-        return WholeFileFault(TooLarge(limits));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return WholeFileFault(GetMsg(Msg::CsvUtf16));
-    const char* begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    if (bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize)))
-        begin += kUtf8BomSize;
+namespace {
+// Where the fields of each record go: for each field, the known column it fills.
+using TFieldColumns = std::vector<int>;
 
-    TCsvScanner scanner(begin, end, DetectSeparator(begin, end), limits.MaxFieldChars);
-    const auto scanFault = [&](const TCsvTable& table) {
-        TCsvFault fault = scanner.Fault();
-        if (fault.Column > 0 && fault.Column <= table.FileCaptions.size())
-            fault.Caption = table.FileCaptions[fault.Column - 1];
-        return Refused(std::move(fault));
-    };
+TCsvFault LineFault(int line, const QString& reason) {
+    TCsvFault fault;
+    fault.Line = line;
+    fault.Reason = reason;
+    return fault;
+}
 
-    // The header. Each caption is checked as soon as it is read, so a header line of endless
-    // separators stops at its first caption that is empty, unknown or repeated.
-    TCsvTable table;
+// The header. Each caption is checked as soon as it is read, so a header line of endless
+// separators stops at its first caption that is empty, unknown or repeated.
+std::optional<TCsvFault> ReadHeader(TCsvScanner& scanner, const std::vector<TCsvColumn>& columns,
+                                    TCsvTable& table, TFieldColumns& columnOfField) {
     table.FileColumns.assign(columns.size(), 0);
-    std::vector<int> columnOfField; // for each field of a record, the known column it fills
     scanner.SkipBlankLines();
     if (scanner.AtEnd())
-        return WholeFileFault(GetMsg(Msg::CsvNoHeader));
+        return LineFault(0, GetMsg(Msg::CsvNoHeader));
     const int headerLine = scanner.Line();
-    std::vector<TField> fields;
     const auto checkCaption = [&](int fileColumn, const QString& text) -> QString {
         const QString caption = text.trimmed();
         if (caption.isEmpty())
@@ -355,48 +347,81 @@ TCsvReadResult ReadCsvBytes(const QByteArray& bytes, const std::vector<TCsvColum
         }
         return GetMsg(Msg::CsvUnknownColumn).arg(caption);
     };
+    std::vector<TField> fields;
     if (!scanner.NextRecord(fields, std::numeric_limits<int>::max(), checkCaption))
-        return Refused(scanner.Fault());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].Required && table.FileColumns[i] == 0) {
-            TCsvFault fault;
-            fault.Line = headerLine;
-            fault.Reason = GetMsg(Msg::CsvMissingColumn).arg(columns[i].Caption);
-            return Refused(std::move(fault));
-        }
-    }
+        return scanner.Fault();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].Required && table.FileColumns[i] == 0)
+            return LineFault(headerLine, GetMsg(Msg::CsvMissingColumn).arg(columns[i].Caption));
+    return std::nullopt;
+}
 
+// Every column of the file is checked, also those a short record leaves empty; the first cell
+// refused is reported at the line its field starts on.
+std::optional<TCsvFault> CheckRow(const TCsvCellCheck& check, const TCsvTable& table, const TCsvRow& row,
+                                  const TFieldColumns& columnOfField, const std::vector<TField>& fields) {
+    for (size_t f = 0; f < columnOfField.size(); ++f) {
+        const QString reason = check(table, row, columnOfField[f]);
+        if (reason.isEmpty())
+            continue;
+        TCsvFault fault = table.CellFault(row, columnOfField[f], reason);
+        fault.Line = fields[std::min(f, fields.size() - 1)].Line;
+        return fault;
+    }
+    return std::nullopt;
+}
+
+// The records after the header, blank ones skipped, into table.Rows.
+std::optional<TCsvFault> ReadRows(TCsvScanner& scanner, size_t columnCount,
+                                  const TFieldColumns& columnOfField, const TCsvCellCheck& check,
+                                  const TCsvLimits& limits, TCsvTable& table) {
     const int fieldCount = static_cast<int>(columnOfField.size());
+    std::vector<TField> fields;
     while (!scanner.AtEnd()) {
         const int line = scanner.Line();
-        if (!scanner.NextRecord(fields, fieldCount))
-            return scanFault(table);
+        if (!scanner.NextRecord(fields, fieldCount)) {
+            TCsvFault fault = scanner.Fault();
+            if (fault.Column > 0 && fault.Column <= table.FileCaptions.size())
+                fault.Caption = table.FileCaptions[fault.Column - 1];
+            return fault;
+        }
         if (std::all_of(fields.begin(), fields.end(), [](const TField& f) { return f.Text.isEmpty(); }))
             continue;
-        if (static_cast<int>(table.Rows.size()) >= limits.MaxRows) {
-            TCsvFault fault;
-            fault.Line = line;
-            fault.Reason = GetMsg(Msg::CsvTooManyRows).arg(limits.MaxRows);
-            return Refused(std::move(fault));
-        }
+        if (static_cast<int>(table.Rows.size()) >= limits.MaxRows)
+            return LineFault(line, GetMsg(Msg::CsvTooManyRows).arg(limits.MaxRows));
         TCsvRow row;
         row.Line = line;
-        row.Fields.resize(static_cast<qsizetype>(columns.size()));
+        row.Fields.resize(static_cast<qsizetype>(columnCount));
         for (size_t f = 0; f < fields.size(); ++f)
             row.Fields[columnOfField[f]] = std::move(fields[f].Text);
-        // Every column of the file is checked, also those a short record leaves empty.
-        if (check) {
-            for (int f = 0; f < fieldCount; ++f) {
-                const QString reason = check(table, row, columnOfField[f]);
-                if (reason.isEmpty())
-                    continue;
-                TCsvFault fault = table.CellFault(row, columnOfField[f], reason);
-                fault.Line = fields[std::min<size_t>(f, fields.size() - 1)].Line;
-                return Refused(std::move(fault));
-            }
-        }
+        if (check)
+            if (std::optional<TCsvFault> fault = CheckRow(check, table, row, columnOfField, fields))
+                return fault;
         table.Rows.push_back(std::move(row));
     }
+    return std::nullopt;
+}
+} // namespace
+
+TCsvReadResult ReadCsvBytes(const QByteArray& bytes, const std::vector<TCsvColumn>& columns,
+                            const TCsvCellCheck& check, const TCsvLimits& limits) {
+    if (bytes.size() > limits.MaxFileBytes)
+        return WholeFileFault(TooLarge(limits));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return WholeFileFault(GetMsg(Msg::CsvUtf16));
+    const char* begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    if (bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize)))
+        begin += kUtf8BomSize;
+
+    TCsvScanner scanner(begin, end, DetectSeparator(begin, end), limits.MaxFieldChars);
+    TCsvTable table;
+    TFieldColumns columnOfField;
+    std::optional<TCsvFault> fault = ReadHeader(scanner, columns, table, columnOfField);
+    if (!fault)
+        fault = ReadRows(scanner, columns.size(), columnOfField, check, limits, table);
+    if (fault)
+        return Refused(std::move(*fault));
     TCsvReadResult result;
     result.Table = std::move(table);
     return result;

@@ -28,6 +28,16 @@ std::string LatencyTimerFile(const std::string& devicePath);
 // The converter's latency timer in ms as its driver reports it, or -1 where it has none.
 int ReadLatencyTimerMs(const std::string& devicePath, TSerialDriverCalls* calls = nullptr);
 
+// The one name of a port however path writes it: on Windows "\\.\COM12", "com12" and "COM12"
+// are "COM12"; elsewhere the device a link or a relative path leads to (path itself when it leads
+// nowhere).
+std::string CanonicalPortPath(const std::string& path);
+// The port a COM number stands for where no path is given: "COM5" on Windows, /dev/ttyS4
+// elsewhere.
+std::string ComPortName(int comPort);
+// Ports are chosen by COM number (Windows), not by device path.
+bool PortsChosenByNumber();
+
 // The system's only access to the bus: one serial port with an RS-485 converter, 8N1, binary,
 // at the configured speed. Synchronous, no buffer of its own; only the communication thread
 // uses it once it runs.
@@ -108,6 +118,8 @@ private:
     // The next byte: the port's one read of a byte waited for up to waitMs (and, with wake, until
     // Wake), and left running when the wait ends without it.
     TReadResult AwaitByte(void* wake, unsigned long waitMs, uint8_t& byte);
+    // The open port's speed, framing and time-outs; false with LastOpenError set.
+    bool ConfigureLine();
     void* FCom;
     void* FWakeEvent; // auto-reset event, set by Wake
     void* FIoEvent;   // manual-reset event of the port's writes and bulk reads

@@ -205,10 +205,23 @@ bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
     }
 }
 
+std::string CanonicalPortPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return !path.empty() && realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string ComPortName(int comPort) {
+    return "/dev/ttyS" + std::to_string(comPort > 0 ? comPort - 1 : 0);
+}
+
+bool PortsChosenByNumber() {
+    return false;
+}
+
 std::string TMy485Comm::DevicePath() const {
     if (!FPortName.empty())
         return FPortName;
-    return "/dev/ttyS" + std::to_string(FComPort > 0 ? FComPort - 1 : 0);
+    return ComPortName(FComPort);
 }
 
 bool TMy485Comm::Open() {

@@ -45,11 +45,42 @@ DWORD MsUntil(std::chrono::steady_clock::time_point deadline) {
 
 // The port's name without the device-namespace prefix, in capitals: "COM12".
 std::wstring PortKey(const std::string& path) {
-    std::string name = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-    std::wstring key;
-    for (const char c : name)
-        key.push_back(static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    return key;
+    const std::string name = CanonicalPortPath(path);
+    return std::wstring(name.begin(), name.end());
+}
+
+std::string BusyText(const std::string& port) {
+    return "Port " + port + " is busy (in use by another program)";
+}
+
+// Why CreateFile refused the port, from its error code.
+std::string OpenFailureText(DWORD err, const std::string& port) {
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
+        return "Port " + port + " not found";
+    if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION)
+        return BusyText(port);
+    return "Cannot open " + port + " (error " + std::to_string(err) + ")";
+}
+
+// 8N1 at baud, binary, no flow control of any kind, DTR on.
+void SetLineSettings(DCB& dcb, DWORD baud, bool rs485Rts) {
+    dcb.BaudRate = baud;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    // RS-485 direction by RTS: the driver raises RTS while bytes wait to be sent and drops it
+    // after the last one (where the driver can; otherwise SetCommState refuses it).
+    dcb.fRtsControl = rs485Rts ? RTS_CONTROL_TOGGLE : RTS_CONTROL_ENABLE;
 }
 } // namespace
 
@@ -175,10 +206,26 @@ bool TMy485Comm::WaitReadable(std::chrono::milliseconds limit, bool wakeable) {
     }
 }
 
+std::string CanonicalPortPath(const std::string& path) {
+    std::string name = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+std::string ComPortName(int comPort) {
+    return "COM" + std::to_string(comPort);
+}
+
+bool PortsChosenByNumber() {
+    return true;
+}
+
 std::string TMy485Comm::DevicePath() const {
     if (!FPortName.empty())
         return FPortName;
-    return "\\\\.\\COM" + std::to_string(FComPort);
+    return "\\\\.\\" + ComPortName(FComPort);
 }
 
 bool TMy485Comm::Open() {
@@ -193,20 +240,14 @@ bool TMy485Comm::Open() {
     const HANDLE lock = CreateMutexW(nullptr, FALSE, (L"Local\\VE-Vuzura-port-" + PortKey(path)).c_str());
     if (lock && GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(lock);
-        FLastOpenError = "Port " + DevicePath() + " is busy (in use by another program)";
+        FLastOpenError = BusyText(DevicePath());
         return false;
     }
     const std::wstring wide(path.begin(), path.end());
     HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = GetLastError();
-        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
-            FLastOpenError = "Port " + DevicePath() + " not found";
-        else if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION)
-            FLastOpenError = "Port " + DevicePath() + " is busy (in use by another program)";
-        else
-            FLastOpenError = "Cannot open " + DevicePath() + " (error " + std::to_string(err) + ")";
+        FLastOpenError = OpenFailureText(GetLastError(), DevicePath());
         if (lock)
             CloseHandle(lock);
         return false;
@@ -214,45 +255,7 @@ bool TMy485Comm::Open() {
     FCom = h;
     FPortLock = lock;
     FOpened = true; // so that Close below releases the handle
-    DCB dcb{};
-    dcb.DCBlength = sizeof(DCB);
-    SetupComm(h, kQueueSize, kQueueSize);
-    if (!GetCommState(h, &dcb)) {
-        FLastOpenError = "Cannot read the line settings of " + DevicePath();
-        Close();
-        return false;
-    }
-    dcb.BaudRate = static_cast<DWORD>(FBaud);
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fBinary = TRUE;
-    dcb.fParity = FALSE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fAbortOnError = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    // RS-485 direction by RTS: the driver raises RTS while bytes wait to be sent and drops it
-    // after the last one (where the driver can; otherwise SetCommState refuses it).
-    dcb.fRtsControl = FRs485Rts ? RTS_CONTROL_TOGGLE : RTS_CONTROL_ENABLE;
-    if (!SetCommState(h, &dcb)) {
-        FLastOpenError = "Cannot set the line settings of " + DevicePath();
-        FLastOpenRefused = FRs485Rts;
-        Close();
-        return false;
-    }
-    // A read returns at once with what waits, else with the first byte to come, else after
-    // 100 ms; writes have no time-out of their own.
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = kReadCharWaitMs;
-    if (!SetCommTimeouts(h, &timeouts)) {
-        FLastOpenError = "Cannot set the line settings of " + DevicePath();
+    if (!ConfigureLine()) {
         Close();
         return false;
     }
@@ -266,6 +269,34 @@ bool TMy485Comm::Open() {
     FLatencyTimerMs = -1;
     FLatencyNote.clear();
     FLastOpenError.clear();
+    return true;
+}
+
+bool TMy485Comm::ConfigureLine() {
+    const HANDLE h = H(FCom);
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    SetupComm(h, kQueueSize, kQueueSize);
+    if (!GetCommState(h, &dcb)) {
+        FLastOpenError = "Cannot read the line settings of " + DevicePath();
+        return false;
+    }
+    SetLineSettings(dcb, static_cast<DWORD>(FBaud), FRs485Rts);
+    if (!SetCommState(h, &dcb)) {
+        FLastOpenError = "Cannot set the line settings of " + DevicePath();
+        FLastOpenRefused = FRs485Rts;
+        return false;
+    }
+    // A read returns at once with what waits, else with the first byte to come, else after
+    // 100 ms; writes have no time-out of their own.
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadTotalTimeoutConstant = kReadCharWaitMs;
+    if (!SetCommTimeouts(h, &timeouts)) {
+        FLastOpenError = "Cannot set the line settings of " + DevicePath();
+        return false;
+    }
     return true;
 }
 

@@ -13,15 +13,7 @@ QString SerialByIdDir() {
 
 namespace {
 QString Canonical(const QString& path) {
-#ifdef _WIN32
-    // "\\.\COM12", "com12" and "COM12" are one port.
-    QString name = path.toUpper();
-    if (name.startsWith(QLatin1String("\\\\.\\")))
-        name.remove(0, 4);
-    return name;
-#endif
-    const QString real = QFileInfo(path).canonicalFilePath();
-    return real.isEmpty() ? path : real;
+    return QString::fromStdString(CanonicalPortPath(path.toStdString()));
 }
 } // namespace
 

@@ -44,87 +44,106 @@ void SeedDemoDevice(TSimHost& host) {
         // types without an access-card module
     }
 }
-} // namespace
 
-bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(GetMsg(Msg::HelpDescription));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  GetMsg(Msg::HelpOptionHelp));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     GetMsg(Msg::HelpOptionVersion));
-    const QCommandLineOption demo(
+// The options the program knows, added to its parser.
+struct TStartParser {
+    QCommandLineParser Parser;
+    const QCommandLineOption Help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  GetMsg(Msg::HelpOptionHelp)};
+    const QCommandLineOption Version{QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     GetMsg(Msg::HelpOptionVersion)};
+    const QCommandLineOption Demo{
         QStringLiteral("demo"), GetMsg(Msg::HelpOptionDemo).arg(SimDeviceTypes().join(QStringLiteral(", "))),
-        QStringLiteral("TYPE"));
-    const QCommandLineOption port(QStringLiteral("port"), GetMsg(Msg::HelpOptionPort),
-                                  QStringLiteral("PATH"));
-    QCommandLineOption script(QStringLiteral("screenshot-script"), QStringLiteral("Run a screenshot script."),
-                              QStringLiteral("FILE"));
-    script.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addOption(demo);
-    parser.addOption(port);
-    parser.addOption(script);
-    parser.addPositionalArgument(QStringLiteral("file"), GetMsg(Msg::HelpArgumentFile),
-                                 QStringLiteral("[FILE]"));
+        QStringLiteral("TYPE")};
+    const QCommandLineOption Port{QStringLiteral("port"), GetMsg(Msg::HelpOptionPort),
+                                  QStringLiteral("PATH")};
+    QCommandLineOption Script{QStringLiteral("screenshot-script"), QStringLiteral("Run a screenshot script."),
+                              QStringLiteral("FILE")};
 
-    if (!parser.parse(arguments)) {
-        *error = parser.errorText();
-        return false;
+    TStartParser() {
+        Parser.setApplicationDescription(GetMsg(Msg::HelpDescription));
+        Script.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOptions({Help, Version, Demo, Port, Script});
+        Parser.addPositionalArgument(QStringLiteral("file"), GetMsg(Msg::HelpArgumentFile),
+                                     QStringLiteral("[FILE]"));
     }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1) {
-        *error = QStringLiteral("Unexpected argument: %1").arg(positional.at(1));
-        return false;
-    }
-    options = TStartOptions();
-    if (parser.isSet(help)) {
-        options.Help = true;
-        options.HelpText = parser.helpText();
-        // The usage line names the program as it was called; the help shows its name alone.
-        const QString called =
-            QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QString();
-        const qsizetype at = called.isEmpty() ? -1 : options.HelpText.indexOf(called);
-        if (at >= 0)
-            options.HelpText.replace(at, called.size(), QFileInfo(called).fileName());
-        return true;
-    }
-    if (parser.isSet(version)) {
-        options.Version = true;
-        options.VersionText = QStringLiteral("vuzura %1\n").arg(QLatin1String(VUZURA_VERSION));
-        return true;
-    }
-    if (parser.isSet(demo)) {
-        options.DemoType = SimCanonicalType(parser.value(demo));
+};
+
+// The usage line names the program as it was called; the help shows its name alone.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString called = QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QString();
+    const qsizetype at = called.isEmpty() ? -1 : text.indexOf(called);
+    if (at >= 0)
+        text.replace(at, called.size(), QFileInfo(called).fileName());
+    return text;
+}
+
+// The line to use: a simulated device of a known type (--demo) or a port (--port), not both.
+bool ReadLineOptions(const TStartParser& p, TStartOptions& options, QString* error) {
+    if (p.Parser.isSet(p.Demo)) {
+        options.DemoType = SimCanonicalType(p.Parser.value(p.Demo));
         if (options.DemoType.isEmpty()) {
             *error = QStringLiteral("Unknown device type \"%1\"; known types: %2")
-                         .arg(parser.value(demo), SimDeviceTypes().join(QStringLiteral(", ")));
+                         .arg(p.Parser.value(p.Demo), SimDeviceTypes().join(QStringLiteral(", ")));
             return false;
         }
-        if (parser.isSet(port)) {
+        if (p.Parser.isSet(p.Port)) {
             *error = QStringLiteral("--demo and --port cannot be used together");
             return false;
         }
     }
-    if (parser.isSet(port)) {
-        options.PortPath = parser.value(port).trimmed();
+    if (p.Parser.isSet(p.Port)) {
+        options.PortPath = p.Parser.value(p.Port).trimmed();
         if (options.PortPath.isEmpty()) {
             *error = QStringLiteral("--port needs a device path");
             return false;
         }
     }
-    if (!positional.isEmpty()) {
-        // The shell's "Open with" and a double-click on a project file name it here.
-        if (DeviceTypeForFileName(positional.constFirst()).isEmpty()) {
-            *error = GetMsg(Msg::ProjectExtensionUnknown).arg(positional.constFirst());
-            return false;
-        }
-        options.ProjectFile = positional.constFirst();
+    return true;
+}
+
+// The project file to open, if any: the shell's "Open with" and a double-click on a project
+// file name it here.
+bool ReadProjectFile(const QStringList& positional, TStartOptions& options, QString* error) {
+    if (positional.isEmpty())
+        return true;
+    if (DeviceTypeForFileName(positional.constFirst()).isEmpty()) {
+        *error = GetMsg(Msg::ProjectExtensionUnknown).arg(positional.constFirst());
+        return false;
     }
+    options.ProjectFile = positional.constFirst();
+    return true;
+}
+} // namespace
+
+bool ParseStartOptions(const QStringList& arguments, TStartOptions& options, QString* error) {
+    TStartParser p;
+    if (!p.Parser.parse(arguments)) {
+        *error = p.Parser.errorText();
+        return false;
+    }
+    const QStringList positional = p.Parser.positionalArguments();
+    if (positional.size() > 1) {
+        *error = QStringLiteral("Unexpected argument: %1").arg(positional.at(1));
+        return false;
+    }
+    options = TStartOptions();
+    if (p.Parser.isSet(p.Help)) {
+        options.Help = true;
+        options.HelpText = HelpText(p.Parser);
+        return true;
+    }
+    if (p.Parser.isSet(p.Version)) {
+        options.Version = true;
+        options.VersionText = QStringLiteral("vuzura %1\n").arg(QLatin1String(VUZURA_VERSION));
+        return true;
+    }
+    if (!ReadLineOptions(p, options, error) || !ReadProjectFile(positional, options, error))
+        return false;
     options.ScreenshotScript =
-        parser.isSet(script)
-            ? parser.value(script)
+        p.Parser.isSet(p.Script)
+            ? p.Parser.value(p.Script)
             : QProcessEnvironment::systemEnvironment().value(QStringLiteral("VUZURA_SCREENSHOT_SCRIPT"));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "com_setting_form.h"
 
 #include "i18n/messages.h"
+#include "transport/my485_comm.h"
 #include "transport/serial_port_list.h"
 #include "util/text_codec.h"
 
@@ -50,18 +51,11 @@ void TRefreshingComboBox::showPopup() {
 }
 
 QString DefaultPortPath(int portNum) {
-#ifdef _WIN32
-    return QStringLiteral("COM%1").arg(portNum);
-#endif
-    return QStringLiteral("/dev/ttyS%1").arg(portNum - 1);
+    return QString::fromStdString(ComPortName(portNum));
 }
 
 TComSettingForm::TPortKind TComSettingForm::PlatformPortKind() {
-#ifdef _WIN32
-    return TPortKind::ComNumbers;
-#else
-    return TPortKind::DevicePaths;
-#endif
+    return PortsChosenByNumber() ? TPortKind::ComNumbers : TPortKind::DevicePaths;
 }
 
 TComSettingForm::TComSettingForm(const TComSettings& settings, TPortKind kind, QWidget* parent)

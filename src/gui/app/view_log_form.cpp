@@ -44,6 +44,15 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     FModel = new TTrafficLogModel(this);
     FFilter = new TTrafficLogFilter(FModel, this);
 
+    CreateFilterControls();
+    CreateLogTable();
+    CreateButtons();
+    ConnectControls();
+    LayOutControls();
+    UpdateCount();
+}
+
+void TViewLogForm::CreateFilterControls() {
     FCBCommand = new QComboBox(this);
     FCBCommand->setObjectName(QStringLiteral("CB_Command"));
     FCBCommand->addItem(GetMsg(Msg::LogAllCommands));
@@ -71,7 +80,9 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     FBtnSaveAs->setObjectName(QStringLiteral("Btn_SaveAs"));
     FLabelCount = new QLabel(this);
     FLabelCount->setObjectName(QStringLiteral("Label_Count"));
+}
 
+void TViewLogForm::CreateLogTable() {
     FLogTable = new QTableView(this);
     FLogTable->setObjectName(QStringLiteral("LogTable"));
     FLogTable->setModel(FFilter);
@@ -96,13 +107,18 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
             std::max(direction, FLogTable->fontMetrics().horizontalAdvance(GetMsg(text)) + 2 * charWidth);
     FLogTable->setColumnWidth(TTrafficLogModel::ColDirection, direction);
     FLogTable->horizontalHeader()->setStretchLastSection(true);
+}
 
+void TViewLogForm::CreateButtons() {
     FBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     FBtnOK->setObjectName(QStringLiteral("Btn_OK"));
     FBtnOK->setDefault(true);
     FBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     FBtnCancel->setObjectName(QStringLiteral("Btn_Cancel"));
     FBtnCancel->hide();
+}
+
+void TViewLogForm::ConnectControls() {
     connect(FBtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -122,7 +138,9 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     });
     connect(FFilter, &QAbstractItemModel::rowsRemoved, this, &TViewLogForm::UpdateCount);
     connect(FFilter, &QAbstractItemModel::modelReset, this, &TViewLogForm::UpdateCount);
+}
 
+void TViewLogForm::LayOutControls() {
     auto* tools = new QHBoxLayout;
     tools->addWidget(FCBCommand);
     tools->addWidget(FCBDirection);
@@ -139,7 +157,6 @@ TViewLogForm::TViewLogForm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(tools);
     layout->addWidget(FLogTable, 1);
     layout->addLayout(buttons);
-    UpdateCount();
 }
 
 void TViewLogForm::SetLines(const QStringList& lines) {

@@ -52,6 +52,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's steps, in this order.
+    void CreateFilterControls();
+    void CreateLogTable();
+    void CreateButtons();
+    void ConnectControls();
+    void LayOutControls();
+
     void FilterChanged();
     void UpdateCount();
     void FollowNewest();

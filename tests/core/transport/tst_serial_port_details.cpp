@@ -1,5 +1,6 @@
 // What is told about a serial port: its stable /dev/serial/by-id link and its details.
 #include "i18n/messages.h"
+#include "transport/my485_comm.h"
 #include "transport/serial_port_details.h"
 
 #include <QFile>
@@ -8,7 +9,77 @@
 
 class TstSerialPortDetails : public QObject {
     Q_OBJECT
+    QTemporaryDir FDir;
+
 private slots:
+    void initTestCase() {
+        QVERIFY(FDir.isValid());
+        QVERIFY(QDir().mkpath(FDir.filePath(QStringLiteral("sub"))));
+        for (const char* name : {"ttyVZ1", "ttyVZ2"}) {
+            QFile f(FDir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link(FDir.filePath(QStringLiteral("ttyVZ1")), FDir.filePath(QStringLiteral("bus"))));
+#endif
+    }
+
+    // A port is found however its name is written: on Windows with or without the device
+    // namespace and in any letter case, elsewhere through a link or a step up.
+    void onePortHoweverItsNameIsWritten_data() {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+#ifdef Q_OS_WIN
+        QTest::newRow("device namespace") << "COM12"
+                                          << "\\\\.\\COM12" << true;
+        QTest::newRow("small letters") << "COM12"
+                                       << "com12" << true;
+        QTest::newRow("listed in the namespace") << "\\\\.\\com3"
+                                                 << "COM3" << true;
+        QTest::newRow("another number") << "COM1"
+                                        << "COM12" << false;
+#else
+        const QString device = FDir.filePath(QStringLiteral("ttyVZ1"));
+        QTest::newRow("through a link") << device << FDir.filePath(QStringLiteral("bus")) << true;
+        QTest::newRow("through a step up")
+            << device << FDir.filePath(QStringLiteral("sub/../ttyVZ1")) << true;
+        QTest::newRow("another device") << device << FDir.filePath(QStringLiteral("ttyVZ2")) << false;
+        QTest::newRow("a link to another device")
+            << FDir.filePath(QStringLiteral("ttyVZ2")) << FDir.filePath(QStringLiteral("bus")) << false;
+#endif
+    }
+    void onePortHoweverItsNameIsWritten() {
+        QFETCH(QString, listed);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        TSerialPortDetails port;
+        port.Path = listed;
+        const QList<TSerialPortDetails> ports{port};
+        QCOMPARE(FindSerialPort(ports, asked), found ? &ports.front() : nullptr);
+    }
+
+    // The port the settings dialog shows for a COM number is the one the line opens for it.
+    void aComNumberNamesThePortTheLineOpens_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("name");
+#ifdef Q_OS_WIN
+        QTest::newRow("COM1") << 1 << "COM1";
+        QTest::newRow("COM12") << 12 << "COM12";
+#else
+        QTest::newRow("COM1") << 1 << "/dev/ttyS0";
+        QTest::newRow("COM12") << 12 << "/dev/ttyS11";
+#endif
+    }
+    void aComNumberNamesThePortTheLineOpens() {
+        QFETCH(int, number);
+        QFETCH(QString, name);
+        QCOMPARE(QString::fromStdString(ComPortName(number)), name);
+        TMy485Comm line;
+        line.SetComPort(static_cast<uint8_t>(number));
+        QCOMPARE(CanonicalPortPath(line.DevicePath()), CanonicalPortPath(ComPortName(number)));
+    }
+
     // The link leading to a device is found from the device and from the link itself; a device
     // without one has none.
     void stablePath() {

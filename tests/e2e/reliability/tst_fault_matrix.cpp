@@ -334,17 +334,9 @@ private:
             QFile::copy(old, out);
         const QByteArray before = FileBytes(out);
 
-        QStringList faultArgs;
-        if (fault) {
-            // The fault strikes the second frame of the sequence, so the device holds the first;
-            // a sequence of one frame meets it at once.
-            std::lock_guard guard(FLock);
-            const int after = FClean[Key(s)].size() >= 2 ? 1 : 0;
-            faultArgs << "--fault" << fault->Option << "--fault-after" << QString::number(after);
-        }
         TFaultySim sim;
         QString error;
-        if (!sim.Start(s.Type, dir, faultArgs, &error)) {
+        if (!sim.Start(s.Type, dir, FaultArgs(s, fault), &error)) {
             o.Problem = error;
             return o;
         }
@@ -364,47 +356,76 @@ private:
         if (cleanRecord)
             *cleanRecord = record;
 
+        QStringList problems = ExitProblems(r, o.Message, fault != nullptr);
+        if (fault && r.ExitCode >= 0)
+            problems += FaultProblems(s, *fault, r.ExitCode, record, relinked);
+        if (!s.OutSuffix.isEmpty() && r.ExitCode != 0 && FileBytes(out) != before)
+            problems << QStringLiteral("file changed by a failed read");
+        o.Problem = problems.join(QStringLiteral(", "));
+        if (fault && r.ExitCode >= 0)
+            ExcuseKnownGap(s, *fault, o);
+        return o;
+    }
+
+    // The fault strikes the second frame of the sequence, so the device holds the first; a
+    // sequence of one frame meets it at once.
+    QStringList FaultArgs(const TSequence& s, const TFault* fault) {
+        if (!fault)
+            return {};
+        std::lock_guard guard(FLock);
+        const int after = FClean[Key(s)].size() >= 2 ? 1 : 0;
+        return {"--fault", fault->Option, "--fault-after", QString::number(after)};
+    }
+
+    // How the program ended, whatever the fault: a crash, a hang, an exit code or message amiss.
+    static QStringList ExitProblems(const TCliResult& r, const QString& message, bool faulty) {
         QStringList problems;
         if (r.ExitCode < 0)
             problems << (r.Err == QLatin1String("timed out") ? QStringLiteral("hang")
                                                              : QStringLiteral("crash"));
         else if (r.ExitCode != 0 && r.ExitCode != 1)
             problems << QStringLiteral("exit %1").arg(r.ExitCode);
-        else if (r.ExitCode == 1 && o.Message.isEmpty())
+        else if (r.ExitCode == 1 && message.isEmpty())
             problems << QStringLiteral("no message");
-        if (!fault && r.ExitCode != 0)
+        if (!faulty && r.ExitCode != 0)
             problems << QStringLiteral("fails without a fault");
-        if (fault && r.ExitCode >= 0) {
-            const auto left = record.Left.find(fault->Counter);
-            const bool hit = !record.Armed &&
-                             (fault->Counter.isEmpty() || (left != record.Left.end() && left->second == 0));
-            if (hit && fault->Expect == TExpect::FailsWhenHit && r.ExitCode == 0)
-                problems << QStringLiteral("failure reported as success");
-            if ((!hit || fault->Expect == TExpect::Recovers) && r.ExitCode != 0 &&
-                fault->Expect != TExpect::Either)
-                problems << QString::fromLatin1(kNotRecovered);
-            if (!relinked)
-                problems << QStringLiteral("not linked again");
-            std::lock_guard guard(FLock);
-            const QList<QByteArray>& cleanFrames = FClean[Key(s)];
-            // A lift trace runs for a time, not a number of frames; its start and stop are checked.
-            const bool prefix = record.Executed.size() <= cleanFrames.size() &&
-                                cleanFrames.mid(0, record.Executed.size()) == record.Executed;
-            if (!prefix)
-                problems << QStringLiteral("device holds frames the clean run does not send");
-            else if (r.ExitCode == 0 && record.Executed.size() != cleanFrames.size())
-                problems << QStringLiteral("success with frames missing");
-        }
-        if (!s.OutSuffix.isEmpty() && r.ExitCode != 0 && FileBytes(out) != before)
-            problems << QStringLiteral("file changed by a failed read");
-        o.Problem = problems.join(QStringLiteral(", "));
+        return problems;
+    }
+
+    // What a run with a fault did against what the fault allows, and what the device holds
+    // against the clean run's frames.
+    QStringList FaultProblems(const TSequence& s, const TFault& fault, int exitCode, const TRecord& record,
+                              bool relinked) {
+        QStringList problems;
+        const auto left = record.Left.find(fault.Counter);
+        const bool hit =
+            !record.Armed && (fault.Counter.isEmpty() || (left != record.Left.end() && left->second == 0));
+        if (hit && fault.Expect == TExpect::FailsWhenHit && exitCode == 0)
+            problems << QStringLiteral("failure reported as success");
+        if ((!hit || fault.Expect == TExpect::Recovers) && exitCode != 0 && fault.Expect != TExpect::Either)
+            problems << QString::fromLatin1(kNotRecovered);
+        if (!relinked)
+            problems << QStringLiteral("not linked again");
+        std::lock_guard guard(FLock);
+        const QList<QByteArray>& cleanFrames = FClean[Key(s)];
+        // A lift trace runs for a time, not a number of frames; its start and stop are checked.
+        const bool prefix = record.Executed.size() <= cleanFrames.size() &&
+                            cleanFrames.mid(0, record.Executed.size()) == record.Executed;
+        if (!prefix)
+            problems << QStringLiteral("device holds frames the clean run does not send");
+        else if (exitCode == 0 && record.Executed.size() != cleanFrames.size())
+            problems << QStringLiteral("success with frames missing");
+        return problems;
+    }
+
+    // A known gap's reason takes the place of the problem it explains.
+    static void ExcuseKnownGap(const TSequence& s, const TFault& fault, TOutcome& o) {
         for (const TKnownGap& gap : kKnownGaps)
-            if (fault && !o.Problem.isEmpty() && r.ExitCode >= 0 && gap.Type == s.Type &&
-                gap.Sequence == s.Name && gap.Fault == fault->Name) {
+            if (!o.Problem.isEmpty() && gap.Type == s.Type && gap.Sequence == s.Name &&
+                gap.Fault == fault.Name) {
                 o.Known = gap.Reason;
                 o.Problem.clear();
             }
-        return o;
     }
 
     QString FRoot;

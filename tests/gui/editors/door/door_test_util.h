@@ -11,6 +11,7 @@
 #include "framework/user_dialogs.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
 #include <QtTest>
@@ -83,4 +84,24 @@ inline QStringList ComboItems(const QComboBox* combo) {
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     return items;
+}
+
+// The editor's parameter page.
+inline TBaseDorParamFrame* ParamFrameOf(TBaseDeviceWorkFrame* frame) {
+    return frame->findChild<TBaseDorParamFrame*>(QStringLiteral("ParamFrame"));
+}
+
+// A control of the parameter page by its object name.
+template <class T>
+T* Control(TBaseDeviceWorkFrame* frame, const QString& name) {
+    return ParamFrameOf(frame)->findChild<T*>(name);
+}
+
+// Types the four password edits of a Tolu or Pirn page (the Tolu's system password is shown
+// only, so it is set as a show step would).
+inline void SetPasswords(TBaseDeviceWorkFrame* frame, const QStringList& passwords) {
+    const QStringList names = {"Edit_SystemPassword", "Edit_ManagePassword", "Edit_UnlockPassword1",
+                               "Edit_UnLockPassword2"};
+    for (int i = 0; i < names.size(); ++i)
+        Control<QLineEdit>(frame, names[i])->setText(passwords[i]);
 }
