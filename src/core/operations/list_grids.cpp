@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace ListField;
+
 namespace {
 QString ZeroPad(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -33,7 +35,7 @@ TListGrid NamedGrid(TListGridId id, const char* table, const QString& keyField) 
 // One text of a list entry, the cell of a field of its row.
 template <class TItem>
 struct TEntryText {
-    const char* Field;
+    QString Field;
     const QString& (TItem::*Get)() const;
     void (TItem::*Set)(const QString&);
 };
@@ -51,7 +53,7 @@ void BindEntries(TListGrid& grid, const TList* (*list)(const TBaseDevice*),
             for (const TItem& item : (model->*entries)()) {
                 TListRowMaker row(fields);
                 for (const TEntryText<TItem>& text : texts)
-                    row.Set(QLatin1String(text.Field), (item.*(text.Get))());
+                    row.Set(text.Field, (item.*(text.Get))());
                 rows.push_back(row.Row());
             }
         return rows;
@@ -63,7 +65,7 @@ void BindEntries(TListGrid& grid, const TList* (*list)(const TBaseDevice*),
             const TListRowView cells(fields, row);
             TItem item;
             for (const TEntryText<TItem>& text : texts)
-                (item.*(text.Set))(cells.Text(QLatin1String(text.Field)));
+                (item.*(text.Set))(cells.Text(text.Field));
             (model.*add)(std::move(item));
         }
     };
@@ -80,9 +82,9 @@ const TFDMapList* FloorMapOf(const TBaseDevice* d) {
     return dynamic_cast<const TFDMapList*>(d);
 }
 
-TListColumn Text(const char* field, const QString& caption, int typingLimit) {
+TListColumn Text(const QString& field, const QString& caption, int typingLimit) {
     TListColumn c;
-    c.Field = QLatin1String(field);
+    c.Field = field;
     c.Caption = caption;
     c.TypingLimit = typingLimit;
     return c;
@@ -133,9 +135,6 @@ TCellRule ValueRule(QString (*problem)(const QString&)) {
 
 // ---- Floor map
 constexpr int kFDAddrSize = 10;
-const QString kFDAddr = QStringLiteral("FDAddr");
-const QString kEFDAddr1 = QStringLiteral("EFDAddr1");
-const QString kEFDAddr2 = QStringLiteral("EFDAddr2");
 
 // A cell edited in a posted row obeys the entry dialog's rules with the row's other cells as they
 // stand; a new row is judged by the dialog before it is stored.
@@ -157,14 +156,6 @@ QString FDMapCellProblem(const TRecordTable& t, const QString& field, const QVar
 // ---- Lift map
 constexpr int kLiftAddrDigits = 2;
 constexpr int kLiftRoomNoLen = 4;
-const QString kLiftAddr = QStringLiteral("LIFTAddr");
-const QString kCtrlAddr = QStringLiteral("CtrlAddr");
-const QString kIntStr = QStringLiteral("IntStr");
-const QString kCtrlType = QStringLiteral("CtrlType");
-
-QString LiftRoomField(int n) {
-    return QStringLiteral("RoomNo%1").arg(n);
-}
 
 QString LiftRoomNoProblem(const QString& text) {
     if (!text.isEmpty() && (text.size() != kLiftRoomNoLen || !IsDigitStr(text)))
@@ -176,20 +167,11 @@ QString LiftRoomNoProblem(const QString& text) {
 constexpr int kDorAddrSize = 10;
 constexpr int kDorAddrDigits = 3;
 constexpr int kIPCellSize = 10;
-const QString kDorAddr = QStringLiteral("DorAddr");
-const QString kIP = QStringLiteral("IP");
 
 // ---- Vexa name list
 constexpr int kVexaRoomNoLimit = 10;
 constexpr int kVexaNameLimit = 20;
 constexpr int kVexaRoomDigits = 4;
-const QString kBtnNo = QStringLiteral("BtnNo");
-const QString kBtnIndex = QStringLiteral("BtnIndex");
-const QString kRoomNo = QStringLiteral("RoomNo");
-const QString kName = QStringLiteral("Name");
-const QString kBtnPos = QStringLiteral("BtnPos");
-const QString kExtRoomNo1 = QStringLiteral("ExtRoomNo1");
-const QString kExtRoomNo2 = QStringLiteral("ExtRoomNo2");
 
 // A row's rooms with every other row as it stands, then its call button and position.
 TRowRule VexaRowRule(const QStringList& fields) {
@@ -216,7 +198,7 @@ TRowRule VexaRowRule(const QStringList& fields) {
 
 TListGrid FDMapGrid() {
     TListGrid g = NamedGrid(TListGridId::FloorMap, "Query_Mapping", kFDAddr);
-    for (const char* field : {"FDAddr", "EFDAddr1", "EFDAddr2"})
+    for (const QString& field : {kFDAddr, kEFDAddr1, kEFDAddr2})
         g.Columns.push_back(
             Checked(Sized(Centred(Text(field, {}, kFDAddrSize)), kFDAddrSize), FDMapCellProblem));
     g.SelectRows = true;
@@ -225,44 +207,42 @@ TListGrid FDMapGrid() {
     g.KeyTwice = [](const QString& key) { return GetMsg(Msg::RoomNoExists) + QLatin1Char(' ') + key; };
     BindEntries<TFDMapList, TFDMapItem>(g, FloorMapOf, &TFDMapList::FDMapList, &TFDMapList::ClearMap,
                                         &TFDMapList::AddMap,
-                                        {{"FDAddr", &TFDMapItem::FDAddr, &TFDMapItem::SetFDAddr},
-                                         {"EFDAddr1", &TFDMapItem::EFDAddr1, &TFDMapItem::SetEFDAddr1},
-                                         {"EFDAddr2", &TFDMapItem::EFDAddr2, &TFDMapItem::SetEFDAddr2}});
+                                        {{kFDAddr, &TFDMapItem::FDAddr, &TFDMapItem::SetFDAddr},
+                                         {kEFDAddr1, &TFDMapItem::EFDAddr1, &TFDMapItem::SetEFDAddr1},
+                                         {kEFDAddr2, &TFDMapItem::EFDAddr2, &TFDMapItem::SetEFDAddr2}});
     return g;
 }
 
 TListGrid GarvInputGrid() {
-    TListGrid g = NamedGrid(TListGridId::GarvInputs, "Query_Mapping", "InputAddr");
-    g.Columns = {
-        Required(
-            Checked(Text("InputAddr", QStringLiteral("Input Addrress"), 8), ValueRule(GarvInputAddrProblem)),
-            Msg::InputAddress),
-        Judged(Checked(Text("DorAddr", QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem)),
-               TRuleTime::Stays),
-        Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
-                 Msg::GarvInputRoomNo)};
+    TListGrid g = NamedGrid(TListGridId::GarvInputs, "Query_Mapping", kInputAddr);
+    g.Columns = {Required(Checked(Text(kInputAddr, QStringLiteral("Input Addrress"), 8),
+                                  ValueRule(GarvInputAddrProblem)),
+                          Msg::InputAddress),
+                 Judged(Checked(Text(kDorAddr, QStringLiteral("IP Index"), 3), ValueRule(GarvIpIndexProblem)),
+                        TRuleTime::Stays),
+                 Required(Checked(Text(kFDAddr, QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
+                          Msg::GarvInputRoomNo)};
     BindEntries<TDevice_Garv, TGarvMapItem>(
         g, ModelOf<TDevice_Garv>, &TDevice_Garv::MapList, &TDevice_Garv::ClearMapList,
         &TDevice_Garv::AddMapItem,
-        {{"InputAddr", &TGarvMapItem::CusLabel, &TGarvMapItem::SetCusLabel},
-         {"DorAddr", &TGarvMapItem::DorAddr, &TGarvMapItem::SetDorAddr},
-         {"FDAddr", &TGarvMapItem::FDAddr, &TGarvMapItem::SetFDAddr}});
+        {{kInputAddr, &TGarvMapItem::CusLabel, &TGarvMapItem::SetCusLabel},
+         {kDorAddr, &TGarvMapItem::DorAddr, &TGarvMapItem::SetDorAddr},
+         {kFDAddr, &TGarvMapItem::FDAddr, &TGarvMapItem::SetFDAddr}});
     return g;
 }
 
 TListGrid GarvNameGrid() {
-    TListGrid g = NamedGrid(TListGridId::GarvNames, "Query_NameList", "FDAddr");
-    g.Columns = {
-        Required(Checked(Text("FDAddr", QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
-                 Msg::GarvInputRoomNo),
-        Required(Text("Name", QStringLiteral("Name"), 20), Msg::InputName)};
+    TListGrid g = NamedGrid(TListGridId::GarvNames, "Query_NameList", kFDAddr);
+    g.Columns = {Required(Checked(Text(kFDAddr, QStringLiteral("Room No."), 4), ValueRule(GarvRoomNoProblem)),
+                          Msg::GarvInputRoomNo),
+                 Required(Text(kName, QStringLiteral("Name"), 20), Msg::InputName)};
     g.MaxRows = kGarvNameListCapacity;
     g.KeyTwice = [](const QString&) { return GetMsg(Msg::GarvRoomNoExists); };
     BindEntries<TDevice_Garv, TGarvNameListItem>(
         g, ModelOf<TDevice_Garv>, &TDevice_Garv::NameList, &TDevice_Garv::ClearNameList,
         &TDevice_Garv::AddNameListItem,
-        {{"FDAddr", &TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
-         {"Name", &TGarvNameListItem::Name, &TGarvNameListItem::SetName}});
+        {{kFDAddr, &TGarvNameListItem::FDAddr, &TGarvNameListItem::SetFDAddr},
+         {kName, &TGarvNameListItem::Name, &TGarvNameListItem::SetName}});
     return g;
 }
 
@@ -271,10 +251,10 @@ TListGrid LiftMapGrid(const TLiftDims& dims) {
     // The position columns are the grid's own; IntStr is shown whole as the file or the device
     // gives it (a code that is no byte is refused on download).
     g.Columns = {
-        Sized(ReadOnly(Text("LIFTAddr", QStringLiteral("LIFT Addr"), kLiftRoomNoLen)), kLiftAddrDigits),
-        Sized(ReadOnly(Text("CtrlAddr", QStringLiteral("Index"), kLiftRoomNoLen)), dims.CtrlAddrDigits),
-        ReadOnly(Text("IntStr", QStringLiteral("IntStr"), kLiftRoomNoLen)),
-        Text("CtrlType", QStringLiteral("Type"), kLiftRoomNoLen)};
+        Sized(ReadOnly(Text(kLiftAddr, QStringLiteral("LIFT Addr"), kLiftRoomNoLen)), kLiftAddrDigits),
+        Sized(ReadOnly(Text(kCtrlAddr, QStringLiteral("Index"), kLiftRoomNoLen)), dims.CtrlAddrDigits),
+        ReadOnly(Text(kIntStr, QStringLiteral("IntStr"), kLiftRoomNoLen)),
+        Text(kCtrlType, QStringLiteral("Type"), kLiftRoomNoLen)};
     g.Columns.back().Editor = TCellEditor::Combo;
     g.Columns.back().Items = {kLiftGround, kLiftRoom};
     for (int n = 1; n <= TDALIFTItem::kRoomCount; ++n) {
@@ -343,8 +323,8 @@ TListGrid IPTableGrid() {
     // The IP cell is text, so that it can be emptied (no IP number) and shows a file's value
     // whole; a typed one is judged when its row is posted.
     g.Columns = {
-        Sized(ReadOnly(Text("DorAddr", {}, 0)), kDorAddrSize),
-        Judged(Checked(Sized(Text("IP", {}, 0), kIPCellSize), ValueRule(IPCellProblem)), TRuleTime::Posted)};
+        Sized(ReadOnly(Text(kDorAddr, {}, 0)), kDorAddrSize),
+        Judged(Checked(Sized(Text(kIP, {}, 0), kIPCellSize), ValueRule(IPCellProblem)), TRuleTime::Posted)};
     g.FixedRows = true;
     g.ModelRows = [fields = g.Fields()](const TBaseDevice* d) {
         const auto* kla = static_cast<const TDevice_KLA*>(d);
@@ -368,13 +348,13 @@ TListGrid IPTableGrid() {
 
 TListGrid VexaNameGrid() {
     TListGrid g = NamedGrid(TListGridId::VexaNames, "Query_NameList", kBtnNo);
-    g.Columns = {ReadOnly(Text("BtnNo", QStringLiteral("Index"), kVexaRoomNoLimit)),
-                 ReadOnly(Text("BtnIndex", QStringLiteral("Call Button"), kVexaRoomNoLimit)),
-                 Text("RoomNo", QStringLiteral("Room No."), kVexaRoomNoLimit),
-                 Text("Name", QStringLiteral("Name Lable"), kVexaNameLimit),
-                 Text("BtnPos", {}, kVexaRoomNoLimit),
-                 Text("ExtRoomNo1", QStringLiteral("ExtRoom No.1"), kVexaRoomNoLimit),
-                 Text("ExtRoomNo2", QStringLiteral("ExtRoom No.2"), kVexaRoomNoLimit)};
+    g.Columns = {ReadOnly(Text(kBtnNo, QStringLiteral("Index"), kVexaRoomNoLimit)),
+                 ReadOnly(Text(kBtnIndex, QStringLiteral("Call Button"), kVexaRoomNoLimit)),
+                 Text(kRoomNo, QStringLiteral("Room No."), kVexaRoomNoLimit),
+                 Text(kName, QStringLiteral("Name Lable"), kVexaNameLimit),
+                 Text(kBtnPos, {}, kVexaRoomNoLimit),
+                 Text(kExtRoomNo1, QStringLiteral("ExtRoom No.1"), kVexaRoomNoLimit),
+                 Text(kExtRoomNo2, QStringLiteral("ExtRoom No.2"), kVexaRoomNoLimit)};
     for (TListColumn& c : g.Columns) {
         c.Centred = true;
         if (c.Field == kBtnNo || c.Field == kBtnIndex)
@@ -478,4 +458,8 @@ TListGrid TypeListGrid(std::type_index modelType, TListGridId grid) {
     if (!list)
         throw std::logic_error("a type without the list");
     return ProjectListGrid(*type->CreateModel(), *list);
+}
+
+QString ListField::LiftRoomField(int n) {
+    return QStringLiteral("RoomNo%1").arg(n);
 }

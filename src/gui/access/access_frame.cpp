@@ -30,9 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFileFilter = QStringLiteral("Access Card File (*.acd)");
-const QString kAllFilter = QStringLiteral("All File (*)");
-
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
     auto* label = new QLabel(text, parent);
     if (name)
@@ -201,10 +198,6 @@ bool TAccessFrame::Linked() const {
     return FOwnerFrame && FOwnerFrame->DeviceLinked();
 }
 
-TBusSource TAccessFrame::BusSource() const {
-    return [this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; };
-}
-
 TBus& TAccessFrame::Bus() const {
     if (!FOwnerFrame)
         throw EVuzuraError(GetMsg(Msg::CardPageWithoutEditor));
@@ -256,19 +249,6 @@ void TAccessFrame::ShowCardCount() {
 
 void TAccessFrame::ShowCurrentFile(const QString& path) {
     FLabelCurrentFile->setText(QDir::toNativeSeparators(path));
-}
-
-std::optional<QString> TAccessFrame::AskOpenPath() {
-    const QString path =
-        UserDialogs().GetOpenFileName(this, QStringLiteral("Open"), {kFileFilter, kAllFilter});
-    return path.isEmpty() ? std::nullopt : std::optional(path);
-}
-
-std::optional<QString> TAccessFrame::AskSavePath() {
-    const QString path = UserDialogs().GetSaveFileName(this, QStringLiteral("Save"),
-                                                       kFileFilter + QStringLiteral(";;") + kAllFilter,
-                                                       QStringLiteral("acd"), QString());
-    return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
 void TAccessFrame::WriteCardList(const QString& path) {

@@ -14,8 +14,31 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-// The card page's work on the station itself: backup and restore, adding, viewing and deleting
-// cards, the manager cards and clearing the station's list.
+// What the card page reaches beyond its own list: the access-card files it asks for, the station
+// through its editor's bus, and its work there (backup and restore, adding, viewing and deleting
+// cards, the manager cards, clearing the station's list).
+
+namespace {
+const QString kFileFilter = QStringLiteral("Access Card File (*.acd)");
+const QString kAllFilter = QStringLiteral("All File (*)");
+} // namespace
+
+std::optional<QString> TAccessFrame::AskOpenPath() {
+    const QString path =
+        UserDialogs().GetOpenFileName(this, QStringLiteral("Open"), {kFileFilter, kAllFilter});
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+std::optional<QString> TAccessFrame::AskSavePath() {
+    const QString path = UserDialogs().GetSaveFileName(this, QStringLiteral("Save"),
+                                                       kFileFilter + QStringLiteral(";;") + kAllFilter,
+                                                       QStringLiteral("acd"), QString());
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+TBusSource TAccessFrame::BusSource() const {
+    return [this]() -> TBus* { return FOwnerFrame ? FOwnerFrame->HostBus() : nullptr; };
+}
 
 namespace {
 // Around a device operation: the hourglass; on every way out the host's progress bar hidden and

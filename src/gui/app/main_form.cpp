@@ -55,11 +55,6 @@ bool TopEdgeOnScreen(const QRect& geometry) {
 }
 } // namespace
 
-QString InvalidDeviceModelText(const QString& modelText, const QString& projectType) {
-    return GetMsg(Msg::InvalidDeviceModel) + QLatin1Char('\n') +
-           GetMsg(Msg::DeviceModelMismatch).arg(TextOrUnknown(modelText.trimmed()), projectType);
-}
-
 // ---- Main window
 
 TMainForm::TMainForm(const QString& portOverride, QWidget* parent)
@@ -186,13 +181,6 @@ void TMainForm::ApplyCodePage() {
         SetBusCodePage(FSettings.CodePage);
 }
 
-TComSettings TMainForm::EffectiveSettings() const {
-    TComSettings settings = FSettings;
-    if (!FPortOverride.isEmpty())
-        settings.PortName = FPortOverride;
-    return settings;
-}
-
 TBaseDevice* TMainForm::Device() const {
     return FDeviceWorkFrame ? FDeviceWorkFrame->Device() : nullptr;
 }
@@ -239,26 +227,6 @@ void TMainForm::UpdateFileMenu() {
     FClose->setEnabled(open);
     FExportReport->setEnabled(open);
     FCompare->setEnabled(open && FDeviceWorkFrame->DeviceLinked());
-}
-
-bool TMainForm::CheckNewDeviceOfEditor(const QString& model, TBaseDeviceWorkFrame::TNewDeviceOffer offer) {
-    struct TDropHeldBack {
-        std::unique_ptr<TBaseDeviceCmd>& Pending;
-        ~TDropHeldBack() { Pending.reset(); }
-    } drop{FPendingNewDevice};
-    // The model query's answer is shown before the question; editors that read the identity
-    // replace it with the whole of it.
-    FDeviceWorkFrame->ShowLinkedModel(model);
-    return FDeviceWorkFrame->CheckNewDevice(offer);
-}
-
-QString TMainForm::StatusNote() const {
-    return FSpacePanel->text();
-}
-
-void TMainForm::SetStatusNote(const QString& text) {
-    FSpacePanel->setText(text);
-    FSpacePanel->setToolTip(text);
 }
 
 // ---- File menu

@@ -9,6 +9,7 @@
 #include "transport/comm_thread.h"
 #include "view_log_form.h"
 
+#include <QLabel>
 #include <chrono>
 
 // The main window's side of the bus: the communication thread it runs, the link it watches and
@@ -18,6 +19,38 @@ namespace {
 // Stopping the thread: the longest wait for its current pass to end.
 constexpr std::chrono::milliseconds kStopLongest{1000};
 } // namespace
+
+QString InvalidDeviceModelText(const QString& modelText, const QString& projectType) {
+    return GetMsg(Msg::InvalidDeviceModel) + QLatin1Char('\n') +
+           GetMsg(Msg::DeviceModelMismatch).arg(TextOrUnknown(modelText.trimmed()), projectType);
+}
+
+TComSettings TMainForm::EffectiveSettings() const {
+    TComSettings settings = FSettings;
+    if (!FPortOverride.isEmpty())
+        settings.PortName = FPortOverride;
+    return settings;
+}
+
+bool TMainForm::CheckNewDeviceOfEditor(const QString& model, TBaseDeviceWorkFrame::TNewDeviceOffer offer) {
+    struct TDropHeldBack {
+        std::unique_ptr<TBaseDeviceCmd>& Pending;
+        ~TDropHeldBack() { Pending.reset(); }
+    } drop{FPendingNewDevice};
+    // The model query's answer is shown before the question; editors that read the identity
+    // replace it with the whole of it.
+    FDeviceWorkFrame->ShowLinkedModel(model);
+    return FDeviceWorkFrame->CheckNewDevice(offer);
+}
+
+QString TMainForm::StatusNote() const {
+    return FSpacePanel->text();
+}
+
+void TMainForm::SetStatusNote(const QString& text) {
+    FSpacePanel->setText(text);
+    FSpacePanel->setToolTip(text);
+}
 
 // ---- Bus
 

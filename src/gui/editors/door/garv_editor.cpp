@@ -11,10 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-const QString kInputAddr = QStringLiteral("InputAddr");
-const QString kFDAddr = QStringLiteral("FDAddr");
-} // namespace
+using namespace ListField;
+
+namespace {} // namespace
 
 TGarvWorkFrame::TGarvWorkFrame(QWidget* parent) : TBaseDeviceWorkFrame(parent) {
     // The station reports neither voltages nor an access module, and its identity no region codes.

@@ -21,14 +21,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace ListField;
+
 namespace {
-const QString kBtnNo = QStringLiteral("BtnNo");
-const QString kBtnIndex = QStringLiteral("BtnIndex");
-const QString kRoomNo = QStringLiteral("RoomNo");
-const QString kName = QStringLiteral("Name");
-const QString kBtnPos = QStringLiteral("BtnPos");
-const QString kExtRoomNo1 = QStringLiteral("ExtRoomNo1");
-const QString kExtRoomNo2 = QStringLiteral("ExtRoomNo2");
 
 const char* const kPanelNames[kVexaPanelPlaces] = {"CB_MPanel", "CB_EPanel1", "CB_EPanel2", "CB_EPanel3",
                                                    "CB_EPanel4"};

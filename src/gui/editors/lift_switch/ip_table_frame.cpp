@@ -4,6 +4,7 @@
 #include "framework/user_action.h"
 #include "i18n/message_ui.h"
 #include "i18n/messages.h"
+#include "operations/list_grids.h"
 #include "operations/switch_operations.h"
 #include "protocol/switch_commands.h"
 #include "widgets/record_table_model.h"
@@ -14,8 +15,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace ListField;
+
 namespace {
-const QString kIP = QStringLiteral("IP");
 
 // Enter in a cell commits it; the owner then moves on.
 class TEnterMovesDelegate : public QStyledItemDelegate {

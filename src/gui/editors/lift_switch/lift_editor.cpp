@@ -6,6 +6,7 @@
 #include "i18n/messages.h"
 #include "lift_trace_frame.h"
 #include "operations/lift_operations.h"
+#include "operations/list_grids.h"
 #include "widgets/param_frame.h"
 #include "widgets/param_spin_box.h"
 #include "widgets/record_table_model.h"
@@ -19,10 +20,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace ListField;
+
 namespace {
-const QString kLIFTAddr = QStringLiteral("LIFTAddr");
-const QString kCtrlAddr = QStringLiteral("CtrlAddr");
-const QString kCtrlType = QStringLiteral("CtrlType");
 constexpr int kTwoDigits = 2;
 
 QString ZeroPad(int value, int width) {
@@ -172,7 +172,7 @@ void TLiftWorkFrame::SaveMapTable() {
 
 bool TLiftWorkFrame::ActionOffered() const {
     const TRecordTable& t = FMapList->Table();
-    return t.Active() && t.RecNo() >= 0 && Device() && t.AsString(kLIFTAddr) == LiftAddrText();
+    return t.Active() && t.RecNo() >= 0 && Device() && t.AsString(kLiftAddr) == LiftAddrText();
 }
 
 void TLiftWorkFrame::Query_MapTableAfterScroll() {
